@@ -1,0 +1,84 @@
+// Fonctions: the split/join engine.
+//
+// A part set is the numbered files that SplitFile writes beside a source
+// (film.avi -> film.001, film.002, ...) and that JoinFiles reads back into
+// film_Qorvan.avi. The on-disk form is documented in partset.h.
+//
+// The engine knows nothing of any window: what it needs of its caller (an
+// event pump and a message box) comes through EngineHost. Every path is
+// UTF-8. Failures are thrown as EngineError, whose what() is a French
+// description naming the file concerned.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace Fonctions {
+
+#ifdef _WIN32
+inline constexpr char kNativeSeparator = '\\';
+#else
+inline constexpr char kNativeSeparator = '/';
+#endif
+
+// What the engine asks of the program that calls it.
+class EngineHost {
+public:
+    virtual ~EngineHost() = default;
+    // Lets the user interface process its pending events once.
+    virtual void PumpEvents() = 0;
+    // Shows a modal box with an OK button and the information icon and
+    // returns once it is dismissed. Texts are UTF-8.
+    virtual void ShowMessage(const std::string& text, const std::string& title) = 0;
+};
+
+enum class ErrorKind {
+    InvalidArgument, // a name too short, a size out of range, ...
+    TypeMismatch,    // a header count that is not a number
+    Overflow,        // a number that does not fit
+    FileNotFound,
+    AccessDenied,
+    DiskFull,
+    DamagedSet,      // a part missing, truncated or of the wrong length
+    Busy,            // the same files are already in use by this process
+    IoError,         // any other failure of the file system
+};
+
+class EngineError : public std::runtime_error {
+public:
+    EngineError(ErrorKind kind, const std::string& description, std::string path = {})
+        : std::runtime_error(description), kind_(kind), path_(std::move(path)) {}
+    ErrorKind kind() const noexcept { return kind_; }
+    const std::string& path() const noexcept { return path_; }
+
+private:
+    ErrorKind kind_;
+    std::string path_;
+};
+
+// The file name (text after the last separator) when nameOnly is true, else
+// the directory up to and including the last separator.
+std::string SplitPath(const std::string& path, bool nameOnly, char separator = kNativeSeparator);
+
+// ".001" for 1, ".010" for 10, ".100" for 100, ".1000" for 1000.
+std::string PartSuffix(int n);
+
+// Cuts the source into parts of sizeKb * 1024 bytes beside it, then shows
+// "Découpage Terminé. Qorvan Technology " through the host.
+void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& host);
+
+// Rebuilds <dir><base>_Qorvan.<ext> from the set whose first part is given,
+// then shows "La jonction du Fichier terminée. Qorvan Technology!!".
+void JoinFiles(const std::string& firstPartPath, EngineHost& host);
+
+// What JoinFiles would do with a set, checked without writing anything.
+struct SetInfo {
+    int partCount = 0;
+    std::string extension;     // as read from the header, UTF-8
+    std::string outputPath;    // the file a join would write
+    std::uint64_t outputSize = 0;
+};
+SetInfo CheckSet(const std::string& firstPartPath);
+
+} // namespace Fonctions
