@@ -1,0 +1,16 @@
+// Every message box of the window goes through this service, so the program
+// shows real boxes and the tests record and answer them.
+#pragma once
+
+#include <QString>
+
+class MessageBoxService {
+public:
+    enum class Icon { None, Information, Warning, Critical, Question };
+    enum class Buttons { Ok, YesNo };
+    enum class Result { Ok, Yes, No };
+
+    virtual ~MessageBoxService() = default;
+    // Modal; returns the button pressed (No when a Yes/No box is closed).
+    virtual Result show(const QString& text, const QString& title, Icon icon, Buttons buttons) = 0;
+};
