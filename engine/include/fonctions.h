@@ -31,6 +31,9 @@ public:
     // Shows a modal box with an OK button and the information icon and
     // returns once it is dismissed. Texts are UTF-8.
     virtual void ShowMessage(const std::string& text, const std::string& title) = 0;
+    // Called just before each PumpEvents() with the bytes copied so far out
+    // of the operation's total. Optional.
+    virtual void Progress(std::uint64_t done, std::uint64_t total) { (void)done, (void)total; }
 };
 
 enum class ErrorKind {

@@ -1,0 +1,33 @@
+// Decides when an operation lets its host process events: once at the
+// start of every part and, inside a long part, whenever the last call is
+// older than kInterval (checked between copy chunks).
+#pragma once
+
+#include "fonctions.h"
+
+#include <chrono>
+#include <cstdint>
+
+namespace Fonctions {
+
+class EventPacer {
+public:
+    using Clock = std::chrono::steady_clock;
+    // Leaves room for one chunk of copying within ~50 ms.
+    static constexpr std::chrono::milliseconds kInterval{35};
+
+    EventPacer(EngineHost& host, std::uint64_t total) noexcept;
+
+    void PartStart();
+    void Advance(std::uint64_t bytes);
+
+private:
+    void Pump();
+
+    EngineHost& host_;
+    std::uint64_t total_;
+    std::uint64_t done_ = 0;
+    Clock::time_point last_;
+};
+
+} // namespace Fonctions

@@ -1,0 +1,299 @@
+#include "file.h"
+
+#include "fileerror.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <system_error>
+#include <utility>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace Fonctions {
+
+namespace {
+
+#ifdef _WIN32
+std::error_code LastError()
+{
+    return std::error_code(static_cast<int>(::GetLastError()), std::system_category());
+}
+#else
+std::error_code LastError()
+{
+    return std::error_code(errno, std::generic_category());
+}
+#endif
+
+// A name nobody else picks: random per process, counted per call.
+std::string TemporaryName()
+{
+    static const std::uint64_t seed = [] {
+        std::random_device rd;
+        return (std::uint64_t{rd()} << 32) ^ rd() ^
+               static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    }();
+    static std::atomic<std::uint64_t> counter{0};
+    char name[40];
+    std::snprintf(name, sizeof name, ".qorvan-%016llx.tmp",
+                  static_cast<unsigned long long>(seed + 0x9E3779B97F4A7C15ull * ++counter));
+    return name;
+}
+
+constexpr int kTemporaryAttempts = 100;
+
+} // namespace
+
+File::File(Handle handle, std::string path) noexcept : handle_(handle), path_(std::move(path)) {}
+
+File::File(File&& other) noexcept
+    : handle_(std::exchange(other.handle_, InvalidHandle())), path_(std::move(other.path_))
+{
+}
+
+File& File::operator=(File&& other) noexcept
+{
+    if (this != &other) {
+        if (isOpen()) {
+            try {
+                Close();
+            } catch (...) {
+            }
+        }
+        handle_ = std::exchange(other.handle_, InvalidHandle());
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+File::~File()
+{
+    if (isOpen()) {
+        try {
+            Close();
+        } catch (...) {
+        }
+    }
+}
+
+bool File::isOpen() const noexcept
+{
+    return handle_ != InvalidHandle();
+}
+
+#ifdef _WIN32
+
+File::Handle File::InvalidHandle() noexcept
+{
+    return INVALID_HANDLE_VALUE;
+}
+
+File File::OpenRead(const std::string& path)
+{
+    HANDLE h = ::CreateFileW(FsPath(path).c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        throw FileError(LastError(), FileAction::Open, path);
+    File f(h, path);
+    if (::GetFileType(h) != FILE_TYPE_DISK)
+        throw EngineError(ErrorKind::InvalidArgument, "« " + path + " » n'est pas un fichier ordinaire.", path);
+    return f;
+}
+
+File File::CreateTemporary(const std::string& directory)
+{
+    for (int attempt = 0;; ++attempt) {
+        std::string path = directory + TemporaryName();
+        HANDLE h = ::CreateFileW(FsPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (h != INVALID_HANDLE_VALUE)
+            return File(h, std::move(path));
+        const DWORD code = ::GetLastError();
+        if ((code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) || attempt >= kTemporaryAttempts)
+            throw FileError(std::error_code(static_cast<int>(code), std::system_category()), FileAction::Create,
+                            directory.empty() ? std::string(".") : directory);
+    }
+}
+
+std::uint64_t File::Size() const
+{
+    LARGE_INTEGER size;
+    if (!::GetFileSizeEx(handle_, &size))
+        throw FileError(LastError(), FileAction::Inspect, path_);
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::size_t File::ReadAt(std::uint64_t offset, char* data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const std::uint64_t at = offset + done;
+        OVERLAPPED ov{};
+        ov.Offset = static_cast<DWORD>(at);
+        ov.OffsetHigh = static_cast<DWORD>(at >> 32);
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+        DWORD got = 0;
+        if (!::ReadFile(handle_, data + done, want, &got, &ov)) {
+            if (::GetLastError() == ERROR_HANDLE_EOF)
+                break;
+            throw FileError(LastError(), FileAction::Read, path_);
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+void File::WriteAt(std::uint64_t offset, const char* data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const std::uint64_t at = offset + done;
+        OVERLAPPED ov{};
+        ov.Offset = static_cast<DWORD>(at);
+        ov.OffsetHigh = static_cast<DWORD>(at >> 32);
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+        DWORD put = 0;
+        if (!::WriteFile(handle_, data + done, want, &put, &ov))
+            throw FileError(LastError(), FileAction::Write, path_);
+        if (put == 0)
+            throw FileError(std::make_error_code(std::errc::no_space_on_device), FileAction::Write, path_);
+        done += put;
+    }
+}
+
+void File::AdviseSequential() noexcept {}
+
+void File::Close()
+{
+    HANDLE h = std::exchange(handle_, INVALID_HANDLE_VALUE);
+    if (h != INVALID_HANDLE_VALUE && !::CloseHandle(h))
+        throw FileError(LastError(), FileAction::Close, path_);
+}
+
+#else
+
+File File::OpenRead(const std::string& path)
+{
+    // Non-blocking so that a named pipe cannot hang the open; it is
+    // refused just below anyway.
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throw FileError(LastError(), FileAction::Open, path);
+    File f(fd, path);
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        throw FileError(LastError(), FileAction::Inspect, path);
+    if (!S_ISREG(st.st_mode))
+        throw EngineError(ErrorKind::InvalidArgument, "« " + path + " » n'est pas un fichier ordinaire.", path);
+    return f;
+}
+
+File File::CreateTemporary(const std::string& directory)
+{
+    for (int attempt = 0;; ++attempt) {
+        std::string path = directory + TemporaryName();
+        int fd;
+        do {
+            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0)
+            return File(fd, std::move(path));
+        if (errno != EEXIST || attempt >= kTemporaryAttempts)
+            throw FileError(LastError(), FileAction::Create,
+                            directory.empty() ? std::string(".") : directory);
+    }
+}
+
+std::uint64_t File::Size() const
+{
+    struct stat st;
+    if (::fstat(handle_, &st) != 0)
+        throw FileError(LastError(), FileAction::Inspect, path_);
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::size_t File::ReadAt(std::uint64_t offset, char* data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(handle_, data + done, size - done, static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError(LastError(), FileAction::Read, path_);
+        }
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+void File::WriteAt(std::uint64_t offset, const char* data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t put = ::pwrite(handle_, data + done, size - done, static_cast<off_t>(offset + done));
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError(LastError(), FileAction::Write, path_);
+        }
+        if (put == 0)
+            throw FileError(std::make_error_code(std::errc::no_space_on_device), FileAction::Write, path_);
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+void File::AdviseSequential() noexcept
+{
+#ifdef POSIX_FADV_SEQUENTIAL
+    ::posix_fadvise(handle_, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+}
+
+void File::Close()
+{
+    const int fd = std::exchange(handle_, -1);
+    // After a failed close the descriptor is gone anyway: never retry it.
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
+        throw FileError(LastError(), FileAction::Close, path_);
+}
+
+#endif
+
+void RenameReplace(const std::string& source, const std::string& target)
+{
+    std::error_code ec;
+    std::filesystem::rename(FsPath(source), FsPath(target), ec);
+    if (ec)
+        throw FileError(ec, FileAction::Rename, target);
+}
+
+void RemoveQuietly(const std::string& path) noexcept
+{
+    std::error_code ec;
+    std::filesystem::remove(FsPath(path), ec);
+}
+
+} // namespace Fonctions

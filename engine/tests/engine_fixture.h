@@ -1,0 +1,28 @@
+// A fresh scratch directory per test, with helpers to fill it and to
+// compare it before and after an operation.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class EngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Full path of a name in the scratch directory.
+    std::string Path(const std::string& name) const;
+    void Write(const std::string& name, const std::string& bytes) const;
+    std::string Read(const std::string& name) const;
+    bool Exists(const std::string& name) const;
+
+    // name -> contents ("<dir>" for folders) of everything in the directory.
+    std::map<std::string, std::string> Snapshot() const;
+
+    static std::string RandomBytes(std::size_t size, std::uint32_t seed);
+
+    std::string dir_;
+};

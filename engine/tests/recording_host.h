@@ -1,0 +1,36 @@
+// An EngineHost that records what the engine asked of it, and can run a
+// hook at a given event pump to simulate trouble in mid-operation.
+#pragma once
+
+#include "fonctions.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class RecordingHost : public Fonctions::EngineHost {
+public:
+    struct Message {
+        std::string text;
+        std::string title;
+    };
+
+    void PumpEvents() override
+    {
+        ++pumps;
+        if (onPump)
+            onPump(pumps);
+    }
+    void ShowMessage(const std::string& text, const std::string& title) override
+    {
+        messages.push_back({text, title});
+        if (onMessage)
+            onMessage();
+    }
+
+    int pumps = 0;
+    std::vector<Message> messages;
+    std::function<void(int pump)> onPump;
+    std::function<void()> onMessage;
+};

@@ -1,0 +1,243 @@
+#include "engine_fixture.h"
+#include "fonctions.h"
+#include "recording_host.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+
+using namespace Fonctions;
+
+namespace {
+
+const char* const kDone = "Découpage Terminé. Qorvan Technology ";
+const char* const kTitle = "Qorvan Découper";
+
+std::string Count3(int n)
+{
+    std::string s = std::to_string(n);
+    return std::string(3 - s.size(), '0') + s;
+}
+
+class SplitTest : public EngineFixture {
+protected:
+    // The set that the format prescribes for source, built independently.
+    std::map<std::string, std::string> ExpectedSet(const std::string& source, const std::string& base,
+                                                   const std::string& field, std::size_t partBytes) const
+    {
+        std::map<std::string, std::string> set;
+        const int n = static_cast<int>((source.size() + partBytes - 1) / partBytes);
+        for (int k = 1; k <= n; ++k) {
+            std::string data = source.substr((k - 1) * partBytes, partBytes);
+            set[base + PartSuffix(k)] = k == 1 ? field + "  " + Count3(n) + data : data;
+        }
+        return set;
+    }
+};
+
+} // namespace
+
+TEST_F(SplitTest, PartBoundaries)
+{
+    struct Case {
+        std::size_t length;
+        std::int32_t kb;
+        int parts;
+    };
+    const Case cases[] = {
+        {1, 1, 1},                // one part of 9 bytes
+        {700, 1, 1},              // smaller than a part
+        {1024, 1, 1},             // exactly one part: no second one
+        {3 * 1024, 1, 3},         // the last part is full
+        {3 * 1024 + 1, 1, 4},     // the last part holds one byte
+        {11 * 1024 + 5, 1, 12},   // .009, .010, ... .012
+        {99 * 2048 + 1, 2, 100},  // up to .100
+    };
+    std::uint32_t seed = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << " bytes, " << c.kb << " KB");
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directory(dir_);
+        const std::string source = RandomBytes(c.length, seed++);
+        Write("film.avi", source);
+
+        RecordingHost host;
+        std::map<std::string, std::string> atMessage;
+        host.onMessage = [&] { atMessage = Snapshot(); };
+        SplitFile(Path("film.avi"), c.kb, host);
+
+        auto expected = ExpectedSet(source, "film", "avi", static_cast<std::size_t>(c.kb) * 1024);
+        ASSERT_EQ(expected.size(), static_cast<std::size_t>(c.parts));
+        expected["film.avi"] = source;
+        EXPECT_EQ(Snapshot(), expected);
+        EXPECT_EQ(atMessage, expected) << "the message comes once every part is complete";
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, kDone);
+        EXPECT_EQ(host.messages[0].title, kTitle);
+        EXPECT_GE(host.pumps, c.parts);
+    }
+}
+
+TEST_F(SplitTest, NameShapes)
+{
+    struct Case {
+        const char* name;
+        const char* base;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"film.avi", "film", "avi"},
+        {"archive.gz", "archiv", ".gz"},
+        {"page.html", "page.", "tml"},
+        {"README", "RE", "DME"},
+        {"a.bc", "", ".bc"},
+        {"\xC3\xA9t\xC3\xA9.\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9", "\xE9t\xE9"}, // counted in characters
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directory(dir_);
+        const std::string source = RandomBytes(4 * 1024 + 10, 7);
+        Write(c.name, source);
+        RecordingHost host;
+        SplitFile(Path(c.name), 1, host);
+        auto expected = ExpectedSet(source, c.base, c.field, 1024);
+        ASSERT_EQ(expected.size(), 5u);
+        EXPECT_EQ(expected.begin()->first, std::string(c.base) + ".001");
+        expected[c.name] = source;
+        EXPECT_EQ(Snapshot(), expected);
+    }
+}
+
+TEST_F(SplitTest, SecondSplitReplacesEachPartWhole)
+{
+    const std::string source = RandomBytes(10 * 1024, 3);
+    Write("film.avi", source);
+    RecordingHost host;
+    SplitFile(Path("film.avi"), 4, host);
+    SplitFile(Path("film.avi"), 3, host);
+    auto expected = ExpectedSet(source, "film", "avi", 3 * 1024);
+    expected["film.avi"] = source;
+    EXPECT_EQ(Snapshot(), expected);
+
+    // A shorter source of the same name: parts above its count stay as they were.
+    const std::string shorter = RandomBytes(1500, 4);
+    Write("film.avi", shorter);
+    SplitFile(Path("film.avi"), 1, host);
+    auto after = ExpectedSet(shorter, "film", "avi", 1024);
+    after["film.003"] = expected["film.003"];
+    after["film.004"] = expected["film.004"];
+    after["film.avi"] = shorter;
+    EXPECT_EQ(Snapshot(), after);
+}
+
+TEST_F(SplitTest, EmptySourceStaysAndNothingIsWritten)
+{
+    Write("vide.avi", "");
+    RecordingHost host;
+    SplitFile(Path("vide.avi"), 1400, host);
+    EXPECT_EQ(Snapshot(), (std::map<std::string, std::string>{{"vide.avi", ""}}));
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(SplitTest, RefusalsLeaveTheDirectoryAsItWas)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+        const char* source;
+        std::int32_t kb;
+        ErrorKind kind;
+        const char* mentions;
+    };
+    const std::string small = RandomBytes(5000, 9);
+    const Case cases[] = {
+        {"missing source", [] {}, "absent.avi", 1400, ErrorKind::FileNotFound, "absent.avi"},
+        {"size 0", [&] { Write("film.avi", small); }, "film.avi", 0, ErrorKind::InvalidArgument, "1 Ko"},
+        {"negative size", [&] { Write("film.avi", small); }, "film.avi", -5, ErrorKind::InvalidArgument, "-5"},
+        {"size above the limit", [&] { Write("film.avi", small); }, "film.avi", 2097152, ErrorKind::Overflow,
+         "2097151"},
+        {"name of three characters", [&] { Write("abc", small); }, "abc", 1, ErrorKind::InvalidArgument, "abc"},
+        {"1000 parts or more", [&] { Write("film.avi", RandomBytes(1000 * 1024 + 1, 2)); }, "film.avi", 1,
+         ErrorKind::InvalidArgument, "au moins 2 Ko"},
+        {"source is its own first part", [&] { Write("x.001", small); }, "x.001", 1,
+         ErrorKind::InvalidArgument, "x.001"},
+        {"source is its own third part", [&] { Write("x.003", small); }, "x.003", 1,
+         ErrorKind::InvalidArgument, "x.003"},
+        {"extension outside Windows-1252", [&] { Write("film.\xE6\x97\xA5\xE6\x9C\xAC", small); },
+         "film.\xE6\x97\xA5\xE6\x9C\xAC", 1, ErrorKind::InvalidArgument, "Windows-1252"},
+        {"a part name linked to the source",
+         [&] {
+             Write("film.avi", small);
+             Write("film.001", "older part");
+             fs::create_hard_link(Path("film.avi"), Path("film.003"));
+         },
+         "film.avi", 1, ErrorKind::InvalidArgument, "film.003"},
+        {"a folder with a part name",
+         [&] {
+             Write("film.avi", small);
+             fs::create_directory(Path("film.002"));
+         },
+         "film.avi", 1, ErrorKind::InvalidArgument, "film.002"},
+        {"source is a folder", [&] { fs::create_directory(Path("dossier.avi")); }, "dossier.avi", 1,
+         ErrorKind::InvalidArgument, "dossier.avi"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        c.setUp();
+        const auto before = Snapshot();
+        RecordingHost host;
+        try {
+            SplitFile(Path(c.source), c.kb, host);
+            ADD_FAILURE() << "no error";
+        } catch (const EngineError& e) {
+            EXPECT_EQ(e.kind(), c.kind) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_TRUE(host.messages.empty());
+        EXPECT_EQ(host.pumps, 0);
+    }
+}
+
+TEST_F(SplitTest, FailureHalfWayRemovesWhatThisRunWrote)
+{
+    const std::string source = RandomBytes(5 * 1024, 5);
+    struct Case {
+        const char* what;
+        std::function<void(int)> onPump;
+    };
+    const Case cases[] = {
+        {"the host gives up at part 3", [](int pump) {
+             if (pump == 3)
+                 throw std::runtime_error("arrêt");
+         }},
+        {"the source shrinks under the copy", [&](int pump) {
+             if (pump == 2)
+                 std::filesystem::resize_file(Path("film.avi"), 1024 + 100);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directory(dir_);
+        Write("film.avi", source);
+        Write("film.007", "from an older set");
+        const auto before = Snapshot();
+        RecordingHost host;
+        host.onPump = c.onPump;
+        EXPECT_ANY_THROW(SplitFile(Path("film.avi"), 1, host));
+        auto after = Snapshot();
+        // The test itself may have shortened the source; the engine never writes it.
+        after.erase("film.avi");
+        auto expected = before;
+        expected.erase("film.avi");
+        EXPECT_EQ(after, expected);
+        EXPECT_TRUE(host.messages.empty());
+    }
+}
