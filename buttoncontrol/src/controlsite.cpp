@@ -1,0 +1,5 @@
+#include "qvcmd/controlsite.h"
+
+ControlSite::~ControlSite() = default;
+
+void ControlSite::propertyChanged(const QString&) {}

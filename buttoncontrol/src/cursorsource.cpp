@@ -1,0 +1,7 @@
+#include "qvcmd/cursorsource.h"
+
+namespace QVcmd {
+
+CursorSource::~CursorSource() = default;
+
+} // namespace QVcmd

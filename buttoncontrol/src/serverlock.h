@@ -1,0 +1,14 @@
+#pragma once
+
+namespace QVcmd {
+
+// Counts the library's live objects, so DllCanUnloadNow can tell whether
+// unloading the library would pull code from under them.
+class ServerLock {
+public:
+    static void lock();
+    static void unlock();
+    static int count();
+};
+
+} // namespace QVcmd
