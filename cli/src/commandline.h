@@ -1,0 +1,24 @@
+// What the user asked dererezi to do, read from its arguments.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Dererezi {
+
+struct CommandLine {
+    enum class Action { Help, Version, Split, Join, Check };
+
+    Action action = Action::Help;
+    std::string path;
+    std::int32_t sizeKb = 1400;
+    bool stats = false;
+
+    // Empty when the arguments make sense; otherwise what is wrong, in French.
+    std::string error;
+
+    static CommandLine Parse(const std::vector<std::string>& args);
+};
+
+} // namespace Dererezi

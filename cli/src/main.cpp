@@ -1,0 +1,105 @@
+// dererezi: cuts a file into a part set and joins it back, from a shell.
+#include "commandline.h"
+#include "consolehost.h"
+#include "fonctions.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr int kSuccess = 0;
+constexpr int kFailure = 1;
+constexpr int kBadUsage = 2;
+
+const char* const kUsage =
+    "Utilisation :\n"
+    "  dererezi split FICHIER [--size KO]   découpe FICHIER en parties de KO kilo-octets\n"
+    "                                       (1400 par défaut) : film.avi donne film.001, film.002...\n"
+    "  dererezi join PREMIERE_PARTIE        rassemble le jeu dont PREMIERE_PARTIE (*.001) est la\n"
+    "                                       première partie : film.001 donne film_Qorvan.avi\n"
+    "  dererezi check PREMIERE_PARTIE       vérifie un jeu comme le ferait join, sans rien écrire\n"
+    "  dererezi --help                      affiche cette aide\n"
+    "  dererezi --version                   affiche la version\n"
+    "\n"
+    "Option de split et join : --stats affiche sur la sortie d'erreur le nombre d'appels\n"
+    "de la pompe d'événements et le plus long écart entre deux appels.\n"
+    "\n"
+    "Code de sortie : 0 en cas de succès, 1 en cas d'échec, 2 si la commande est mal formée.\n";
+
+void PrintStats(const Dererezi::ConsoleHost& host)
+{
+    std::fprintf(stderr, "dererezi : %d appels de la pompe d'événements, plus long écart = %.1f ms\n",
+                 host.pumpCount(), static_cast<double>(host.longestGap().count()) / 1000.0);
+}
+
+int Run(const Dererezi::CommandLine& cl)
+{
+    using Action = Dererezi::CommandLine::Action;
+    switch (cl.action) {
+    case Action::Help:
+        std::fputs(kUsage, stdout);
+        return kSuccess;
+    case Action::Version:
+        std::printf("dererezi %s (Qorvan Dererezi)\n", QORVAN_VERSION);
+        return kSuccess;
+    case Action::Check: {
+        const Fonctions::SetInfo info = Fonctions::CheckSet(cl.path);
+        std::printf("Parties : %d\n", info.partCount);
+        std::printf("Extension : %s\n", info.extension.c_str());
+        std::printf("Fichier reconstitué : %s\n", info.outputPath.c_str());
+        std::printf("Taille : %llu octets\n", static_cast<unsigned long long>(info.outputSize));
+        return kSuccess;
+    }
+    case Action::Split:
+    case Action::Join: {
+        Dererezi::ConsoleHost host(isatty(fileno(stderr)) != 0);
+        try {
+            if (cl.action == Action::Split)
+                Fonctions::SplitFile(cl.path, cl.sizeKb, host);
+            else
+                Fonctions::JoinFiles(cl.path, host);
+        } catch (...) {
+            host.EndProgress();
+            throw;
+        }
+        host.EndProgress();
+        if (cl.stats)
+            PrintStats(host);
+        return kSuccess;
+    }
+    }
+    return kFailure;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const auto cl = Dererezi::CommandLine::Parse(args);
+    if (!cl.error.empty()) {
+        std::fprintf(stderr, "dererezi : %s\nEssayez « dererezi --help ».\n", cl.error.c_str());
+        return kBadUsage;
+    }
+    try {
+        return Run(cl);
+    } catch (const Fonctions::EngineError& e) {
+        std::fprintf(stderr, "dererezi : %s\n", e.what());
+    } catch (const std::bad_alloc&) {
+        std::fputs("dererezi : mémoire insuffisante.\n", stderr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "dererezi : erreur inattendue : %s\n", e.what());
+    }
+    return kFailure;
+}
