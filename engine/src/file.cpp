@@ -284,10 +284,15 @@ void File::Close()
 
 void RenameReplace(const std::string& source, const std::string& target)
 {
+#ifdef _WIN32
+    if (!::MoveFileExW(FsPath(source).c_str(), FsPath(target).c_str(), MOVEFILE_REPLACE_EXISTING))
+        throw FileError(LastError(), FileAction::Rename, target);
+#else
     std::error_code ec;
     std::filesystem::rename(FsPath(source), FsPath(target), ec);
     if (ec)
         throw FileError(ec, FileAction::Rename, target);
+#endif
 }
 
 void RemoveQuietly(const std::string& path) noexcept

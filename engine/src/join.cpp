@@ -1,5 +1,6 @@
 #include "fonctions.h"
 
+#include "busyfiles.h"
 #include "eventpacer.h"
 #include "file.h"
 #include "fileerror.h"
@@ -22,6 +23,7 @@ struct JoinPlan {
     SetInfo info;
     std::vector<std::string> partPaths;
     std::vector<std::uint64_t> partSizes;
+    std::string setClaim;
 };
 
 // The extension ends up in a file name: it must not lead elsewhere.
@@ -92,6 +94,7 @@ JoinPlan Plan(const std::string& firstPartPath)
     plan.info.partCount = *count;
     plan.info.extension = fields.extension;
     plan.info.outputPath = dir + base + "_Qorvan." + fields.extension;
+    plan.setClaim = SetClaim(dir, base);
 
     std::uint64_t share = 0; // data bytes of every part but the last
     std::uint64_t total = 0;
@@ -158,6 +161,7 @@ SetInfo CheckSet(const std::string& firstPartPath)
 void JoinFiles(const std::string& firstPartPath, EngineHost& host)
 {
     const JoinPlan plan = Plan(firstPartPath);
+    const BusyFiles busy({plan.setClaim, plan.info.outputPath});
     const std::string& outputPath = plan.info.outputPath;
     const std::string dir = SplitPath(firstPartPath, false);
 

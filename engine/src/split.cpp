@@ -1,5 +1,6 @@
 #include "fonctions.h"
 
+#include "busyfiles.h"
 #include "eventpacer.h"
 #include "file.h"
 #include "fileerror.h"
@@ -25,6 +26,7 @@ struct SplitPlan {
     int partCount = 0;
     std::string extensionField; // Windows-1252
     std::vector<std::string> partPaths;
+    std::string setClaim;
 };
 
 SplitPlan Plan(const std::string& sourcePath, std::int32_t sizeKb, const File& source)
@@ -61,6 +63,7 @@ SplitPlan Plan(const std::string& sourcePath, std::int32_t sizeKb, const File& s
                          " » ne s'écrivent pas dans le jeu de caractères de l'en-tête (Windows-1252).",
                      sourcePath);
     plan.extensionField = *field;
+    plan.setClaim = SetClaim(dir, base);
 
     plan.length = source.Size();
     plan.partBytes = static_cast<std::uint64_t>(sizeKb) * kKilobyte;
@@ -121,6 +124,7 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
         return; // nothing to cut; the user's empty file stays
 
     const SplitPlan plan = Plan(sourcePath, sizeKb, source);
+    const BusyFiles busy({sourcePath, plan.setClaim});
     source.AdviseSequential();
 
     const std::string dir = SplitPath(sourcePath, false);

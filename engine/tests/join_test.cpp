@@ -208,3 +208,61 @@ TEST_F(JoinTest, ExistingOutputSurvivesAFailedJoin)
         MakeSet("film.avi", 3 * 1024 + 500, 1);
     }
 }
+
+TEST_F(JoinTest, NestedOperationsOnTheSameFilesAreRefused)
+{
+    const std::string source = RandomBytes(5000, 21);
+    Write("film.avi", source);
+    Write("autre.avi", "another file");
+
+    // Started from the event pump of a running split or join, as a window could.
+    struct Nested {
+        const char* what;
+        std::function<void(EngineHost&)> run;
+        bool refusedInSplit;
+        bool refusedInJoin;
+    };
+    const Nested nested[] = {
+        {"split of the same source", [&](EngineHost& h) { SplitFile(Path("film.avi"), 2, h); }, true, true},
+        {"join of the set", [&](EngineHost& h) { JoinFiles(Path("film.001"), h); }, true, true},
+        {"split of the join's output", [&](EngineHost& h) { SplitFile(Path("film_Qorvan.avi"), 1, h); },
+         false, true},
+        {"split of another file", [&](EngineHost& h) { SplitFile(Path("autre.avi"), 1, h); }, false, false},
+    };
+    for (bool outerIsJoin : {false, true}) {
+        for (const auto& n : nested) {
+            SCOPED_TRACE(testing::Message() << (outerIsJoin ? "join, " : "split, ") << n.what);
+            RecordingHost outer;
+            if (outerIsJoin) {
+                RecordingHost quiet;
+                SplitFile(Path("film.avi"), 1, quiet);
+                Write("film_Qorvan.avi", "older output");
+            }
+            std::string nestedError;
+            outer.onPump = [&](int pump) {
+                if (pump != 2)
+                    return;
+                RecordingHost inner;
+                try {
+                    n.run(inner);
+                } catch (const EngineError& e) {
+                    EXPECT_EQ(e.kind(), ErrorKind::Busy) << e.what();
+                    nestedError = e.what();
+                }
+            };
+            if (outerIsJoin)
+                JoinFiles(Path("film.001"), outer);
+            else
+                SplitFile(Path("film.avi"), 1, outer);
+            EXPECT_EQ(!nestedError.empty(), outerIsJoin ? n.refusedInJoin : n.refusedInSplit) << nestedError;
+            EXPECT_EQ(outer.messages.size(), 1u);
+            if (outerIsJoin) {
+                EXPECT_EQ(Read("film_Qorvan.avi"), source);
+            }
+            RecordingHost quiet;
+            std::filesystem::remove(Path("film_Qorvan.avi"));
+            JoinFiles(Path("film.001"), quiet);
+            EXPECT_EQ(Read("film_Qorvan.avi"), source) << "the set came out right";
+        }
+    }
+}

@@ -1,0 +1,77 @@
+#include "busyfiles.h"
+
+#include "fileerror.h"
+#include "fonctions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <mutex>
+#include <set>
+
+namespace Fonctions {
+
+namespace {
+
+std::mutex& Lock()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::set<std::string>& Claimed()
+{
+    static std::set<std::string> claimed;
+    return claimed;
+}
+
+// One spelling per file, however the caller wrote the path.
+std::string Key(const std::string& path)
+{
+    std::error_code ec;
+    auto p = std::filesystem::absolute(FsPath(path), ec);
+    if (ec)
+        p = FsPath(path);
+    const auto u8 = p.lexically_normal().generic_u8string();
+    std::string key(u8.begin(), u8.end());
+#ifdef _WIN32
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+#endif
+    return key;
+}
+
+} // namespace
+
+std::string SetClaim(const std::string& directory, const std::string& base)
+{
+    return directory + base + ".*";
+}
+
+BusyFiles::BusyFiles(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> keys;
+    for (const auto& p : paths)
+        keys.push_back(Key(p));
+    std::lock_guard guard(Lock());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (Claimed().count(keys[i]))
+            throw EngineError(ErrorKind::Busy,
+                              "« " + paths[i] +
+                                  " » est déjà en cours de traitement : attendez la fin de l'opération en cours.",
+                              paths[i]);
+    }
+    for (auto& k : keys) {
+        if (Claimed().insert(k).second)
+            keys_.push_back(std::move(k));
+    }
+}
+
+BusyFiles::~BusyFiles()
+{
+    std::lock_guard guard(Lock());
+    for (const auto& k : keys_)
+        Claimed().erase(k);
+}
+
+} // namespace Fonctions
