@@ -1,0 +1,129 @@
+#include "dirlistbox.h"
+
+#include "dirlistdelegate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QStyle>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+DirListBox::DirListBox(QWidget* parent)
+    : QListWidget(parent)
+    , path_(QDir::cleanPath(QDir::currentPath()))
+{
+    setItemDelegate(new DirListDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    connect(this, &QListWidget::itemDoubleClicked, this, &DirListBox::openItem);
+    lastOnDrive_.insert(driveOf(path_), path_);
+    fill();
+}
+
+bool DirListBox::isReadableFolder(const QString& path)
+{
+    // Opening the folder is the real test: access rights, vanished media.
+    std::error_code ec;
+    std::filesystem::directory_iterator it(QFile::encodeName(path).toStdString(), ec);
+    return !ec;
+}
+
+bool DirListBox::setPath(const QString& path)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (!isReadableFolder(clean))
+        return false;
+    const bool changed = clean != path_;
+    path_ = clean;
+    lastOnDrive_.insert(driveOf(path_), path_);
+    fill();
+    if (changed)
+        emit pathChanged(path_);
+    return true;
+}
+
+bool DirListBox::setDrive(const QString& root)
+{
+    const QString last = lastOnDrive_.value(root);
+    if (!last.isEmpty() && isReadableFolder(last))
+        return setPath(last);
+    return setPath(root);
+}
+
+void DirListBox::setDriveRoots(const QStringList& roots)
+{
+    driveRoots_ = roots;
+    lastOnDrive_.insert(driveOf(path_), path_);
+}
+
+QString DirListBox::driveOf(const QString& path) const
+{
+    QString best = QStringLiteral("/");
+    for (const QString& root : driveRoots_) {
+        const bool inside = path == root || path.startsWith(root.endsWith(u'/') ? root : root + u'/');
+        if (inside && root.size() > best.size())
+            best = root;
+    }
+    return best;
+}
+
+void DirListBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        openItem(currentItem());
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+void DirListBox::openItem(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    const QString target = item->data(PathRole).toString();
+    if (!setPath(target))
+        emit openFailed(target);
+}
+
+void DirListBox::fill()
+{
+    clear();
+    const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+
+    // The chain: "/" then each folder down to the current one.
+    QStringList chain { QStringLiteral("/") };
+    const QStringList parts = path_.split(u'/', Qt::SkipEmptyParts);
+    QString walked;
+    for (const QString& part : parts) {
+        walked += u'/' + part;
+        chain.append(walked);
+    }
+    int level = 0;
+    QListWidgetItem* current = nullptr;
+    for (const QString& folder : chain) {
+        auto* item = new QListWidgetItem(openIcon, level == 0 ? folder : QFileInfo(folder).fileName(), this);
+        item->setData(PathRole, folder);
+        item->setData(LevelRole, level);
+        current = item;
+        ++level;
+    }
+
+    QStringList subs = QDir(path_).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    std::sort(subs.begin(), subs.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    const QString base = path_ == QLatin1String("/") ? QString() : path_;
+    for (const QString& sub : subs) {
+        auto* item = new QListWidgetItem(closedIcon, sub, this);
+        item->setData(PathRole, base + u'/' + sub);
+        item->setData(LevelRole, level);
+    }
+    setCurrentItem(current);
+    scrollToItem(current);
+}

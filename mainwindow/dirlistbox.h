@@ -1,0 +1,47 @@
+// The directory list: the chain of folders from the root down to the current
+// folder, indented, the current one highlighted, then its sub-folders sorted.
+// A double-click or Enter opens a folder; moving the highlight alone does not.
+// It remembers the last folder visited on each drive.
+#pragma once
+
+#include <QHash>
+#include <QListWidget>
+#include <QString>
+#include <QStringList>
+
+class DirListBox : public QListWidget {
+    Q_OBJECT
+public:
+    static constexpr int PathRole = Qt::UserRole;
+    static constexpr int LevelRole = Qt::UserRole + 1;
+
+    explicit DirListBox(QWidget* parent = nullptr);
+
+    QString path() const { return path_; }
+    // Moves to the folder; false, and nothing changed, if it cannot be read.
+    bool setPath(const QString& path);
+    // Moves to the folder last visited on the drive mounted at root, or to
+    // the root the first time.
+    bool setDrive(const QString& root);
+    // The mount points that count as drives for the memory of setDrive().
+    void setDriveRoots(const QStringList& roots);
+
+    static bool isReadableFolder(const QString& path);
+
+signals:
+    void pathChanged(const QString& path);
+    // The user tried to open a folder that cannot be read.
+    void openFailed(const QString& path);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void openItem(QListWidgetItem* item);
+    void fill();
+    QString driveOf(const QString& path) const;
+
+    QString path_;
+    QStringList driveRoots_;
+    QHash<QString, QString> lastOnDrive_;
+};

@@ -1,0 +1,82 @@
+#include "filelistbox.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QStringListModel>
+
+#include <algorithm>
+
+FileListBox::FileListBox(QWidget* parent)
+    : QListView(parent)
+    , path_(QDir::currentPath())
+    , model_(new QStringListModel(this))
+{
+    setModel(model_);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every row has the same height, which keeps a folder of 100,000 names quick.
+    setUniformItemSizes(true);
+    load();
+}
+
+bool FileListBox::setPath(const QString& path)
+{
+    path_ = path;
+    return load();
+}
+
+void FileListBox::setPattern(const QString& pattern)
+{
+    pattern_ = WildcardPattern(pattern);
+    load();
+}
+
+void FileListBox::refresh()
+{
+    load();
+}
+
+bool FileListBox::load()
+{
+    QStringList names;
+    const QDir dir(path_);
+    const bool readable = dir.exists() && dir.isReadable();
+    if (readable) {
+        // Without QDir::Hidden, dot files are not listed; without QDir::System,
+        // neither are sockets, pipes and devices.
+        QDirIterator it(path_, QDir::Files | QDir::NoDotAndDotDot);
+        while (it.hasNext()) {
+            it.next();
+            const QString name = it.fileName();
+            if (pattern_.matches(name))
+                names.append(name);
+        }
+        std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+            const int c = a.compare(b, Qt::CaseInsensitive);
+            return c != 0 ? c < 0 : a < b;
+        });
+    }
+    model_->setStringList(names);
+    return readable;
+}
+
+int FileListBox::listCount() const
+{
+    return model_->rowCount();
+}
+
+QString FileListBox::list(int index) const
+{
+    return model_->data(model_->index(index), Qt::DisplayRole).toString();
+}
+
+bool FileListBox::selected(int index) const
+{
+    return selectionModel()->isRowSelected(index, QModelIndex());
+}
+
+QString FileListBox::fileName() const
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? QString() : rows.first().data().toString();
+}

@@ -1,0 +1,37 @@
+// The file list: the names in one folder that match a wildcard pattern,
+// sorted, one selection at a time. Hidden files are left out. The folder is
+// read only when the path or the pattern is set, or on refresh().
+#pragma once
+
+#include "wildcardpattern.h"
+
+#include <QListView>
+#include <QString>
+
+class QStringListModel;
+
+class FileListBox : public QListView {
+    Q_OBJECT
+public:
+    explicit FileListBox(QWidget* parent = nullptr);
+
+    QString path() const { return path_; }
+    // Reads the folder; false (and the list left empty) if it cannot be read.
+    bool setPath(const QString& path);
+    QString pattern() const { return pattern_.pattern(); }
+    void setPattern(const QString& pattern);
+    void refresh();
+
+    int listCount() const;
+    QString list(int index) const;
+    bool selected(int index) const;
+    // The selected entry's name, empty when nothing is selected.
+    QString fileName() const;
+
+private:
+    bool load();
+
+    QString path_;
+    WildcardPattern pattern_;
+    QStringListModel* model_;
+};

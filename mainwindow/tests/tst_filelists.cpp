@@ -1,0 +1,260 @@
+// The three lists on their own: wildcards, the file list, the directory list.
+#include "dirlistbox.h"
+#include "filelistbox.h"
+#include "wildcardpattern.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void touch(const QString& path, const QByteArray& content = {})
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QStringList entries(const FileListBox& list)
+{
+    QStringList names;
+    for (int i = 0; i < list.listCount(); ++i)
+        names.append(list.list(i));
+    return names;
+}
+
+QStringList dirTexts(const DirListBox& list)
+{
+    QStringList texts;
+    for (int i = 0; i < list.count(); ++i)
+        texts.append(list.item(i)->text());
+    return texts;
+}
+
+// A real double-click: press, release, then the second press.
+void doubleClick(QWidget* target, QPoint at)
+{
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+}
+
+} // namespace
+
+class TestFileLists : public QObject {
+    Q_OBJECT
+private slots:
+    void wildcards_data();
+    void wildcards();
+    void fileListFiltersSortsAndHidesDotFiles();
+    void fileListRefreshRereadsTheFolder();
+    void fileListSingleSelection();
+    void fileListStaysQuickWithManyFiles();
+    void dirListShowsChainThenSortedSubfolders();
+    void dirListOpensOnlyOnDoubleClickOrEnter();
+    void dirListRefusesUnreadableFolder();
+    void dirListRemembersTheLastFolderOfEachDrive();
+};
+
+void TestFileLists::wildcards_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("*.* film.avi") << "*.*" << "film.avi" << true;
+    QTest::newRow("*.* FILM.001") << "*.*" << "FILM.001" << true;
+    QTest::newRow("*.* README") << "*.*" << "README" << true;
+    QTest::newRow("*.001 film.avi") << "*.001" << "film.avi" << false;
+    QTest::newRow("*.001 FILM.001") << "*.001" << "FILM.001" << true;
+    QTest::newRow("*.001 README") << "*.001" << "README" << false;
+    QTest::newRow("*.001 film.0011") << "*.001" << "film.0011" << false;
+    QTest::newRow("*.001 film_001") << "*.001" << "film_001" << false;
+    QTest::newRow("*.001 a.b.001") << "*.001" << "a.b.001" << true;
+    QTest::newRow("film.* film") << "film.*" << "film" << true;
+    QTest::newRow("film.* film.avi") << "film.*" << "film.avi" << true;
+    QTest::newRow("film.* films") << "film.*" << "films" << false;
+    QTest::newRow("?.txt a.txt") << "?.txt" << "a.txt" << true;
+    QTest::newRow("?.txt ab.txt") << "?.txt" << "ab.txt" << false;
+    QTest::newRow("[ is literal") << "[a].txt" << "[a].txt" << true;
+    QTest::newRow("list of two") << "*.avi;*.001" << "x.001" << true;
+}
+
+void TestFileLists::wildcards()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, name);
+    QFETCH(bool, matches);
+    QCOMPARE(WildcardPattern(pattern).matches(name), matches);
+}
+
+void TestFileLists::fileListFiltersSortsAndHidesDotFiles()
+{
+    QTemporaryDir dir;
+    for (const char* name : { "film.avi", "FILM.001", "README", ".hidden", ".cache.001", "b.001" })
+        touch(dir.filePath(QString::fromLatin1(name)));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.001")));
+
+    FileListBox list;
+    QVERIFY(list.setPath(dir.path()));
+    QCOMPARE(list.pattern(), QStringLiteral("*.*"));
+    QCOMPARE(entries(list), QStringList({ "b.001", "FILM.001", "film.avi", "README" }));
+    list.setPattern(QStringLiteral("*.001"));
+    QCOMPARE(entries(list), QStringList({ "b.001", "FILM.001" }));
+}
+
+void TestFileLists::fileListRefreshRereadsTheFolder()
+{
+    QTemporaryDir dir;
+    touch(dir.filePath(QStringLiteral("a.avi")));
+    FileListBox list;
+    list.setPath(dir.path());
+    touch(dir.filePath(QStringLiteral("a.001")));
+    QCOMPARE(list.listCount(), 1);
+    list.refresh();
+    QCOMPARE(entries(list), QStringList({ "a.001", "a.avi" }));
+}
+
+void TestFileLists::fileListSingleSelection()
+{
+    QTemporaryDir dir;
+    touch(dir.filePath(QStringLiteral("a")));
+    touch(dir.filePath(QStringLiteral("b")));
+    FileListBox list;
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    list.setPath(dir.path());
+    QCOMPARE(list.fileName(), QString());
+    auto centre = [&](int row) { return list.visualRect(list.model()->index(row, 0)).center(); };
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, centre(0));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, centre(1));
+    QVERIFY(!list.selected(0));
+    QVERIFY(list.selected(1));
+    QCOMPARE(list.fileName(), QStringLiteral("b"));
+}
+
+void TestFileLists::fileListStaysQuickWithManyFiles()
+{
+    QTemporaryDir dir;
+    constexpr int count = 100000;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = dir.filePath(QStringLiteral("f%1.dat").arg(i)).toLocal8Bit();
+        QFile file(QString::fromLocal8Bit(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    touch(dir.filePath(QStringLiteral("set.001")));
+    FileListBox list;
+    list.resize(181, 119);
+    list.show();
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(list.setPath(dir.path()));
+    QCOMPARE(list.listCount(), count + 1);
+    list.setPattern(QStringLiteral("*.001"));
+    QCOMPARE(list.listCount(), 1);
+    list.setPattern(QStringLiteral("*.*"));
+    list.scrollToBottom();
+    QCoreApplication::processEvents();
+    const qint64 elapsed = clock.elapsed();
+    qInfo("three reads of %d names and a scroll: %lld ms", count + 1, elapsed);
+    QVERIFY2(elapsed < 5000, "a folder of 100,000 files must stay quick");
+}
+
+void TestFileLists::dirListShowsChainThenSortedSubfolders()
+{
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    for (const char* name : { "zeta", "Alpha", "beta", ".dot" })
+        QVERIFY(root.mkdir(QString::fromLatin1(name)));
+    touch(dir.filePath(QStringLiteral("file.txt")));
+
+    DirListBox list;
+    QVERIFY(list.setPath(dir.path()));
+    const QStringList parts = QDir::cleanPath(dir.path()).split(u'/', Qt::SkipEmptyParts);
+    QStringList expected { QStringLiteral("/") };
+    expected += parts;
+    expected += QStringList({ "Alpha", "beta", "zeta" });
+    QCOMPARE(dirTexts(list), expected);
+    // The current folder is highlighted, deeper folders are indented more.
+    QCOMPARE(list.currentRow(), parts.size());
+    QCOMPARE(list.item(parts.size())->data(DirListBox::LevelRole).toInt(), parts.size());
+    QCOMPARE(list.item(parts.size() + 1)->data(DirListBox::LevelRole).toInt(), parts.size() + 1);
+}
+
+void TestFileLists::dirListOpensOnlyOnDoubleClickOrEnter()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("a"));
+    QDir(dir.path()).mkdir(QStringLiteral("b"));
+    DirListBox list;
+    list.resize(165, 400);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    list.setPath(dir.path());
+    QSignalSpy changes(&list, &DirListBox::pathChanged);
+    const int current = list.currentRow();
+
+    // Moving the highlight alone keeps the path.
+    QTest::keyClick(&list, Qt::Key_Down);
+    QCOMPARE(list.currentRow(), current + 1);
+    QCOMPARE(list.path(), QDir::cleanPath(dir.path()));
+    QCOMPARE(changes.count(), 0);
+
+    QTest::keyClick(&list, Qt::Key_Return);
+    QCOMPARE(list.path(), QDir::cleanPath(dir.filePath(QStringLiteral("a"))));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.last().at(0).toString(), list.path());
+
+    // Double-click on the parent folder in the chain.
+    QListWidgetItem* parent = list.item(list.currentRow() - 1);
+    doubleClick(list.viewport(), list.visualItemRect(parent).center());
+    QCOMPARE(list.path(), QDir::cleanPath(dir.path()));
+    QCOMPARE(changes.count(), 2);
+
+    // Setting the same path again is no change.
+    QVERIFY(list.setPath(dir.path()));
+    QCOMPARE(changes.count(), 2);
+}
+
+void TestFileLists::dirListRefusesUnreadableFolder()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("gone"));
+    DirListBox list;
+    list.setPath(dir.path());
+    QSignalSpy failures(&list, &DirListBox::openFailed);
+    QSignalSpy changes(&list, &DirListBox::pathChanged);
+    // The folder vanishes after the list was read, then the user opens it.
+    QVERIFY(QDir(dir.path()).rmdir(QStringLiteral("gone")));
+    list.setCurrentRow(list.count() - 1);
+    QTest::keyClick(&list, Qt::Key_Return);
+    QCOMPARE(failures.count(), 1);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(list.path(), QDir::cleanPath(dir.path()));
+    QVERIFY(!list.setPath(dir.filePath(QStringLiteral("nothing"))));
+    QCOMPARE(list.path(), QDir::cleanPath(dir.path()));
+}
+
+void TestFileLists::dirListRemembersTheLastFolderOfEachDrive()
+{
+    QTemporaryDir a;
+    QTemporaryDir b;
+    QDir(b.path()).mkpath(QStringLiteral("deep/er"));
+    const QString rootA = QDir::cleanPath(a.path());
+    const QString rootB = QDir::cleanPath(b.path());
+    DirListBox list;
+    list.setDriveRoots({ QStringLiteral("/"), rootA, rootB });
+
+    QVERIFY(list.setDrive(rootB)); // first visit: the drive's root
+    QCOMPARE(list.path(), rootB);
+    QVERIFY(list.setPath(rootB + QStringLiteral("/deep/er")));
+    QVERIFY(list.setDrive(rootA));
+    QCOMPARE(list.path(), rootA);
+    QVERIFY(list.setDrive(rootB));
+    QCOMPARE(list.path(), rootB + QStringLiteral("/deep/er"));
+}
+
+QTEST_MAIN(TestFileLists)
+#include "tst_filelists.moc"
