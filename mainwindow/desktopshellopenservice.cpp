@@ -1,0 +1,8 @@
+#include "desktopshellopenservice.h"
+
+#include <QDesktopServices>
+
+void DesktopShellOpenService::open(const QUrl& url)
+{
+    QDesktopServices::openUrl(url);
+}

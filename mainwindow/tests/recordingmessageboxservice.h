@@ -1,0 +1,34 @@
+// Records every box the window shows and answers with queued buttons
+// (Ok, or No for a Yes/No box, when nothing is queued).
+#pragma once
+
+#include "messageboxservice.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class RecordingMessageBoxService : public MessageBoxService {
+public:
+    struct Box {
+        QString text;
+        QString title;
+        Icon icon;
+        Buttons buttons;
+    };
+
+    Result show(const QString& text, const QString& title, Icon icon, Buttons buttons) override
+    {
+        boxes.append({ text, title, icon, buttons });
+        if (onShow)
+            onShow(boxes.last());
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        return buttons == Buttons::YesNo ? Result::No : Result::Ok;
+    }
+
+    QList<Box> boxes;
+    QList<Result> answers;
+    std::function<void(const Box&)> onShow;
+};

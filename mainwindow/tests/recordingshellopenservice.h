@@ -1,0 +1,13 @@
+// Records the documents and addresses the window asks the desktop to open.
+#pragma once
+
+#include "shellopenservice.h"
+
+#include <QList>
+#include <QUrl>
+
+class RecordingShellOpenService : public ShellOpenService {
+public:
+    void open(const QUrl& url) override { opened.append(url); }
+    QList<QUrl> opened;
+};

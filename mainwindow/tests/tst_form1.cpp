@@ -1,0 +1,423 @@
+// The window as it starts: layout, menus, pictures, buttons, modes, and the
+// chaining of the drive, directory and file lists.
+#include "controlloader.h"
+#include "dirlistbox.h"
+#include "drivelistbox.h"
+#include "filelistbox.h"
+#include "form1.h"
+#include "linklabel.h"
+#include "menupictures.h"
+#include "recordingmessageboxservice.h"
+#include "recordingshellopenservice.h"
+
+#include <qvcmd/propertybag.h>
+#include <qvcmd/qorvancmd.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+void touch(const QString& path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+QStringList fileEntries(const FileListBox* list)
+{
+    QStringList names;
+    for (int i = 0; i < list->listCount(); ++i)
+        names.append(list->list(i));
+    return names;
+}
+
+// A real double-click: press, release, then the second press.
+void doubleClick(QWidget* target, QPoint at)
+{
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+}
+
+} // namespace
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void startsWithButtonsOffAndSizes();
+    void layoutKeepsThePixelGeometry();
+    void colorsFontsAndLink();
+    void menuTreeAndShortcutTexts();
+    void menuPicturesLeaveTheirMaskUndrawn();
+    void buttonsRestoreTheirSavedPropertySets();
+    void wrongIdentifiersStopTheLoad();
+    void modesAndTheirShortcuts();
+    void listsFollowEachOther();
+    void unreadableFolderOrDriveKeepsTheLists();
+    void refreshShowsNewFiles();
+    void writesScreenshots();
+
+private:
+    RecordingMessageBoxService boxes;
+    RecordingShellOpenService shell;
+    std::unique_ptr<Form1> form;
+
+    template <typename T>
+    T* child(const char* name) const
+    {
+        return form->findChild<T*>(QString::fromLatin1(name));
+    }
+    void showAndActivate()
+    {
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+};
+
+void TestForm1::init()
+{
+    boxes.boxes.clear();
+    shell.opened.clear();
+    form = std::make_unique<Form1>(boxes, shell);
+}
+
+void TestForm1::cleanup()
+{
+    form.reset();
+}
+
+void TestForm1::startsWithButtonsOffAndSizes()
+{
+    QVERIFY(!form->dererezi()->Enabled());
+    QVERIFY(!form->joindre()->Enabled());
+    auto* combo = child<QComboBox>("Combo1");
+    QVERIFY(combo->isEditable());
+    QStringList sizes;
+    for (int i = 0; i < combo->count(); ++i)
+        sizes.append(combo->itemText(i));
+    QCOMPARE(sizes, QStringList({ "2800", "1400", "700", "300" }));
+    QCOMPARE(combo->currentText(), QStringLiteral("1400"));
+
+    const QString programDir = QDir::cleanPath(QCoreApplication::applicationDirPath());
+    QCOMPARE(child<DirListBox>("Dir1")->path(), programDir);
+    QCOMPARE(child<FileListBox>("File1")->path(), programDir);
+    QCOMPARE(child<FileListBox>("File1")->pattern(), QStringLiteral("*.*"));
+    QVERIFY(fileEntries(child<FileListBox>("File1")).contains(QStringLiteral("tst_form1")));
+    QCOMPARE(form->windowTitle(), QStringLiteral(" Qorvan Dererezi - Version 1.0 -"));
+    QVERIFY(!form->windowIcon().isNull());
+    QCOMPARE(boxes.boxes.size(), 0);
+}
+
+void TestForm1::layoutKeepsThePixelGeometry()
+{
+    showAndActivate();
+    QWidget* client = form->centralWidget();
+    QCOMPARE(client->size(), QSize(387, 210));
+    QCOMPARE(client->y(), form->menuBar()->height());
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+
+    const struct {
+        const char* name;
+        QRect rect;
+    } table[] = {
+        { "Drive1", { 8, 24, 145, 21 } }, { "Dir1", { 8, 56, 165, 111 } },
+        { "File1", { 192, 48, 181, 119 } }, { "Label1", { 200, 8, 120, 13 } },
+        { "Combo1", { 192, 24, 145, 21 } }, { "Label2", { 352, 26, 15, 13 } },
+        { "Joindre", { 192, 176, 73, 25 } }, { "Dererezi", { 296, 176, 73, 25 } },
+        { "Image1", { 8, 171, 32, 32 } }, { "Label3", { 48, 184, 109, 13 } },
+        { "Line2", { 0, 0, 385, 1 } }, { "Line1", { 0, 1, 385, 1 } },
+        { "Line5", { 0, 0, 1, 209 } }, { "Line4", { 384, 0, 1, 209 } }, { "Line3", { 0, 208, 385, 1 } },
+    };
+    for (const auto& row : table) {
+        auto* widget = client->findChild<QWidget*>(QString::fromLatin1(row.name));
+        QVERIFY2(widget, row.name);
+        QCOMPARE(widget->geometry(), row.rect);
+    }
+
+    // Focus order: Dir1, File1, Drive1, Combo1, Joindre, Dererezi.
+    QWidget* expected[] = { child<QWidget>("Dir1"), child<QWidget>("File1"), child<QWidget>("Drive1"),
+                            child<QWidget>("Combo1"), form->joindre(), form->dererezi() };
+    for (size_t i = 0; i + 1 < std::size(expected); ++i) {
+        QWidget* next = expected[i]->nextInFocusChain();
+        while (next && next->focusPolicy() == Qt::NoFocus)
+            next = next->nextInFocusChain();
+        // An editable combo box hands the focus on through its line edit.
+        if (next && next->parentWidget() == expected[i])
+            next = next->nextInFocusChain();
+        QCOMPARE(next, expected[i + 1]);
+    }
+}
+
+void TestForm1::colorsFontsAndLink()
+{
+    const QFont font = form->font();
+    QCOMPARE(font.family(), QStringLiteral("Verdana"));
+    QCOMPARE(font.pointSizeF(), 8.25);
+    QCOMPARE(font.weight(), QFont::Normal);
+    QCOMPARE(form->centralWidget()->palette().color(QPalette::Window), QColor(239, 231, 206));
+    QVERIFY(form->centralWidget()->autoFillBackground());
+    for (const char* name : { "Drive1", "Dir1", "File1", "Combo1" })
+        QCOMPARE(child<QWidget>(name)->palette().color(QPalette::Base), QColor(255, 255, 255));
+    QCOMPARE(child<QWidget>("File1")->palette().color(QPalette::Text), QColor(0, 0, 0));
+    QCOMPARE(child<QWidget>("Label2")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+
+    auto* link = child<LinkLabel>("Label3");
+    QCOMPARE(link->text(), QStringLiteral("Qorvan Corporation"));
+    QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QVERIFY(link->font().underline());
+    QCOMPARE(link->font().pointSizeF(), 8.25);
+    QVERIFY(!link->toolTip().isEmpty());
+    QCOMPARE(link->cursor().shape(), Qt::BitmapCursor);
+    QCOMPARE(link->cursor().hotSpot(), QPoint(6, 0));
+    QCOMPARE(link->cursor().pixmap().size(), QSize(32, 32));
+
+    QCOMPARE(child<QWidget>("Image1")->toolTip(), QStringLiteral("Qorvan Dererezi"));
+    QCOMPARE(child<QLabel>("Label1")->text(), QStringLiteral("Taille des partitions :"));
+    QCOMPARE(child<QLabel>("Label2")->text(), QStringLiteral("Ko"));
+}
+
+void TestForm1::menuTreeAndShortcutTexts()
+{
+    const QList<QAction*> bar = form->menuBar()->actions();
+    QStringList titles;
+    for (QAction* a : bar)
+        titles.append(a->text());
+    QCOMPARE(titles, QStringList({ "&Action", "&Outils", "A&ide " }));
+
+    const struct {
+        const char* menu;
+        QStringList items; // "-" for a separator, then "text|shortcut"
+    } tree[] = {
+        { "act", { "Découper un fichier|Ctrl+D", "Joindre des fichers|Ctrl+R", "-", "&Quitter|F3" } },
+        { "tool", { "Information Fichier|Ctrl+I", "&Actualiser|F5" } },
+        { "hel", { "A propos|Ctrl+A", "Aide sur Qorvan Découper|F1", "-", "Telecharger d'autres Freewares|" } },
+    };
+    for (const auto& menu : tree) {
+        QStringList items;
+        for (QAction* a : child<QMenu>(menu.menu)->actions())
+            items.append(a->isSeparator() ? QStringLiteral("-") : a->text() + u'|' + a->shortcut().toString());
+        QCOMPARE(items, menu.items);
+    }
+}
+
+void TestForm1::menuPicturesLeaveTheirMaskUndrawn()
+{
+    const struct {
+        const char* action;
+        const char* file;
+        QColor mask;
+    } pictures[] = {
+        { "decoup", ":/qorvan/decoup.bmp", QColor(192, 192, 192) },
+        { "ras", ":/qorvan/ras.bmp", QColor(255, 0, 255) },
+        { "quit", ":/qorvan/quit.bmp", QColor(255, 0, 255) },
+        { "info", ":/qorvan/info.bmp", QColor(255, 0, 255) },
+        { "propos", ":/qorvan/propos.bmp", QColor(255, 0, 255) },
+        { "refresh", ":/qorvan/refresh.bmp", QColor(255, 0, 255) },
+        { "aide", ":/qorvan/aide.bmp", QColor(255, 0, 255) },
+        { "Qorvan", ":/qorvan/qorvan.bmp", QColor(255, 56, 208) },
+    };
+    for (const auto& picture : pictures) {
+        QVERIFY2(!child<QAction>(picture.action)->icon().isNull(), picture.action);
+        const QImage source(QString::fromLatin1(picture.file));
+        QCOMPARE(source.size(), QSize(16, 16));
+        QCOMPARE(source.depth(), 32); // read from a 24-bit bitmap
+        const QImage shown = MenuPictures::load(QString::fromLatin1(picture.file), picture.mask)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32);
+        int maskPixels = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const bool isMask = source.pixelColor(x, y) == picture.mask;
+                maskPixels += isMask;
+                QCOMPARE(qAlpha(shown.pixel(x, y)) == 0, isMask);
+            }
+        QVERIFY2(maskPixels > 0 && maskPixels < 256, picture.action);
+    }
+    for (const char* plain : { "act", "tool", "hel" })
+        QVERIFY(child<QMenu>(plain)->menuAction()->icon().isNull());
+}
+
+void TestForm1::buttonsRestoreTheirSavedPropertySets()
+{
+    Qorvancmd* joindre = form->joindre();
+    Qorvancmd* dererezi = form->dererezi();
+    QCOMPARE(joindre->objectName(), QStringLiteral("Joindre"));
+    QCOMPARE(joindre->Caption(), QStringLiteral("Joindre"));
+    QCOMPARE(dererezi->Caption(), QStringLiteral("Découper"));
+    for (Qorvancmd* button : { joindre, dererezi }) {
+        QCOMPARE(button->Font().family(), QStringLiteral("Verdana"));
+        QCOMPARE(button->Font().pointSizeF(), 8.25);
+        QCOMPARE(button->size(), QSize(73, 25));
+    }
+    QCOMPARE(ControlLoader::himetricToPixels(1931), 73);
+    QCOMPARE(ControlLoader::himetricToPixels(661), 25);
+
+    // Saved again, Joindre keeps no caption, Dererezi keeps its own.
+    PropertyBag joindreBag;
+    joindre->WriteProperties(joindreBag);
+    QVERIFY(!joindreBag.contains(QStringLiteral("caption")));
+    PropertyBag dereziBag;
+    dererezi->WriteProperties(dereziBag);
+    QCOMPARE(dereziBag.ReadProperty(QStringLiteral("caption")).toString(), QStringLiteral("Découper"));
+}
+
+void TestForm1::wrongIdentifiersStopTheLoad()
+{
+    QWidget host;
+    auto* placeholder = new QWidget(&host);
+    placeholder->setObjectName(QStringLiteral("Joindre"));
+    placeholder->setProperty("progId", QStringLiteral("Projet1.Qorvancmd"));
+    placeholder->setProperty("classId", QStringLiteral("{00000000-0000-0000-0000-000000000000}"));
+    placeholder->setProperty("interfaceId", QStringLiteral("{6F1C2A54-8D4E-4B7A-9C21-5E3D7A40B912}"));
+    placeholder->setProperty("eventsId", QStringLiteral("{6F1C2A55-8D4E-4B7A-9C21-5E3D7A40B912}"));
+    QString message;
+    try {
+        ControlLoader::load(placeholder, nullptr);
+    } catch (const std::runtime_error& error) {
+        message = QString::fromUtf8(error.what());
+    }
+    QVERIFY(message.contains(QStringLiteral("Joindre")));
+    QVERIFY(message.contains(QStringLiteral("{00000000-0000-0000-0000-000000000000}")));
+    QVERIFY(message.contains(QStringLiteral("identifiant de classe")));
+    QCOMPARE(host.findChildren<Qorvancmd*>().size(), 0);
+}
+
+void TestForm1::modesAndTheirShortcuts()
+{
+    QTemporaryDir dir;
+    for (const char* name : { "film.avi", "film.001", "FILM2.001", "README" })
+        touch(dir.filePath(QString::fromLatin1(name)));
+    auto* dir1 = child<DirListBox>("Dir1");
+    auto* file1 = child<FileListBox>("File1");
+    QVERIFY(dir1->setPath(dir.path()));
+    showAndActivate();
+
+    for (int round = 0; round < 2; ++round) {
+        QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(form->dererezi()->Enabled());
+        QVERIFY(!form->joindre()->Enabled());
+        QCOMPARE(file1->pattern(), QStringLiteral("*.*"));
+        QCOMPARE(fileEntries(file1), QStringList({ "film.001", "film.avi", "FILM2.001", "README" }));
+    }
+    for (int round = 0; round < 2; ++round) {
+        QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(!form->dererezi()->Enabled());
+        QVERIFY(form->joindre()->Enabled());
+        QCOMPARE(fileEntries(file1), QStringList({ "film.001", "FILM2.001" }));
+    }
+    // The mode keeps the folder and the size text.
+    QCOMPARE(dir1->path(), QDir::cleanPath(dir.path()));
+    QCOMPARE(file1->path(), dir1->path());
+    QCOMPARE(child<QComboBox>("Combo1")->currentText(), QStringLiteral("1400"));
+
+    // The menu shortcuts also win while the size box has the focus.
+    child<QComboBox>("Combo1")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
+    QVERIFY(form->dererezi()->Enabled());
+}
+
+void TestForm1::listsFollowEachOther()
+{
+    QTemporaryDir drive;
+    QDir(drive.path()).mkpath(QStringLiteral("sub"));
+    touch(drive.filePath(QStringLiteral("top.txt")));
+    touch(drive.filePath(QStringLiteral("sub/inner.txt")));
+    const QString root = QDir::cleanPath(drive.path());
+    auto* drive1 = child<DriveListBox>("Drive1");
+    auto* dir1 = child<DirListBox>("Dir1");
+    auto* file1 = child<FileListBox>("File1");
+    drive1->addDrive(root, QStringLiteral("ESSAI"));
+    dir1->setDriveRoots(drive1->roots());
+    QCOMPARE(drive1->itemText(drive1->findData(root)), root + QStringLiteral(" [ESSAI]"));
+    const QString before = dir1->path();
+
+    // A new drive opens at its root; the file list follows the folder.
+    drive1->setCurrentIndex(drive1->findData(root));
+    QCOMPARE(dir1->path(), root);
+    QCOMPARE(fileEntries(file1), QStringList({ "top.txt" }));
+
+    showAndActivate();
+    const auto sub = dir1->findItems(QStringLiteral("sub"), Qt::MatchExactly);
+    QCOMPARE(sub.size(), 1);
+    doubleClick(dir1->viewport(), dir1->visualItemRect(sub.first()).center());
+    QCOMPARE(dir1->path(), root + QStringLiteral("/sub"));
+    QCOMPARE(file1->path(), dir1->path());
+    QCOMPARE(fileEntries(file1), QStringList({ "inner.txt" }));
+
+    // Back to the root drive, then to this one again: its last folder.
+    drive1->setCurrentIndex(drive1->findData(QStringLiteral("/")));
+    QCOMPARE(dir1->path(), before);
+    drive1->setCurrentIndex(drive1->findData(root));
+    QCOMPARE(dir1->path(), root + QStringLiteral("/sub"));
+    QCOMPARE(file1->path(), dir1->path());
+    QCOMPARE(boxes.boxes.size(), 0);
+}
+
+void TestForm1::unreadableFolderOrDriveKeepsTheLists()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("gone"));
+    touch(dir.filePath(QStringLiteral("kept.txt")));
+    auto* drive1 = child<DriveListBox>("Drive1");
+    auto* dir1 = child<DirListBox>("Dir1");
+    auto* file1 = child<FileListBox>("File1");
+    QVERIFY(dir1->setPath(dir.path()));
+    showAndActivate();
+
+    QVERIFY(QDir(dir.path()).rmdir(QStringLiteral("gone")));
+    const auto gone = dir1->findItems(QStringLiteral("gone"), Qt::MatchExactly);
+    doubleClick(dir1->viewport(), dir1->visualItemRect(gone.first()).center());
+    QCOMPARE(boxes.boxes.size(), 1);
+    QVERIFY(boxes.boxes.first().text.contains(QStringLiteral("gone")));
+    QCOMPARE(dir1->path(), QDir::cleanPath(dir.path()));
+    QCOMPARE(fileEntries(file1), QStringList({ "kept.txt" }));
+
+    // A drive whose medium is gone: the drive list returns to the old drive.
+    const QString oldDrive = drive1->drive();
+    drive1->addDrive(QStringLiteral("/media/sans-support"), QStringLiteral("VIDE"));
+    drive1->setCurrentIndex(drive1->findData(QStringLiteral("/media/sans-support")));
+    QCOMPARE(boxes.boxes.size(), 2);
+    QCOMPARE(boxes.boxes.last().title, QStringLiteral("Qorvan Découper"));
+    QCOMPARE(drive1->drive(), oldDrive);
+    QCOMPARE(dir1->path(), QDir::cleanPath(dir.path()));
+    QCOMPARE(file1->path(), dir1->path());
+}
+
+void TestForm1::refreshShowsNewFiles()
+{
+    QTemporaryDir dir;
+    child<DirListBox>("Dir1")->setPath(dir.path());
+    showAndActivate();
+    QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
+    touch(dir.filePath(QStringLiteral("new.001")));
+    QCOMPARE(child<FileListBox>("File1")->listCount(), 0);
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    QCOMPARE(fileEntries(child<FileListBox>("File1")), QStringList({ "new.001" }));
+}
+
+void TestForm1::writesScreenshots()
+{
+    showAndActivate();
+    const QDir out(QStringLiteral(QORVAN_TEST_OUTPUT_DIR));
+    QVERIFY(form->grab().save(out.filePath(QStringLiteral("form1-startup.png"))));
+    QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
+    QVERIFY(form->grab().save(out.filePath(QStringLiteral("form1-split-mode.png"))));
+    qInfo("screenshots in %s", qPrintable(out.path()));
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
