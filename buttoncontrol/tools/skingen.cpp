@@ -66,31 +66,42 @@ const std::array<Look, kCells> kLooks{{
     {kFrameBlue, kOutsideBeige, kFaceTop, kFaceBottom, true, kDefaultTop, kDefaultBottom}, // default
 }};
 
-// Ring of a pixel counted inwards from the cell's border, with the three
-// pixels of each corner cut on the diagonal: -2 outside the corner, -1 the
-// two half-covered pixels beside it, 0 the frame, 1 and 2 the inner frame,
-// 3 and more the face.
+// Ring of a pixel counted inwards from the cell's border, the corners cut
+// round: -1 outside the corner, 0 the frame, 1 and 2 the inner frame, 3 and
+// more the face.
 int ring(int x, int y, int width, int height)
 {
     const int dx = std::min(x, width - 1 - x);
     const int dy = std::min(y, height - 1 - y);
-    if (dx + dy == 0)
-        return -2;
-    if (dx + dy == 1)
+    if (dx + dy < 2)
         return -1;
     return std::min({dx, dy, dx + dy - 2});
 }
 
+// How much of the frame colour a pixel on the rounded corner's rim takes:
+// the corner pixel and its two neighbours lie mostly outside the curve, the
+// next two mostly on it.
+double frameCover(int x, int y, int width, int height)
+{
+    const int dx = std::min(x, width - 1 - x);
+    const int dy = std::min(y, height - 1 - y);
+    if (dx + dy == 0)
+        return 0.0;
+    if (dx + dy == 1)
+        return 0.3;
+    if (dx + dy == 2 && std::min(dx, dy) == 0)
+        return 0.75;
+    return 1.0;
+}
+
 Rgb lookPixel(const Look& look, int x, int y, int width, int height)
 {
-    const double t = static_cast<double>(y) / (height - 1);
+    // Gradients run from the first row inside the frame to the last, so
+    // both end colours appear exactly.
+    const double t = std::clamp(static_cast<double>(y - 1) / (height - 3), 0.0, 1.0);
     const int r = ring(x, y, width, height);
-    if (r == -2)
-        return look.outside;
-    if (r == -1)
-        return mix(look.outside, look.frame, 0.5);
-    if (r == 0)
-        return look.frame;
+    if (r <= 0)
+        return mix(look.outside, look.frame, frameCover(x, y, width, height));
     if (look.innerFrame && r <= 2)
         return mix(look.innerTop, look.innerBottom, t);
     return mix(look.faceTop, look.faceBottom, t);
