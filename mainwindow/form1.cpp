@@ -3,23 +3,37 @@
 #include "ui_form1.h"
 
 #include "buttonsite.h"
+#include "commandtexts.h"
 #include "controlloader.h"
+#include "makerinfo.h"
 #include "menupictures.h"
 #include "messageboxservice.h"
 #include "shellopenservice.h"
+#include "sizetext.h"
 
 #include <qvcmd/qorvancmd.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPixmap>
+#include <QScopeGuard>
+#include <QUrl>
+
+#include <exception>
+#include <optional>
 
 namespace {
 const QString kTitle = QStringLiteral("Qorvan Découper");
+// The largest part a set can hold, in kilobytes.
+constexpr std::int32_t kMaxPartSizeKb = 2097151;
 }
 
 // The pictures live in this static library, whose resources register only
@@ -34,6 +48,7 @@ Form1::Form1(MessageBoxService& boxes, ShellOpenService& shell, QWidget* parent)
     , ui(std::make_unique<Ui::Form1>())
     , boxes_(boxes)
     , shell_(shell)
+    , engineHost_(boxes)
 {
     initResources();
     ui->setupUi(this);
@@ -75,6 +90,8 @@ Form1::Form1(MessageBoxService& boxes, ShellOpenService& shell, QWidget* parent)
     // Menu shortcuts win over the keys the size box would otherwise keep
     // (Ctrl+A selects its text), as menu accelerators do.
     ui->Combo1->lineEdit()->installEventFilter(this);
+    // Typing "2" must give 2, not the first entry that starts with it.
+    ui->Combo1->setCompleter(nullptr);
 
     ui->Dir1->setDriveRoots(ui->Drive1->roots());
     ui->Drive1->showDriveOf(QDir::currentPath());
@@ -177,11 +194,145 @@ void Form1::refresh_Click()
     update();
 }
 
-void Form1::Dererezi_Click() {}
-void Form1::Joindre_Click() {}
-void Form1::info_Click() {}
-void Form1::propos_Click() {}
-void Form1::aide_Click() {}
-void Form1::Qorvan_Click() {}
-void Form1::Label3_Click() {}
-void Form1::quit_Click() {}
+QString Form1::selectedName() const
+{
+    // The first selected entry; the list allows one at a time.
+    for (int i = 0; i < ui->File1->listCount(); ++i) {
+        if (ui->File1->selected(i))
+            return ui->File1->list(i);
+    }
+    return {};
+}
+
+QString Form1::fullPath(const QString& name) const
+{
+    // The separator is always added; a doubled one at the root is harmless.
+    return ui->Dir1->path() + u'/' + name;
+}
+
+void Form1::runBusy(const std::function<void()>& operation)
+{
+    // While the engine lets events through, nothing may start a second
+    // operation, change the folder or the mode, or close the window.
+    busy_ = true;
+    const bool dereziWasEnabled = dererezi_->Enabled();
+    const bool joindreWasEnabled = joindre_->Enabled();
+    QWidget* lists[] = { ui->Drive1, ui->Dir1 };
+    QAction* actions[] = { ui->decoup, ui->ras, ui->refresh, ui->quit };
+    dererezi_->setEnabled_(false);
+    joindre_->setEnabled_(false);
+    for (QWidget* list : lists)
+        list->setEnabled(false);
+    for (QAction* action : actions)
+        action->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    auto restore = qScopeGuard([&] {
+        QApplication::restoreOverrideCursor();
+        for (QAction* action : actions)
+            action->setEnabled(true);
+        for (QWidget* list : lists)
+            list->setEnabled(true);
+        dererezi_->setEnabled_(dereziWasEnabled);
+        joindre_->setEnabled_(joindreWasEnabled);
+        busy_ = false;
+    });
+    operation();
+}
+
+void Form1::Dererezi_Click()
+{
+    if (busy_)
+        return;
+    const QString sizeText = ui->Combo1->currentText();
+    std::optional<std::int32_t> sizeKb;
+    if (SizeText::isNumeric(sizeText, QLocale()))
+        sizeKb = SizeText::toInt32(sizeText);
+    // Sizes outside what a part set can hold are refused like text.
+    if (!sizeKb || *sizeKb < 1 || *sizeKb > kMaxPartSizeKb) {
+        boxes_.show(QStringLiteral(" veuillez entrer une valeur numérique"), kTitle,
+                    MessageBoxService::Icon::Information, MessageBoxService::Buttons::Ok);
+        return;
+    }
+    const QString name = selectedName();
+    if (name.isEmpty())
+        return;
+    const std::string path = QFile::encodeName(fullPath(name)).toStdString();
+    try {
+        runBusy([&] { Fonctions::SplitFile(path, *sizeKb, engineHost_); });
+    } catch (const std::exception& error) {
+        boxes_.show(QString::fromUtf8(error.what()), kTitle, MessageBoxService::Icon::None,
+                    MessageBoxService::Buttons::Ok);
+    }
+}
+
+void Form1::Joindre_Click()
+{
+    if (busy_)
+        return;
+    const QString name = selectedName();
+    if (name.right(3) != QLatin1String("001")) {
+        boxes_.show(QStringLiteral(" veuillez selectionner un fichier dont l'extention se termine par 001 !"),
+                    QStringLiteral("Erreur : Mauvais fichier ... "), MessageBoxService::Icon::Information,
+                    MessageBoxService::Buttons::Ok);
+        return;
+    }
+    const std::string path = QFile::encodeName(fullPath(name)).toStdString();
+    try {
+        runBusy([&] { Fonctions::JoinFiles(path, engineHost_); });
+    } catch (const std::exception& error) {
+        boxes_.show(QString::fromUtf8(error.what()) + QStringLiteral(" ou fichier non découper par 'Qorvan decouper'"),
+                    kTitle, MessageBoxService::Icon::None, MessageBoxService::Buttons::Ok);
+    }
+}
+
+void Form1::info_Click()
+{
+    const QString name = ui->File1->fileName();
+    if (name.isEmpty()) {
+        boxes_.show(QStringLiteral("selectionner un fichier !!\r"), QStringLiteral("Qorvan Corporation"),
+                    MessageBoxService::Icon::Information, MessageBoxService::Buttons::Ok);
+        return;
+    }
+    const QFileInfo file(fullPath(name));
+    if (!file.exists() || !file.isFile()) {
+        // Deleted or unreachable since the list was read.
+        boxes_.show(QStringLiteral("Le fichier « %1 » est introuvable ou ne peut pas être lu.").arg(name),
+                    QStringLiteral("Qorvan Corporation"), MessageBoxService::Icon::Warning,
+                    MessageBoxService::Buttons::Ok);
+        return;
+    }
+    boxes_.show(CommandTexts::fileInformationText(name, file.size(), file.lastModified(), QLocale()),
+                CommandTexts::fileInformationTitle(name), MessageBoxService::Icon::Information,
+                MessageBoxService::Buttons::Ok);
+}
+
+void Form1::propos_Click()
+{
+    boxes_.show(CommandTexts::aboutText(), QStringLiteral(" Qorvan Dererezi 1.0"),
+                MessageBoxService::Icon::Information, MessageBoxService::Buttons::Ok);
+}
+
+void Form1::aide_Click()
+{
+    // Looked up in the folder the program was started from.
+    shell_.open(QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("aide.htm"))));
+}
+
+void Form1::Qorvan_Click()
+{
+    const auto answer = boxes_.show(CommandTexts::otherProgramsText(), QStringLiteral(" Qorvan Corporation"),
+                                    MessageBoxService::Icon::Information, MessageBoxService::Buttons::YesNo);
+    if (answer == MessageBoxService::Result::Yes)
+        shell_.open(MakerInfo::downloadPage());
+}
+
+void Form1::Label3_Click()
+{
+    shell_.open(MakerInfo::homePage());
+}
+
+void Form1::quit_Click()
+{
+    close();
+}

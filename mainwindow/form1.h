@@ -3,9 +3,12 @@
 // mode is only which button is enabled and the file list's pattern.
 #pragma once
 
+#include "windowenginehost.h"
+
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -54,10 +57,14 @@ private:
     void createButtons();
     void load();
     void reportUnreadable(const QString& path);
+    QString selectedName() const;
+    QString fullPath(const QString& name) const;
+    void runBusy(const std::function<void()>& operation);
 
     std::unique_ptr<Ui::Form1> ui;
     MessageBoxService& boxes_;
     ShellOpenService& shell_;
+    WindowEngineHost engineHost_;
     std::unique_ptr<ButtonSite> joindreSite_;
     std::unique_ptr<ButtonSite> dereziSite_;
     Qorvancmd* joindre_ = nullptr;

@@ -1,0 +1,556 @@
+// The window's commands: split, join, file information, about, other
+// programs, help, home page and quit, driven through the real window.
+#include "commandtexts.h"
+#include "dirlistbox.h"
+#include "filelistbox.h"
+#include "form1.h"
+#include "linklabel.h"
+#include "makerinfo.h"
+#include "recordingmessageboxservice.h"
+#include "recordingshellopenservice.h"
+#include "sizetext.h"
+
+#include <qvcmd/qorvancmd.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+using Box = RecordingMessageBoxService::Box;
+using Icon = MessageBoxService::Icon;
+using Buttons = MessageBoxService::Buttons;
+
+const QString kSplitDone = QStringLiteral("Découpage Terminé. Qorvan Technology ");
+const QString kJoinDone = QStringLiteral("La jonction du Fichier terminée. Qorvan Technology!!");
+const QString kNumeric = QStringLiteral(" veuillez entrer une valeur numérique");
+const QString kWrongFile = QStringLiteral(" veuillez selectionner un fichier dont l'extention se termine par 001 !");
+
+QByteArray randomBytes(int size)
+{
+    QByteArray data(size, '\0');
+    for (char& c : data)
+        c = char(QRandomGenerator::global()->bounded(256));
+    return data;
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(data), data.size());
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void sizeReading_data();
+    void sizeReading();
+    void splitSizeTable_data();
+    void splitSizeTable();
+    void splitWithoutSelection_data();
+    void splitWithoutSelection();
+    void splitAndJoinEndToEnd();
+    void splitFailureIsReportedAndRestores();
+    void wrongFileBox_data();
+    void wrongFileBox();
+    void joinFailureBox();
+    void busyStateDuringAnOperation();
+    void kilobytes_data();
+    void kilobytes();
+    void fileInformation();
+    void fileInformationWithoutOrWithVanishedFile();
+    void aboutAndOtherPrograms();
+    void helpAndHomePage();
+    void quitClosesTheWindow();
+    void userSplitsAndJoinsWithKeyboardAndMouse();
+
+private:
+    RecordingMessageBoxService boxes;
+    RecordingShellOpenService shell;
+    std::unique_ptr<Form1> form;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    template <typename T>
+    T* child(const char* name) const
+    {
+        return form->findChild<T*>(QString::fromLatin1(name));
+    }
+    void showAndActivate()
+    {
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+    // Opens the test folder and selects name in the file list.
+    void select(const QString& name)
+    {
+        child<DirListBox>("Dir1")->setPath(dir->path());
+        auto* list = child<FileListBox>("File1");
+        list->clearSelection();
+        for (int i = 0; i < list->listCount(); ++i) {
+            if (list->list(i) == name)
+                list->selectionModel()->select(list->model()->index(i, 0), QItemSelectionModel::ClearAndSelect);
+        }
+        QCOMPARE(list->fileName(), name);
+    }
+    QString path(const QString& name) const { return dir->filePath(name); }
+};
+
+void TestCommands::init()
+{
+    QLocale::setDefault(QLocale::c());
+    boxes.boxes.clear();
+    boxes.answers.clear();
+    boxes.onShow = nullptr;
+    shell.opened.clear();
+    dir = std::make_unique<QTemporaryDir>();
+    form = std::make_unique<Form1>(boxes, shell);
+}
+
+void TestCommands::cleanup()
+{
+    form.reset();
+    dir.reset();
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestCommands::sizeReading_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("rounded");
+    QTest::newRow("whole") << "1400" << 1400.0 << 1400;
+    QTest::newRow("half down to even") << "2.5" << 2.5 << 2;
+    QTest::newRow("half up to even") << "3.5" << 3.5 << 4;
+    QTest::newRow("negative half") << "-2.5" << -2.5 << -2;
+    QTest::newRow("comma stops") << "1,5" << 1.0 << 1;
+    QTest::newRow("blanks skipped") << " 1 4\t0\n0 " << 1400.0 << 1400;
+    QTest::newRow("stops at letters") << "12abc" << 12.0 << 12;
+    QTest::newRow("nothing reads") << "abc" << 0.0 << 0;
+    QTest::newRow("empty") << "" << 0.0 << 0;
+    QTest::newRow("exponent") << "1.5e3" << 1500.0 << 1500;
+    QTest::newRow("exponent without digits") << "7e" << 7.0 << 7;
+    QTest::newRow("hexadecimal") << "&H10" << 16.0 << 16;
+    QTest::newRow("hexadecimal 16-bit") << "&HFFFF" << -1.0 << -1;
+    QTest::newRow("octal") << "&O17" << 15.0 << 15;
+    QTest::newRow("leading point") << ".5" << 0.5 << 0;
+}
+
+void TestCommands::sizeReading()
+{
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QFETCH(int, rounded);
+    QCOMPARE(SizeText::val(text), value);
+    QCOMPARE(SizeText::toInt32(text).value_or(-999), rounded);
+    QVERIFY(!SizeText::toInt32(QStringLiteral("2147483648")));
+    QCOMPARE(SizeText::toInt32(QStringLiteral("2147483647")).value_or(0), 2147483647);
+    QVERIFY(!SizeText::toInt32(QStringLiteral("1e400")));
+}
+
+void TestCommands::splitSizeTable_data()
+{
+    // kb 0: refused with the numeric box, nothing split.
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kb");
+    QTest::newRow("1400") << "C" << "1400" << 1400;
+    QTest::newRow("empty") << "C" << "" << 0;
+    QTest::newRow("letters") << "C" << "abc" << 0;
+    QTest::newRow("2.5 full stop") << "C" << "2.5" << 2;
+    QTest::newRow("3.5 full stop") << "C" << "3.5" << 4;
+    QTest::newRow("blanks around") << "C" << " 3 " << 3;
+    QTest::newRow("zero") << "C" << "0" << 0;
+    QTest::newRow("below one after rounding") << "C" << "0.5" << 0;
+    QTest::newRow("negative") << "C" << "-4" << 0;
+    QTest::newRow("above the limit") << "C" << "2097152" << 0;
+    QTest::newRow("beyond 32 bits") << "C" << "9999999999" << 0;
+    QTest::newRow("1,5 comma") << "fr_FR" << "1,5" << 1;
+    QTest::newRow("2.5 in comma locale") << "fr_FR" << "2.5" << 0;
+    QTest::newRow("3 comma locale") << "fr_FR" << "3" << 3;
+}
+
+void TestCommands::splitSizeTable()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(int, kb);
+    QLocale::setDefault(QLocale(locale));
+    const QByteArray source = randomBytes(10 * 1024);
+    writeFile(path(QStringLiteral("film.avi")), source);
+    select(QStringLiteral("film.avi"));
+    child<QComboBox>("Combo1")->setCurrentText(text);
+
+    emit form->dererezi()->Click();
+
+    QCOMPARE(boxes.boxes.size(), 1);
+    const Box& box = boxes.boxes.first();
+    if (kb == 0) {
+        QCOMPARE(box.text, kNumeric);
+        QCOMPARE(box.title, QStringLiteral("Qorvan Découper"));
+        QCOMPARE(box.icon, Icon::Information);
+        QVERIFY(!QFile::exists(path(QStringLiteral("film.001"))));
+    } else {
+        QCOMPARE(box.text, kSplitDone);
+        QCOMPARE(QFileInfo(path(QStringLiteral("film.001"))).size(), 8 + std::min<qint64>(kb * 1024, source.size()));
+    }
+}
+
+void TestCommands::splitWithoutSelection_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("boxCount");
+    QTest::newRow("numeric: nothing") << "1400" << 0;
+    QTest::newRow("not numeric: the box") << "quatorze" << 1;
+}
+
+void TestCommands::splitWithoutSelection()
+{
+    QFETCH(QString, text);
+    QFETCH(int, boxCount);
+    writeFile(path(QStringLiteral("film.avi")), randomBytes(100));
+    child<DirListBox>("Dir1")->setPath(dir->path());
+    child<QComboBox>("Combo1")->setCurrentText(text);
+    emit form->dererezi()->Click();
+    QCOMPARE(boxes.boxes.size(), boxCount);
+    if (boxCount)
+        QCOMPARE(boxes.boxes.first().text, kNumeric);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files).size(), 1);
+}
+
+void TestCommands::splitAndJoinEndToEnd()
+{
+    const QByteArray source = randomBytes(10 * 1024 + 17);
+    writeFile(path(QStringLiteral("film.avi")), source);
+    showAndActivate();
+    QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
+    select(QStringLiteral("film.avi"));
+    child<QComboBox>("Combo1")->setCurrentText(QStringLiteral("4"));
+    emit form->dererezi()->Click();
+
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.last().text, kSplitDone);
+    QCOMPARE(boxes.boxes.last().title, QStringLiteral("Qorvan Découper"));
+    const QByteArray first = readFile(path(QStringLiteral("film.001")));
+    QCOMPARE(first.left(8), QByteArray("avi  003"));
+    QCOMPARE(first.mid(8) + readFile(path(QStringLiteral("film.002"))) + readFile(path(QStringLiteral("film.003"))), source);
+    // The list is not re-read after a split: the parts show after F5.
+    QCOMPARE(child<FileListBox>("File1")->listCount(), 1);
+
+    QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    QCOMPARE(child<FileListBox>("File1")->listCount(), 1);
+    select(QStringLiteral("film.001"));
+    emit form->joindre()->Click();
+    QCOMPARE(boxes.boxes.size(), 2);
+    QCOMPARE(boxes.boxes.last().text, kJoinDone);
+    QCOMPARE(readFile(path(QStringLiteral("film_Qorvan.avi"))), source);
+    QVERIFY(form->joindre()->Enabled());
+    QVERIFY(!form->dererezi()->Enabled());
+}
+
+void TestCommands::splitFailureIsReportedAndRestores()
+{
+    // A name of three characters is below what a part set can carry.
+    writeFile(path(QStringLiteral("abc")), randomBytes(3000));
+    showAndActivate();
+    QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
+    select(QStringLiteral("abc"));
+    emit form->dererezi()->Click();
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.first().title, QStringLiteral("Qorvan Découper"));
+    QVERIFY(!boxes.boxes.first().text.isEmpty());
+    QVERIFY(boxes.boxes.first().text != kSplitDone);
+    QVERIFY(!form->isBusy());
+    QVERIFY(form->dererezi()->Enabled());
+    QVERIFY(child<QAction>("decoup")->isEnabled());
+    QVERIFY(child<QWidget>("Dir1")->isEnabled());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TestCommands::wrongFileBox_data()
+{
+    QTest::addColumn<QString>("name"); // empty: nothing selected
+    QTest::newRow("nothing selected") << "";
+    QTest::newRow("ends in 002") << "film.002";
+    QTest::newRow("001 inside the name") << "film.001.bak";
+}
+
+void TestCommands::wrongFileBox()
+{
+    QFETCH(QString, name);
+    for (const char* file : { "film.001", "film.002", "film.001.bak" })
+        writeFile(path(QString::fromLatin1(file)), "avi  002");
+    if (name.isEmpty())
+        child<DirListBox>("Dir1")->setPath(dir->path());
+    else
+        select(name);
+    emit form->joindre()->Click();
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.first().text, kWrongFile);
+    QCOMPARE(boxes.boxes.first().title, QStringLiteral("Erreur : Mauvais fichier ... "));
+    QCOMPARE(boxes.boxes.first().icon, Icon::Information);
+    QVERIFY(!QFile::exists(path(QStringLiteral("film_Qorvan.avi"))));
+}
+
+void TestCommands::joinFailureBox()
+{
+    writeFile(path(QStringLiteral("autre.001")), "avi  x1zdata of another program");
+    select(QStringLiteral("autre.001"));
+    emit form->joindre()->Click();
+    QCOMPARE(boxes.boxes.size(), 1);
+    const Box& box = boxes.boxes.first();
+    const QString tail = QStringLiteral(" ou fichier non découper par 'Qorvan decouper'");
+    QVERIFY2(box.text.endsWith(tail), qPrintable(box.text));
+    QVERIFY(box.text.size() > tail.size()); // the failure's description comes first
+    QCOMPARE(box.title, QStringLiteral("Qorvan Découper"));
+    QCOMPARE(box.icon, Icon::None);
+    QCOMPARE(box.buttons, Buttons::Ok);
+}
+
+void TestCommands::busyStateDuringAnOperation()
+{
+    const QByteArray source = randomBytes(5 * 1024);
+    writeFile(path(QStringLiteral("film.avi")), source);
+    showAndActivate();
+    QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
+    select(QStringLiteral("film.avi"));
+    child<QComboBox>("Combo1")->setCurrentText(QStringLiteral("1"));
+
+    bool checked = false;
+    QTimer::singleShot(0, this, [&] {
+        // Runs from the engine's event pump, in the middle of the split.
+        checked = true;
+        QVERIFY(form->isBusy());
+        QVERIFY(!form->dererezi()->Enabled());
+        QVERIFY(!form->joindre()->Enabled());
+        for (const char* name : { "decoup", "ras", "refresh", "quit" })
+            QVERIFY2(!child<QAction>(name)->isEnabled(), name);
+        QVERIFY(!child<QWidget>("Drive1")->isEnabled());
+        QVERIFY(!child<QWidget>("Dir1")->isEnabled());
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        // A second click and the close box do nothing.
+        QTest::mouseClick(form->dererezi(), Qt::LeftButton);
+        emit form->dererezi()->Click();
+        emit form->joindre()->Click();
+        QVERIFY(!form->close());
+    });
+    QTest::mouseClick(form->dererezi(), Qt::LeftButton);
+
+    QVERIFY(checked);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.first().text, kSplitDone);
+    QVERIFY(!form->isBusy());
+    QVERIFY(form->dererezi()->Enabled());
+    QVERIFY(!form->joindre()->Enabled());
+    for (const char* name : { "decoup", "ras", "refresh", "quit" })
+        QVERIFY(child<QAction>(name)->isEnabled());
+    QVERIFY(child<QWidget>("Dir1")->isEnabled());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QVERIFY(form->isVisible());
+}
+
+void TestCommands::kilobytes_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("1 MiB") << qint64(1048576) << "1024";
+    QTest::newRow("1536") << qint64(1536) << "1,5";
+    QTest::newRow("empty") << qint64(0) << "0";
+    QTest::newRow("two decimals") << qint64(1290) << "1,26";
+    QTest::newRow("rounds up") << qint64(1023) << "1";
+    QTest::newRow("3 GiB") << qint64(3) * 1024 * 1024 * 1024 << "3145728";
+    QTest::newRow("5 GiB and a half KB") << qint64(5) * 1024 * 1024 * 1024 + 512 << "5242880,5";
+}
+
+void TestCommands::kilobytes()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(CommandTexts::kilobytes(bytes), text);
+}
+
+void TestCommands::fileInformation()
+{
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    writeFile(path(QStringLiteral("film.avi")), QByteArray(1048576, 'x'));
+    {
+        QFile file(path(QStringLiteral("film.avi")));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime(QDate(2003, 12, 25), QTime(14, 30, 5)), QFileDevice::FileModificationTime));
+    }
+    showAndActivate();
+    select(QStringLiteral("film.avi"));
+    QTest::keyClick(form.get(), Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(boxes.boxes.size(), 1);
+    const Box& box = boxes.boxes.first();
+    QCOMPARE(box.title, QStringLiteral(" Information sur : film.avi"));
+    QCOMPARE(box.icon, Icon::Information);
+    QCOMPARE(box.text, QStringLiteral(" Information sur film.avi\r"
+                                      "   ____________________\r\n\r"
+                                      "Nom du fichier :  film.avi\r"
+                                      "Taille  :               1024 Ko\r\n"
+                                      " Date/heure :    25/12/2003 14:30:05\r\r\r"));
+}
+
+void TestCommands::fileInformationWithoutOrWithVanishedFile()
+{
+    writeFile(path(QStringLiteral("film.avi")), "x");
+    child<DirListBox>("Dir1")->setPath(dir->path());
+    showAndActivate();
+    QTest::keyClick(form.get(), Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.last().text, QStringLiteral("selectionner un fichier !!\r"));
+    QCOMPARE(boxes.boxes.last().title, QStringLiteral("Qorvan Corporation"));
+    QCOMPARE(boxes.boxes.last().icon, Icon::Information);
+
+    select(QStringLiteral("film.avi"));
+    QVERIFY(QFile::remove(path(QStringLiteral("film.avi"))));
+    QTest::keyClick(form.get(), Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(boxes.boxes.size(), 2);
+    QVERIFY(boxes.boxes.last().text.contains(QStringLiteral("film.avi")));
+    QVERIFY(!boxes.boxes.last().text.startsWith(QStringLiteral(" Information sur")));
+    QVERIFY(form->isVisible());
+}
+
+void TestCommands::aboutAndOtherPrograms()
+{
+    showAndActivate();
+    QTest::keyClick(form.get(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.last().title, QStringLiteral(" Qorvan Dererezi 1.0"));
+    QCOMPARE(boxes.boxes.last().icon, Icon::Information);
+    QCOMPARE(boxes.boxes.last().text,
+             QStringLiteral("   Cet utilitaire gratuciel donne beaucoup de solutions à des problèmes\r"
+                            "qu'on les trouve souvent dans notre quotidien nottament le problème \r"
+                            "de transfert de données que ce soit par le biais du net ou sur les diquettes\r"
+                            "\r"
+                            "Le principe de Qorvan Dererezi est de découper les fichiers selon une \r"
+                            "taille personnalisée, et permette l'envoie et la reception de fichiers qui \r"
+                            "étaient impossible ( taille > à 1.44 pour les disquettes ou >1 Mo pour les\r"
+                            "pièces jointes ) . Son utilisation est facile .\r"
+                            "___________________________________________________________\r"
+                            "\r"
+                            "Auteur : L'équipe Qorvan\r"
+                            "Site : https://www.qorvan.example/\r"
+                            "e-mail : contact@qorvan.example\r"
+                            "\r"
+                            "                   Qorvan Corporation - logiciel gratuit"));
+
+    child<QAction>("Qorvan")->trigger(); // no shortcut: the menu item itself
+    QCOMPARE(boxes.boxes.size(), 2);
+    const Box& other = boxes.boxes.last();
+    QCOMPARE(other.title, QStringLiteral(" Qorvan Corporation"));
+    QCOMPARE(other.buttons, Buttons::YesNo);
+    QCOMPARE(other.icon, Icon::Information);
+    const QStringList lines = other.text.split(u'\r');
+    QCOMPARE(lines.size(), 13);
+    QCOMPARE(lines.at(0), QStringLiteral("     Qorvan a créée plusieurs logiciels diffusés sur le Net"));
+    QCOMPARE(lines.at(1), QStringLiteral("à l'adresse  https://www.qorvan.example/"));
+    QCOMPARE(lines.at(2), QString());
+    QCOMPARE(lines.at(3), QStringLiteral("Qorvan Freewares :"));
+    QCOMPARE(lines.at(4), QStringLiteral("------------------------"));
+    QCOMPARE(lines.at(5), QString());
+    for (int n = 1; n <= 6; ++n) {
+        const QString line = lines.at(5 + n);
+        QVERIFY2(line.startsWith(QString::number(n) + QStringLiteral("-   ")), qPrintable(line));
+        QVERIFY2(line.endsWith(u')') && line.contains(QStringLiteral(" (")), qPrintable(line));
+    }
+    QCOMPARE(lines.at(12), QStringLiteral("et beaucoups d'autres à découvrir ...."));
+    // No (the recording service's default) opens nothing.
+    QVERIFY(shell.opened.isEmpty());
+
+    boxes.answers = { MessageBoxService::Result::Yes };
+    child<QAction>("Qorvan")->trigger();
+    QCOMPARE(shell.opened, QList<QUrl>({ QUrl(QStringLiteral("https://www.qorvan.example/tele.htm")) }));
+}
+
+void TestCommands::helpAndHomePage()
+{
+    showAndActivate();
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    QCOMPARE(shell.opened.size(), 1);
+    QCOMPARE(shell.opened.first(), QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("aide.htm"))));
+
+    auto* link = child<LinkLabel>("Label3");
+    QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+    QCOMPARE(shell.opened.size(), 2);
+    QCOMPARE(shell.opened.last(), QUrl(QStringLiteral("https://www.qorvan.example/")));
+    QCOMPARE(boxes.boxes.size(), 0);
+}
+
+void TestCommands::quitClosesTheWindow()
+{
+    showAndActivate();
+    QTest::keyClick(form.get(), Qt::Key_F3);
+    QVERIFY(!form->isVisible());
+    QCOMPARE(boxes.boxes.size(), 0);
+}
+
+void TestCommands::userSplitsAndJoinsWithKeyboardAndMouse()
+{
+    // A folder beside the program, which is where the window opens.
+    QTemporaryDir here(QCoreApplication::applicationDirPath() + QStringLiteral("/essai-XXXXXX"));
+    const QByteArray source = randomBytes(9000);
+    writeFile(here.filePath(QStringLiteral("photo.jpg")), source);
+    form = std::make_unique<Form1>(boxes, shell);
+    showAndActivate();
+    auto* dir1 = child<DirListBox>("Dir1");
+    auto* file1 = child<FileListBox>("File1");
+    auto* combo = child<QComboBox>("Combo1");
+
+    QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
+    const auto folder = dir1->findItems(QFileInfo(here.path()).fileName(), Qt::MatchExactly);
+    QCOMPARE(folder.size(), 1);
+    dir1->scrollToItem(folder.first());
+    const QPoint at = dir1->visualItemRect(folder.first()).center();
+    QTest::mouseClick(dir1->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(dir1->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(file1->listCount(), 1);
+
+    QTest::mouseClick(file1->viewport(), Qt::LeftButton, {}, file1->visualRect(file1->model()->index(0, 0)).center());
+    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(combo->lineEdit(), Qt::Key_End);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("2"));
+    QCOMPARE(combo->currentText(), QStringLiteral("2"));
+    QTest::mouseClick(form->dererezi(), Qt::LeftButton);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.last().text, kSplitDone);
+    QVERIFY(QFile::exists(here.filePath(QStringLiteral("photo.005"))));
+
+    QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    QCOMPARE(file1->listCount(), 1);
+    QTest::mouseClick(file1->viewport(), Qt::LeftButton, {}, file1->visualRect(file1->model()->index(0, 0)).center());
+    QTest::mouseClick(form->joindre(), Qt::LeftButton);
+    QCOMPARE(boxes.boxes.size(), 2);
+    QCOMPARE(boxes.boxes.last().text, kJoinDone);
+    QCOMPARE(readFile(here.filePath(QStringLiteral("photo_Qorvan.jpg"))), source);
+}
+
+QTEST_MAIN(TestCommands)
+#include "tst_commands.moc"
