@@ -93,8 +93,12 @@ private slots:
         QSignalSpy mouseOut(&b, &Qorvancmd::MouseOut);
         move(&b, {5, 5});
         host.cursor.pos = pointer;
-        QTest::qWait(40);
-        QCOMPARE(mouseOut.count(), outside ? 1 : 0);
+        if (outside) {
+            QTRY_COMPARE(mouseOut.count(), 1);
+        } else {
+            QTest::qWait(40);
+            QCOMPARE(mouseOut.count(), 0);
+        }
         QCOMPARE(timer(b)->isActive(), !outside);
     }
 
@@ -193,6 +197,24 @@ private slots:
         // The focus came with the press (default look), then pressed, then
         // the resting look after MouseUp; the click's look comes last.
         QCOMPARE(cellsSeen, (QList<qint16>{Qorvancmd::CellDefault, Qorvancmd::CellPressed, Qorvancmd::CellNormal}));
+        QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellDefault));
+    }
+
+    void pollRunsWhileTheHostsClickHandlerPumpsEvents()
+    {
+        Host host;
+        Qorvancmd& b = *host.button;
+        EventLog log(b);
+        connect(&b, &Qorvancmd::Click, &b, [&] {
+            // A long command yielding to the event queue, the pointer gone.
+            host.cursor.pos = {300, 5};
+            QTRY_COMPARE(log.entries.count(QStringLiteral("MouseOut")), 1);
+        });
+        move(&b, {5, 5});
+        press(&b, {5, 5});
+        release(&b, {5, 5});
+        QCOMPARE(log.take(), (QStringList{"MouseMove 0 0 5 5", "MouseDown 1 0 5 5", "MouseUp 1 0 5 5", "Click", "MouseOut"}));
+        // The click's own look comes once the handler returns.
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellDefault));
     }
 
