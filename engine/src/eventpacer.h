@@ -13,8 +13,9 @@ namespace Fonctions {
 class EventPacer {
 public:
     using Clock = std::chrono::steady_clock;
-    // Leaves room for one chunk of copying within ~50 ms.
-    static constexpr std::chrono::milliseconds kInterval{35};
+    // Copy calls are sized to a few milliseconds (rangecopy.cpp), so this
+    // leaves room for a disk that stalls one of them within ~50 ms.
+    static constexpr std::chrono::milliseconds kInterval{10};
 
     EventPacer(EngineHost& host, std::uint64_t total) noexcept;
 

@@ -180,6 +180,11 @@ void File::WriteAt(std::uint64_t offset, const char* data, std::size_t size)
 
 void File::AdviseSequential() noexcept {}
 
+File::KernelCopy File::CopyTo(std::uint64_t, File&, std::uint64_t, std::size_t)
+{
+    return {KernelCopy::Outcome::Declined, 0};
+}
+
 void File::Close()
 {
     HANDLE h = std::exchange(handle_, INVALID_HANDLE_VALUE);
@@ -269,6 +274,43 @@ void File::AdviseSequential() noexcept
 {
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(handle_, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+}
+
+File::KernelCopy File::CopyTo(std::uint64_t offset, File& to, std::uint64_t toOffset, std::size_t size)
+{
+#ifdef __linux__
+    for (;;) {
+        auto in = static_cast<off_t>(offset);
+        auto out = static_cast<off_t>(toOffset);
+        const ssize_t put = ::copy_file_range(handle_, &in, to.handle_, &out, size, 0);
+        if (put > 0)
+            return {KernelCopy::Outcome::Copied, static_cast<std::size_t>(put)};
+        if (put == 0)
+            return {KernelCopy::Outcome::Declined, 0}; // end of file, or a file system that says nothing
+        switch (errno) {
+        case EINTR:
+            continue;
+        case ENOSYS:
+        case EXDEV:
+        case EOPNOTSUPP:
+        case EINVAL:
+        case EPERM:
+        case ETXTBSY:
+            return {KernelCopy::Outcome::Declined, 0};
+        case ENOSPC:
+        case EFBIG:
+#ifdef EDQUOT
+        case EDQUOT:
+#endif
+            throw FileError(LastError(), FileAction::Write, to.path_);
+        default:
+            return {KernelCopy::Outcome::Failed, 0};
+        }
+    }
+#else
+    (void)offset, (void)to, (void)toOffset, (void)size;
+    return {KernelCopy::Outcome::Declined, 0};
 #endif
 }
 

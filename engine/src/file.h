@@ -39,6 +39,22 @@ public:
     // Tells the system the file will be read or written front to back.
     void AdviseSequential() noexcept;
 
+    // What the in-kernel copy made of one request.
+    struct KernelCopy {
+        enum class Outcome {
+            Copied,   // bytes moved (possibly fewer than asked)
+            Declined, // the system cannot copy between these two files
+            Failed,   // another error: the buffered path will name the file
+        };
+        Outcome outcome;
+        std::size_t bytes;
+    };
+    // Copies up to size bytes at offset into to at toOffset without passing
+    // them through this process (copy_file_range). Neither file position
+    // moves. A full destination (disk full, quota, file-size limit) throws
+    // the write error naming to; 0 bytes before the end counts as Declined.
+    KernelCopy CopyTo(std::uint64_t offset, File& to, std::uint64_t toOffset, std::size_t size);
+
     void Close();
 
 private:

@@ -5,7 +5,7 @@
 #include "file.h"
 #include "fileerror.h"
 #include "partset.h"
-#include "rangecopy.h"
+#include "rangecopier.h"
 #include "text.h"
 
 #include <algorithm>
@@ -165,9 +165,8 @@ void JoinFiles(const std::string& firstPartPath, EngineHost& host)
     const std::string& outputPath = plan.info.outputPath;
     const std::string dir = SplitPath(firstPartPath, false);
 
-    std::vector<char> buffer(
-        static_cast<std::size_t>(std::min<std::uint64_t>(std::max<std::uint64_t>(plan.info.outputSize, 1), kCopyChunk)));
     EventPacer pacer(host, plan.info.outputSize);
+    RangeCopier copier(pacer);
     std::string pending;
     try {
         {
@@ -187,7 +186,7 @@ void JoinFiles(const std::string& firstPartPath, EngineHost& host)
                 part.AdviseSequential();
                 const std::uint64_t skip = i == 0 ? PartSet::kHeaderSize : 0;
                 const std::uint64_t length = plan.partSizes[i] - skip;
-                CopyRange(part, skip, output, at, length, buffer, pacer);
+                copier.Copy(part, skip, output, at, length);
                 at += length;
                 part.Close();
             }

@@ -1,26 +1,98 @@
 #include "rangecopy.h"
 
+#include "fonctions.h"
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 
 namespace Fonctions {
 
-void CopyRange(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
-               std::uint64_t length, std::span<char> buffer, EventPacer& pacer)
+namespace {
+
+std::atomic<bool> forceBuffered{false};
+
+using Clock = std::chrono::steady_clock;
+
+// Each read, write or in-kernel copy is sized to last about kCallTarget:
+// long enough that the call overhead vanishes, short enough that the event
+// pump is never far away when the disk slows down. A disk that stalls
+// shrinks the next calls in proportion.
+constexpr auto kCallTarget = std::chrono::microseconds(4000);
+constexpr std::size_t kMinChunk = std::size_t{64} << 10;
+constexpr std::size_t kMaxChunk = std::size_t{8} << 20;
+constexpr std::size_t kFirstChunk = std::size_t{1} << 20;
+
+std::size_t NextChunk(std::size_t chunk, std::size_t moved, Clock::duration took)
 {
-    while (length > 0) {
-        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
-        const std::size_t got = from.ReadAt(fromOffset, buffer.data(), want);
-        if (got < want)
-            throw EngineError(ErrorKind::DamagedSet,
-                              "Le fichier « " + from.path() +
-                                  " » est plus court que prévu : il a été modifié pendant l'opération.",
-                              from.path());
-        to.WriteAt(toOffset, buffer.data(), got);
-        fromOffset += got;
-        toOffset += got;
-        length -= got;
-        pacer.Advance(got);
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(took).count();
+    const auto target = kCallTarget.count();
+    if (us > 2 * target) {
+        // In proportion, to fall back under the target at once.
+        const auto fit = static_cast<std::size_t>(static_cast<double>(moved) * static_cast<double>(target) /
+                                                  static_cast<double>(us));
+        chunk = std::max(kMinChunk, fit & ~(kMinChunk - 1));
+    } else if (us < target / 2 && moved == chunk) {
+        chunk = std::min(kMaxChunk, chunk * 2);
     }
+    return chunk;
+}
+
+[[noreturn]] void SourceEndedEarly(const File& from)
+{
+    throw EngineError(ErrorKind::DamagedSet,
+                      "Le fichier « " + from.path() +
+                          " » est plus court que prévu : il a été modifié pendant l'opération.",
+                      from.path());
+}
+
+} // namespace
+
+bool ForceBufferedCopy(bool on) noexcept
+{
+    return forceBuffered.exchange(on);
+}
+
+CopyTally CopyRange(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
+                    std::uint64_t length, std::vector<char>& buffer,
+                    const std::function<void(std::uint64_t bytes)>& afterChunk)
+{
+    CopyTally tally;
+    bool inKernel = !forceBuffered.load(std::memory_order_relaxed);
+    std::size_t chunk = kFirstChunk;
+    while (length > 0) {
+        const auto start = Clock::now();
+        std::size_t moved = 0;
+        if (inKernel) {
+            const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(length, chunk));
+            const File::KernelCopy r = from.CopyTo(fromOffset, to, toOffset, want);
+            if (r.outcome == File::KernelCopy::Outcome::Copied) {
+                moved = r.bytes;
+                tally.inKernel += moved;
+            } else {
+                // For good: the read/write path copies the rest, and
+                // names the right file if the trouble persists.
+                inKernel = false;
+                continue;
+            }
+        } else {
+            if (buffer.size() < std::min<std::uint64_t>(length, kCopyBuffer))
+                buffer.resize(static_cast<std::size_t>(std::min<std::uint64_t>(length, kCopyBuffer)));
+            const auto want =
+                static_cast<std::size_t>(std::min<std::uint64_t>({length, chunk, buffer.size()}));
+            moved = from.ReadAt(fromOffset, buffer.data(), want);
+            if (moved < want)
+                SourceEndedEarly(from);
+            to.WriteAt(toOffset, buffer.data(), moved);
+            tally.buffered += moved;
+        }
+        chunk = NextChunk(chunk, moved, Clock::now() - start);
+        fromOffset += moved;
+        toOffset += moved;
+        length -= moved;
+        afterChunk(moved);
+    }
+    return tally;
 }
 
 } // namespace Fonctions

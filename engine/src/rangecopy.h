@@ -1,21 +1,35 @@
 // The one place where data moves between files.
 #pragma once
 
-#include "eventpacer.h"
 #include "file.h"
 
 #include <cstdint>
-#include <span>
+#include <functional>
+#include <vector>
 
 namespace Fonctions {
 
-// Size of the copy buffer, whatever the part size.
-inline constexpr std::size_t kCopyChunk = std::size_t{1} << 20;
+// Largest buffer of the read/write path, whatever the part size.
+inline constexpr std::size_t kCopyBuffer = std::size_t{4} << 20;
 
-// Copies length bytes of from, starting at fromOffset, to to at toOffset,
-// at most buffer.size() bytes at a time, reporting each chunk to pacer.
-// A source that ends early is an error naming it.
-void CopyRange(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
-               std::uint64_t length, std::span<char> buffer, EventPacer& pacer);
+// Bytes that went through each path, for the tests and the curious.
+struct CopyTally {
+    std::uint64_t inKernel = 0;
+    std::uint64_t buffered = 0;
+};
+
+// Copies length bytes of from, starting at fromOffset, to to at toOffset.
+// The kernel copies file to file where it can (copy_file_range); where it
+// declines, the bytes go through buffer, grown on first use to at most
+// kCopyBuffer. Each call is sized to take a few milliseconds; afterChunk
+// hears of the bytes it moved and may throw to stop the copy. A source that
+// ends early is an error naming it.
+CopyTally CopyRange(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
+                    std::uint64_t length, std::vector<char>& buffer,
+                    const std::function<void(std::uint64_t bytes)>& afterChunk);
+
+// Makes every copy take the read/write path, as on systems without an
+// in-kernel copy. For the tests; returns the previous setting.
+bool ForceBufferedCopy(bool on) noexcept;
 
 } // namespace Fonctions

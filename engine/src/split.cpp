@@ -5,7 +5,7 @@
 #include "file.h"
 #include "fileerror.h"
 #include "partset.h"
-#include "rangecopy.h"
+#include "rangecopier.h"
 #include "text.h"
 
 #include <algorithm>
@@ -128,8 +128,8 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
     source.AdviseSequential();
 
     const std::string dir = SplitPath(sourcePath, false);
-    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(plan.length, kCopyChunk)));
     EventPacer pacer(host, plan.length);
+    RangeCopier copier(pacer);
     std::vector<std::string> written;
     std::string pending; // the temporary file being filled, if any
 
@@ -149,7 +149,7 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
                     part.WriteAt(0, reinterpret_cast<const char*>(header.data()), header.size());
                     at = header.size();
                 }
-                CopyRange(source, offset, part, at, share, buffer, pacer);
+                copier.Copy(source, offset, part, at, share);
                 part.Close();
             }
             RenameReplace(pending, plan.partPaths[k - 1]);
