@@ -18,6 +18,7 @@
 #define isatty _isatty
 #define fileno _fileno
 #else
+#include <csignal>
 #include <unistd.h>
 #endif
 
@@ -115,6 +116,11 @@ std::vector<std::string> Arguments(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+#ifndef _WIN32
+    // A file-size limit (ulimit -f) must end in an error message and a
+    // clean-up, not in a signal that kills the process half-way.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     const std::vector<std::string> args = Arguments(argc, argv);
     const auto cl = Dererezi::CommandLine::Parse(args);
     if (!cl.error.empty()) {

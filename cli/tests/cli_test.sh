@@ -122,6 +122,15 @@ failures)
   [[ $(cat "$work/film_Qorvan.avi") == "précieux" ]] || fail "sortie existante abîmée"
   run 1 check "$work/film.001"
   grep -q "film.003" "$io/err" || fail "check : partie manquante non nommée"
+
+  # A file-size limit half-way through a part: a message, no part left.
+  rm -f "$work"/film.* "$work/film_Qorvan.avi"
+  head -c 300000 /dev/urandom >"$work/film.avi"
+  (ulimit -f 100; "$tool" split "$work/film.avi" --size 200 >"$io/out" 2>"$io/err" </dev/null)
+  code=$?
+  [[ $code -eq 1 ]] || fail "limite de taille : code $code au lieu de 1"
+  grep -q "taille maximale de fichier" "$io/err" || fail "limite de taille : $(cat "$io/err")"
+  [[ $(ls -A "$work") == film.avi ]] || fail "limite de taille : fichiers laissés : $(ls -A "$work")"
   ;;
 
 *)

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #endif
 
@@ -58,10 +59,11 @@ constexpr int kTemporaryAttempts = 100;
 
 } // namespace
 
-File::File(Handle handle, std::string path) noexcept : handle_(handle), path_(std::move(path)) {}
+File::File(Handle handle, std::string path) noexcept : handle_(handle), path_(std::move(path)), label_(path_) {}
 
 File::File(File&& other) noexcept
-    : handle_(std::exchange(other.handle_, InvalidHandle())), path_(std::move(other.path_))
+    : handle_(std::exchange(other.handle_, InvalidHandle())), path_(std::move(other.path_)),
+      label_(std::move(other.label_))
 {
 }
 
@@ -76,6 +78,7 @@ File& File::operator=(File&& other) noexcept
         }
         handle_ = std::exchange(other.handle_, InvalidHandle());
         path_ = std::move(other.path_);
+        label_ = std::move(other.label_);
     }
     return *this;
 }
@@ -134,7 +137,7 @@ std::uint64_t File::Size() const
 {
     LARGE_INTEGER size;
     if (!::GetFileSizeEx(handle_, &size))
-        throw FileError(LastError(), FileAction::Inspect, path_);
+        throw FileError(LastError(), FileAction::Inspect, label_);
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
@@ -151,7 +154,7 @@ std::size_t File::ReadAt(std::uint64_t offset, char* data, std::size_t size)
         if (!::ReadFile(handle_, data + done, want, &got, &ov)) {
             if (::GetLastError() == ERROR_HANDLE_EOF)
                 break;
-            throw FileError(LastError(), FileAction::Read, path_);
+            throw FileError(LastError(), FileAction::Read, label_);
         }
         if (got == 0)
             break;
@@ -171,9 +174,9 @@ void File::WriteAt(std::uint64_t offset, const char* data, std::size_t size)
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
         DWORD put = 0;
         if (!::WriteFile(handle_, data + done, want, &put, &ov))
-            throw FileError(LastError(), FileAction::Write, path_);
+            throw FileError(LastError(), FileAction::Write, label_);
         if (put == 0)
-            throw FileError(std::make_error_code(std::errc::no_space_on_device), FileAction::Write, path_);
+            throw FileError(std::make_error_code(std::errc::no_space_on_device), FileAction::Write, label_);
         done += put;
     }
 }
@@ -189,7 +192,7 @@ void File::Close()
 {
     HANDLE h = std::exchange(handle_, INVALID_HANDLE_VALUE);
     if (h != INVALID_HANDLE_VALUE && !::CloseHandle(h))
-        throw FileError(LastError(), FileAction::Close, path_);
+        throw FileError(LastError(), FileAction::Close, label_);
 }
 
 #else
@@ -233,7 +236,7 @@ std::uint64_t File::Size() const
 {
     struct stat st;
     if (::fstat(handle_, &st) != 0)
-        throw FileError(LastError(), FileAction::Inspect, path_);
+        throw FileError(LastError(), FileAction::Inspect, label_);
     return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -245,7 +248,7 @@ std::size_t File::ReadAt(std::uint64_t offset, char* data, std::size_t size)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            throw FileError(LastError(), FileAction::Read, path_);
+            throw FileError(LastError(), FileAction::Read, label_);
         }
         if (got == 0)
             break;
@@ -262,10 +265,10 @@ void File::WriteAt(std::uint64_t offset, const char* data, std::size_t size)
         if (put < 0) {
             if (errno == EINTR)
                 continue;
-            throw FileError(LastError(), FileAction::Write, path_);
+            throw FileError(LastError(), FileAction::Write, label_);
         }
         if (put == 0)
-            throw FileError(std::make_error_code(std::errc::no_space_on_device), FileAction::Write, path_);
+            throw FileError(std::make_error_code(std::errc::no_space_on_device), FileAction::Write, label_);
         done += static_cast<std::size_t>(put);
     }
 }
@@ -303,7 +306,7 @@ File::KernelCopy File::CopyTo(std::uint64_t offset, File& to, std::uint64_t toOf
 #ifdef EDQUOT
         case EDQUOT:
 #endif
-            throw FileError(LastError(), FileAction::Write, to.path_);
+            throw FileError(LastError(), FileAction::Write, to.label_);
         default:
             return {KernelCopy::Outcome::Failed, 0};
         }
@@ -319,10 +322,31 @@ void File::Close()
     const int fd = std::exchange(handle_, -1);
     // After a failed close the descriptor is gone anyway: never retry it.
     if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
-        throw FileError(LastError(), FileAction::Close, path_);
+        throw FileError(LastError(), FileAction::Close, label_);
 }
 
 #endif
+
+std::optional<FreeSpace> FreeSpaceIn(const std::string& directory) noexcept
+{
+    const std::string where = directory.empty() ? std::string(".") : directory;
+#ifdef _WIN32
+    ULARGE_INTEGER available;
+    if (!::GetDiskFreeSpaceExW(FsPath(where).c_str(), &available, nullptr, nullptr))
+        return std::nullopt;
+    return FreeSpace{available.QuadPart, 4096};
+#else
+    struct statvfs fs;
+    int rc;
+    do {
+        rc = ::statvfs(where.c_str(), &fs);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0)
+        return std::nullopt;
+    const std::uint64_t unit = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
+    return FreeSpace{static_cast<std::uint64_t>(fs.f_bavail) * unit, unit};
+#endif
+}
 
 void RenameReplace(const std::string& source, const std::string& target)
 {

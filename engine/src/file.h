@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Fonctions {
@@ -26,6 +27,10 @@ public:
     ~File(); // closes quietly; call Close() to hear about a failure
 
     const std::string& path() const noexcept { return path_; }
+    // The name errors give: the path, unless the file stands in for
+    // another (a temporary that becomes a part or the join's output).
+    const std::string& label() const noexcept { return label_; }
+    void ReportAs(std::string label) { label_ = std::move(label); }
     bool isOpen() const noexcept;
 
     std::uint64_t Size() const;
@@ -69,7 +74,17 @@ private:
 
     Handle handle_;
     std::string path_;
+    std::string label_;
 };
+
+// Room left for this process in the file system holding directory ("" for
+// the current one), and its allocation unit; nullopt when the system does
+// not say.
+struct FreeSpace {
+    std::uint64_t available = 0;
+    std::uint64_t blockSize = 0;
+};
+std::optional<FreeSpace> FreeSpaceIn(const std::string& directory) noexcept;
 
 // Moves source over target, replacing a file already there.
 void RenameReplace(const std::string& source, const std::string& target);

@@ -6,6 +6,7 @@
 #include "fileerror.h"
 #include "partset.h"
 #include "rangecopier.h"
+#include "roomcheck.h"
 #include "text.h"
 
 #include <algorithm>
@@ -164,6 +165,8 @@ void JoinFiles(const std::string& firstPartPath, EngineHost& host)
     const BusyFiles busy({plan.setClaim, plan.info.outputPath});
     const std::string& outputPath = plan.info.outputPath;
     const std::string dir = SplitPath(firstPartPath, false);
+    // The output is written whole before an older one of its name goes.
+    CheckRoom(dir, {{plan.info.outputSize, 0}});
 
     EventPacer pacer(host, plan.info.outputSize);
     RangeCopier copier(pacer);
@@ -174,6 +177,7 @@ void JoinFiles(const std::string& firstPartPath, EngineHost& host)
             // output and an older file of that name intact.
             File output = File::CreateTemporary(dir);
             pending = output.path();
+            output.ReportAs(outputPath);
             output.AdviseSequential();
             std::uint64_t at = 0;
             for (std::size_t i = 0; i < plan.partPaths.size(); ++i) {

@@ -41,9 +41,9 @@ std::size_t NextChunk(std::size_t chunk, std::size_t moved, Clock::duration took
 [[noreturn]] void SourceEndedEarly(const File& from)
 {
     throw EngineError(ErrorKind::DamagedSet,
-                      "Le fichier « " + from.path() +
+                      "Le fichier « " + from.label() +
                           " » est plus court que prévu : il a été modifié pendant l'opération.",
-                      from.path());
+                      from.label());
 }
 
 } // namespace

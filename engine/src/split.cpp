@@ -6,6 +6,7 @@
 #include "fileerror.h"
 #include "partset.h"
 #include "rangecopier.h"
+#include "roomcheck.h"
 #include "text.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@ struct SplitPlan {
     int partCount = 0;
     std::string extensionField; // Windows-1252
     std::vector<std::string> partPaths;
+    std::vector<PlannedFile> files;
     std::string setClaim;
 };
 
@@ -100,7 +102,14 @@ SplitPlan Plan(const std::string& sourcePath, std::int32_t sizeKb, const File& s
         const auto status = std::filesystem::symlink_status(fsPart, ec);
         if (ec && ec != std::errc::no_such_file_or_directory)
             throw FileError(ec, FileAction::Inspect, partPath);
+        std::uint64_t replaced = 0;
         if (std::filesystem::exists(status)) {
+            // An older part gives its room back once the new one replaces it.
+            if (std::filesystem::is_regular_file(status) && std::filesystem::hard_link_count(fsPart, ec) == 1) {
+                replaced = std::filesystem::file_size(fsPart, ec);
+                if (ec)
+                    replaced = 0;
+            }
             if (std::filesystem::is_directory(std::filesystem::status(fsPart, ec)))
                 throw EngineError(ErrorKind::InvalidArgument,
                              "La partie « " + partPath + " » ne peut être écrite : un dossier porte ce nom.",
@@ -109,6 +118,8 @@ SplitPlan Plan(const std::string& sourcePath, std::int32_t sizeKb, const File& s
                 throw EngineError(ErrorKind::InvalidArgument,
                              "La partie « " + partPath + " » désigne le fichier source lui-même.", partPath);
         }
+        const std::uint64_t share = std::min(plan.partBytes, plan.length - (k - 1) * plan.partBytes);
+        plan.files.push_back({k == 1 ? share + kHeaderSize : share, replaced});
         plan.partPaths.push_back(std::move(partPath));
     }
     return plan;
@@ -128,6 +139,7 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
     source.AdviseSequential();
 
     const std::string dir = SplitPath(sourcePath, false);
+    CheckRoom(dir, plan.files);
     EventPacer pacer(host, plan.length);
     RangeCopier copier(pacer);
     std::vector<std::string> written;
@@ -143,6 +155,7 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
                 // complete, replacing whatever had its name.
                 File part = File::CreateTemporary(dir);
                 pending = part.path();
+                part.ReportAs(plan.partPaths[k - 1]);
                 std::uint64_t at = 0;
                 if (k == 1) {
                     const auto header = PartSet::EncodeHeader(plan.extensionField, plan.partCount);

@@ -1,0 +1,128 @@
+// The two ways data moves: in the kernel, and through a buffer where the
+// kernel declines (other systems, other file systems, odd files).
+#include "engine_fixture.h"
+#include "file.h"
+#include "fonctions.h"
+#include "rangecopy.h"
+#include "recording_host.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+using namespace Fonctions;
+
+namespace {
+
+class CopyTest : public EngineFixture {
+protected:
+    void TearDown() override
+    {
+        ForceBufferedCopy(false);
+        EngineFixture::TearDown();
+    }
+
+    CopyTally Copy(const std::string& fromPath, std::uint64_t fromOffset, std::uint64_t toOffset,
+                   std::uint64_t length, std::vector<char>& buffer)
+    {
+        File from = File::OpenRead(fromPath);
+        File to = File::CreateTemporary(dir_ + "/");
+        target_ = to.path();
+        std::uint64_t reported = 0;
+        const CopyTally tally =
+            CopyRange(from, fromOffset, to, toOffset, length, buffer, [&](std::uint64_t b) { reported += b; });
+        EXPECT_EQ(reported, length);
+        to.Close();
+        return tally;
+    }
+
+    std::string target_;
+};
+
+} // namespace
+
+TEST_F(CopyTest, BothPathsCopyTheSameBytes)
+{
+    const std::string data = RandomBytes(3 * 1024 * 1024 + 777, 3);
+    Write("source", data);
+    struct Case {
+        std::uint64_t fromOffset, toOffset, length;
+    };
+    // Odd offsets, more than one chunk, nothing at all.
+    const Case cases[] = {{0, 0, data.size()}, {8, 0, data.size() - 8}, {0, 8, 1}, {12345, 3, 2 * 1024 * 1024 + 1},
+                          {100, 0, 0}};
+    for (bool buffered : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << (buffered ? "buffered " : "kernel ") << c.fromOffset << "+"
+                                            << c.length << " -> " << c.toOffset);
+            ForceBufferedCopy(buffered);
+            std::vector<char> buffer;
+            const CopyTally tally = Copy(Path("source"), c.fromOffset, c.toOffset, c.length, buffer);
+            EXPECT_EQ(tally.inKernel + tally.buffered, c.length);
+            if (buffered) {
+                EXPECT_EQ(tally.inKernel, 0u);
+            }
+            EXPECT_LE(buffer.size(), kCopyBuffer) << "memory does not grow with the length";
+            const std::string out = Read(std::filesystem::path(target_).filename().string());
+            EXPECT_EQ(out.size(), c.length == 0 ? 0 : c.toOffset + c.length);
+            EXPECT_EQ(out.substr(static_cast<std::size_t>(std::min<std::uint64_t>(c.toOffset, out.size()))),
+                      data.substr(static_cast<std::size_t>(c.fromOffset), static_cast<std::size_t>(c.length)));
+            std::filesystem::remove(target_);
+        }
+    }
+}
+
+TEST_F(CopyTest, SourceEndingEarlyIsAnErrorOnBothPaths)
+{
+    // The kernel answers 0 at the end of the file; the buffered path then
+    // sees the source is short.
+    Write("source", RandomBytes(5000, 4));
+    for (bool buffered : {false, true}) {
+        ForceBufferedCopy(buffered);
+        std::vector<char> buffer;
+        try {
+            Copy(Path("source"), 0, 0, 6000, buffer);
+            ADD_FAILURE() << "no error";
+        } catch (const EngineError& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::DamagedSet);
+            EXPECT_NE(std::string(e.what()).find("source"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(CopyTest, DeclinedKernelCopyFallsBackToTheBuffer)
+{
+    // Between two kinds of file system the kernel declines (EXDEV).
+    const std::string other = "/dev/shm";
+    struct stat a, b;
+    if (::stat(other.c_str(), &a) != 0 || ::stat(dir_.c_str(), &b) != 0 || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no second file system at hand";
+    const std::string data = RandomBytes(2 * 1024 * 1024 + 5, 5);
+    const std::string source = other + "/qorvan-copy-" + std::to_string(::getpid());
+    {
+        std::FILE* f = std::fopen(source.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(data.data(), 1, data.size(), f);
+        std::fclose(f);
+    }
+    std::vector<char> buffer;
+    const CopyTally tally = Copy(source, 0, 0, data.size(), buffer);
+    std::filesystem::remove(source);
+    EXPECT_EQ(tally.buffered, data.size());
+    EXPECT_EQ(Read(std::filesystem::path(target_).filename().string()), data);
+}
+
+TEST_F(CopyTest, SplitAndJoinRoundTripOnTheBufferedPath)
+{
+    ForceBufferedCopy(true);
+    const std::string data = RandomBytes(300 * 1024 + 1, 6);
+    Write("film.avi", data);
+    RecordingHost host;
+    SplitFile(Path("film.avi"), 100, host);
+    std::filesystem::rename(Path("film.avi"), Path("source"));
+    JoinFiles(Path("film.001"), host);
+    EXPECT_EQ(Read("film_Qorvan.avi"), data);
+    EXPECT_EQ(Read("film.001").substr(0, 8), "avi  004");
+    EXPECT_EQ(host.messages.size(), 2u);
+}

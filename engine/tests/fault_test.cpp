@@ -1,0 +1,367 @@
+// Faults from outside: a full disk, a file-size limit, folders and files
+// the user may not touch, parts that change under a join. Whatever
+// happens, the source, an older join output and the folder come out as
+// they were, with a French message that says what went wrong.
+#include "engine_fixture.h"
+#include "fonctions.h"
+#include "rangecopy.h"
+#include "recording_host.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Fonctions;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    bool failed = false;
+    ErrorKind kind = ErrorKind::IoError;
+    std::string message;
+};
+
+std::ostream& operator<<(std::ostream& os, const Outcome& o)
+{
+    return os << (o.failed ? "failed: " : "succeeded") << o.message;
+}
+
+struct ChildSetup {
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+    bool asUnprivileged = false; // so that permissions apply even to root
+};
+
+// Runs op in a child process, where limits and identities can change
+// without touching the test runner, and brings back how it ended.
+Outcome RunInChild(const ChildSetup& setup, const std::function<void()>& op)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {true, ErrorKind::IoError, "pipe"};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::string report = "ok";
+        bool ready = true;
+        if (setup.fileSizeLimit != RLIM_INFINITY) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{setup.fileSizeLimit, setup.fileSizeLimit};
+            ready = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        }
+        if (ready && setup.asUnprivileged && ::geteuid() == 0)
+            ready = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        if (!ready) {
+            report = "setup";
+        } else {
+            try {
+                op();
+            } catch (const EngineError& e) {
+                report = std::to_string(static_cast<int>(e.kind())) + ":" + e.what();
+            } catch (const std::exception& e) {
+                report = std::string("?:") + e.what();
+            }
+        }
+        const ssize_t w = ::write(fds[1], report.data(), report.size());
+        (void)w;
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string report;
+    char chunk[512];
+    for (ssize_t n; (n = ::read(fds[0], chunk, sizeof chunk)) > 0;)
+        report.append(chunk, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (report == "ok")
+        return {};
+    const auto colon = report.find(':');
+    if (report.empty() || colon == std::string::npos || report[0] == '?')
+        return {true, ErrorKind::IoError, "child: " + report};
+    return {true, static_cast<ErrorKind>(std::stoi(report.substr(0, colon))), report.substr(colon + 1)};
+}
+
+Outcome Capture(const std::function<void()>& op)
+{
+    try {
+        op();
+        return {};
+    } catch (const EngineError& e) {
+        return {true, e.kind(), e.what()};
+    }
+}
+
+bool Mentions(const Outcome& o, const std::string& text)
+{
+    return o.message.find(text) != std::string::npos;
+}
+
+class FaultTest : public EngineFixture {
+protected:
+    void TearDown() override
+    {
+        ForceBufferedCopy(false);
+        if (!disk_.empty())
+            ::umount2(disk_.c_str(), MNT_DETACH);
+        EngineFixture::TearDown();
+    }
+
+    // A file system of its own, of the given size, as the scratch folder.
+    // Needs the right to mount; skipped without it.
+    bool UseSmallDisk(std::size_t bytes)
+    {
+        const std::string at = dir_ + "/disk";
+        fs::create_directory(at);
+        const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+        if (::mount("qorvan-test", at.c_str(), "tmpfs", 0, options.c_str()) != 0)
+            return false;
+        disk_ = at;
+        outer_ = dir_;
+        dir_ = at;
+        return true;
+    }
+
+    // Takes every byte left on the small disk.
+    void FillDisk() const
+    {
+        const int fd = ::open((disk_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        const std::string block(64 * 1024, 'x');
+        for (std::size_t size = block.size(); size >= 1; size /= 2)
+            while (::write(fd, block.data(), size) == static_cast<ssize_t>(size)) {
+            }
+        ::close(fd);
+    }
+
+    // A set made from a random source, the source gone, and an older
+    // output of the join in place.
+    std::string MakeSetWithOutput(std::size_t length, std::int32_t kb)
+    {
+        const std::string source = RandomBytes(length, 17);
+        Write("film.avi", source);
+        RecordingHost host;
+        SplitFile(Path("film.avi"), kb, host);
+        fs::remove(Path("film.avi"));
+        Write("film_Qorvan.avi", "précieux");
+        return source;
+    }
+
+    std::string disk_;
+    std::string outer_;
+};
+
+} // namespace
+
+TEST_F(FaultTest, RoomIsCheckedBeforeAnythingIsWritten)
+{
+    if (!UseSmallDisk(1024 * 1024))
+        GTEST_SKIP() << "cannot mount a small file system here";
+    // A set of 600 KB does not fit beside its 600 KB source on 1 MB.
+    Write("film.avi", RandomBytes(600 * 1024, 1));
+    Write("film.009", "from an older set");
+    auto before = Snapshot();
+    RecordingHost host;
+    Outcome o = Capture([&] { SplitFile(Path("film.avi"), 100, host); });
+    EXPECT_TRUE(o.failed);
+    EXPECT_EQ(o.kind, ErrorKind::DiskFull) << o;
+    EXPECT_TRUE(Mentions(o, "Place insuffisante") && Mentions(o, dir_)) << o;
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(host.pumps, 0) << "refused before the first part";
+
+    // Nor does the 600 KB output of a join beside its parts.
+    fs::remove(Path("film.avi"));
+    const std::string data = RandomBytes(600 * 1024, 2);
+    {
+        std::ofstream(outer_ + "/film.avi", std::ios::binary) << data;
+        RecordingHost quiet;
+        SplitFile(outer_ + "/film.avi", 100, quiet);
+        for (int k = 1; k <= 6; ++k)
+            fs::copy_file(outer_ + "/film" + PartSuffix(k), Path("film" + PartSuffix(k)));
+    }
+    Write("film_Qorvan.avi", "précieux");
+    before = Snapshot();
+    o = Capture([&] { JoinFiles(Path("film.001"), host); });
+    EXPECT_EQ(o.kind, ErrorKind::DiskFull) << o;
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(FaultTest, DiskFillingUpHalfWayLosesNothing)
+{
+    if (!UseSmallDisk(2 * 1024 * 1024))
+        GTEST_SKIP() << "cannot mount a small file system here";
+    for (bool buffered : {false, true}) {
+        SCOPED_TRACE(buffered ? "buffered copy" : "kernel copy");
+        ForceBufferedCopy(buffered);
+        for (const auto& e : fs::directory_iterator(dir_))
+            fs::remove_all(e.path());
+
+        // Split: someone else takes the room after the check.
+        Write("film.avi", RandomBytes(600 * 1024, 3));
+        Write("film.009", "from an older set");
+        auto before = Snapshot();
+        RecordingHost host;
+        host.onPump = [&](int pump) {
+            if (pump == 3)
+                FillDisk();
+        };
+        Outcome o = Capture([&] { SplitFile(Path("film.avi"), 100, host); });
+        EXPECT_EQ(o.kind, ErrorKind::DiskFull) << o;
+        EXPECT_TRUE(Mentions(o, "disque plein") && Mentions(o, "film.003")) << o;
+        fs::remove(Path("filler"));
+        EXPECT_EQ(Snapshot(), before) << "no part left, the source and the older part untouched";
+
+        // Join, with an older output in place.
+        fs::remove(Path("film.009"));
+        MakeSetWithOutput(600 * 1024, 100);
+        before = Snapshot();
+        host = RecordingHost();
+        host.onPump = [&](int pump) {
+            if (pump == 3)
+                FillDisk();
+        };
+        o = Capture([&] { JoinFiles(Path("film.001"), host); });
+        EXPECT_EQ(o.kind, ErrorKind::DiskFull) << o;
+        EXPECT_TRUE(Mentions(o, "film_Qorvan.avi")) << o;
+        fs::remove(Path("filler"));
+        EXPECT_EQ(Snapshot(), before) << "no partial output, the older one intact";
+    }
+}
+
+TEST_F(FaultTest, FileSizeLimitHalfWayLosesNothing)
+{
+    for (bool buffered : {false, true}) {
+        SCOPED_TRACE(buffered ? "buffered copy" : "kernel copy");
+        ForceBufferedCopy(buffered);
+        for (const auto& e : fs::directory_iterator(dir_))
+            fs::remove_all(e.path());
+
+        // A part of 300 KB cannot be written past 200 KB.
+        Write("film.avi", RandomBytes(400 * 1024, 4));
+        auto before = Snapshot();
+        Outcome o = RunInChild({200 * 1024, false}, [&] {
+            RecordingHost host;
+            SplitFile(Path("film.avi"), 300, host);
+        });
+        EXPECT_EQ(o.kind, ErrorKind::DiskFull) << o;
+        EXPECT_TRUE(Mentions(o, "taille maximale de fichier") && Mentions(o, "film.001")) << o;
+        EXPECT_EQ(Snapshot(), before);
+
+        // A join of four 100 KB parts stops in the third.
+        fs::remove(Path("film.avi"));
+        MakeSetWithOutput(400 * 1024, 100);
+        before = Snapshot();
+        o = RunInChild({250 * 1024, false}, [&] {
+            RecordingHost host;
+            JoinFiles(Path("film.001"), host);
+        });
+        EXPECT_EQ(o.kind, ErrorKind::DiskFull) << o;
+        EXPECT_TRUE(Mentions(o, "film_Qorvan.avi")) << o;
+        EXPECT_EQ(Snapshot(), before);
+    }
+}
+
+TEST_F(FaultTest, FoldersAndFilesThatRefuseAccess)
+{
+    // Reachable by an unprivileged child; permissions then decide.
+    fs::permissions(dir_, fs::perms::all);
+    struct Case {
+        const char* what;
+        bool join;
+        std::function<void()> arrange;
+        ErrorKind kind;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"split in a folder that refuses writing", false,
+         [&] { fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec); },
+         ErrorKind::AccessDenied, "accès refusé"},
+        {"split of a source that cannot be read", false,
+         [&] { fs::permissions(Path("film.avi"), fs::perms::owner_write); }, ErrorKind::AccessDenied, "film.avi"},
+        {"join in a folder that refuses writing", true,
+         [&] { fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec); },
+         ErrorKind::AccessDenied, "accès refusé"},
+        {"join with a part that cannot be read", true,
+         [&] { fs::permissions(Path("film.002"), fs::perms::owner_write); }, ErrorKind::AccessDenied, "film.002"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::permissions(dir_, fs::perms::all);
+        for (const auto& e : fs::directory_iterator(dir_))
+            fs::remove_all(e.path());
+        if (c.join) {
+            MakeSetWithOutput(300 * 1024, 100);
+        } else {
+            Write("film.avi", RandomBytes(300 * 1024, 5));
+            Write("film.009", "from an older set");
+        }
+        for (const auto& e : fs::directory_iterator(dir_))
+            fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                          fs::perms::others_read);
+        c.arrange();
+        const auto before = Snapshot();
+        const Outcome o = RunInChild({RLIM_INFINITY, true}, [&] {
+            RecordingHost host;
+            if (c.join)
+                JoinFiles(Path("film.001"), host);
+            else
+                SplitFile(Path("film.avi"), 100, host);
+        });
+        fs::permissions(dir_, fs::perms::all);
+        EXPECT_EQ(o.kind, c.kind) << o;
+        EXPECT_TRUE(Mentions(o, c.mentions)) << o;
+        for (const auto& e : fs::directory_iterator(dir_))
+            fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(Snapshot(), before);
+    }
+}
+
+TEST_F(FaultTest, PartsChangingUnderAJoin)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"a part vanishes", [&] { fs::remove(Path("film.003")); }, "film.003"},
+        {"a part grows", [&] { std::ofstream(Path("film.003"), std::ios::app) << "more"; }, "film.003"},
+        {"the first part shrinks", [&] { fs::resize_file(Path("film.001"), 500); }, "film.001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(dir_))
+            fs::remove_all(e.path());
+        MakeSetWithOutput(4 * 1024, 1);
+        RecordingHost host;
+        // Pump 1 comes before part 1 is opened, pump 2 before part 2.
+        host.onPump = [&](int pump) {
+            if (pump == (std::string(c.mentions) == "film.001" ? 1 : 2))
+                c.change();
+        };
+        const auto before = Snapshot();
+        const Outcome o = Capture([&] { JoinFiles(Path("film.001"), host); });
+        EXPECT_TRUE(o.failed);
+        EXPECT_TRUE(Mentions(o, c.mentions)) << o;
+        auto after = Snapshot();
+        auto expected = before;
+        after.erase(c.mentions);
+        expected.erase(c.mentions);
+        EXPECT_EQ(after, expected) << "no partial output, the older one intact";
+        EXPECT_EQ(Read("film_Qorvan.avi"), "précieux");
+        EXPECT_TRUE(host.messages.empty());
+    }
+}
