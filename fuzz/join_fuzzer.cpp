@@ -1,0 +1,171 @@
+// Builds a small part set from fuzzed bytes (header, part lengths and
+// contents, missing parts) and runs the join's check and the join on it.
+// Any outcome may be a refusal; a success must give exactly the data of
+// the parts as the header counts them, and nothing may be left behind.
+#include "fonctions.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class QuietHost : public Fonctions::EngineHost {
+public:
+    void PumpEvents() override {}
+    void ShowMessage(const std::string&, const std::string&) override { ++messages; }
+    int messages = 0;
+};
+
+// Hands out the fuzzed bytes, then zeros.
+class Input {
+public:
+    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    std::uint8_t Byte() { return size_ ? (--size_, *data_++) : 0; }
+    std::string Bytes(std::size_t n)
+    {
+        std::string s;
+        for (std::size_t i = 0; i < n; ++i)
+            s.push_back(static_cast<char>(Byte()));
+        return s;
+    }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+};
+
+// A scratch folder for the whole run, removed at exit.
+class WorkDirectory {
+public:
+    WorkDirectory()
+    {
+        std::string templ = (fs::temp_directory_path() / "qorvan-fuzz-XXXXXX").string();
+        if (!::mkdtemp(templ.data()))
+            std::abort();
+        path_ = templ + "/";
+    }
+    ~WorkDirectory()
+    {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+const std::string& WorkDir()
+{
+    static const WorkDirectory dir;
+    return dir.path();
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::set<std::string> Listing()
+{
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(WorkDir()))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+void Check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "join_fuzzer: %s\n", what);
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string& dir = WorkDir();
+    for (const auto& e : fs::directory_iterator(dir))
+        fs::remove_all(e.path());
+
+    Input in(data, size);
+    const std::uint8_t flags = in.Byte();
+    const int files = 1 + in.Byte() % 8;
+
+    // Mostly headers a split could write, so the fuzzer gets past them.
+    std::string header;
+    if (flags & 1) {
+        header = in.Bytes(8);
+    } else {
+        const int count = (flags & 2) ? files : 1 + in.Byte() % 9;
+        char digits[4];
+        std::snprintf(digits, sizeof digits, "%03d", count);
+        header = in.Bytes(3) + "  " + digits;
+    }
+    const std::size_t share = 1 + in.Byte() % 32;
+    const int missing = (flags & 8) ? 1 + in.Byte() % files : 0;
+
+    for (int k = 1; k <= files; ++k) {
+        std::size_t length = k < files ? share : 1 + in.Byte() % share;
+        if (flags & 4)
+            length = in.Byte() % 48; // any length at all
+        std::string bytes = in.Bytes(length);
+        if (k == 1)
+            bytes = (flags & 16) ? header.substr(0, in.Byte() % 9) + bytes : header + bytes;
+        if (k == missing)
+            continue;
+        std::ofstream(dir + "film" + Fonctions::PartSuffix(k), std::ios::binary) << bytes;
+    }
+    const std::set<std::string> before = Listing();
+    const std::string first = dir + "film.001";
+
+    bool checked = false;
+    Fonctions::SetInfo info;
+    try {
+        info = Fonctions::CheckSet(first);
+        checked = true;
+    } catch (const Fonctions::EngineError&) {
+    }
+
+    QuietHost host;
+    bool joined = false;
+    try {
+        Fonctions::JoinFiles(first, host);
+        joined = true;
+    } catch (const Fonctions::EngineError&) {
+    }
+    Check(checked == joined, "the check and the join disagree");
+
+    std::set<std::string> after = Listing();
+    if (!joined) {
+        Check(after == before, "a refused join left something behind");
+        Check(host.messages == 0, "a refused join reported success");
+        return 0;
+    }
+    Check(host.messages == 1, "no completion message");
+    after.erase(fs::path(info.outputPath).filename().string());
+    Check(after == before, "the join touched something besides its output");
+
+    // What the parts hold, as the header counts them.
+    std::string expected;
+    for (int k = 1; k <= info.partCount; ++k) {
+        const std::string part = ReadAll(dir + "film" + Fonctions::PartSuffix(k));
+        expected += k == 1 ? part.substr(8) : part;
+    }
+    const std::string output = ReadAll(info.outputPath);
+    Check(output == expected, "the output differs from the parts' data");
+    Check(output.size() == info.outputSize, "the check announced another size");
+    return 0;
+}
