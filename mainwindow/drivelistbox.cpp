@@ -8,18 +8,23 @@ namespace {
 
 bool isUserVolume(const QStorageInfo& volume)
 {
+    if (!volume.isValid() || !volume.isReady())
+        return false;
+#ifdef Q_OS_WIN
+    // Every ready drive letter is a drive the user can pick.
+    return true;
+#else
     static const QStringList pseudo = {
         "proc", "sysfs", "devtmpfs", "devpts", "tmpfs", "cgroup", "cgroup2", "securityfs",
         "pstore", "debugfs", "tracefs", "configfs", "fusectl", "mqueue", "hugetlbfs",
         "bpf", "autofs", "binfmt_misc", "efivarfs", "ramfs", "rpc_pipefs", "nsfs", "squashfs",
     };
-    if (!volume.isValid() || !volume.isReady())
-        return false;
     if (pseudo.contains(QString::fromLatin1(volume.fileSystemType())))
         return false;
     const QString root = volume.rootPath();
     return root == QLatin1String("/home") || root.startsWith(QLatin1String("/media/"))
         || root.startsWith(QLatin1String("/mnt/")) || root.startsWith(QLatin1String("/run/media/"));
+#endif
 }
 
 } // namespace
@@ -71,7 +76,9 @@ void DriveListBox::showDriveOf(const QString& path)
     qsizetype bestLength = -1;
     for (int i = 0; i < count(); ++i) {
         const QString root = itemData(i).toString();
-        const bool inside = clean == root || root == QLatin1String("/") || clean.startsWith(root + u'/');
+        // Roots such as "/" and "C:/" already end in a separator.
+        const QString prefix = root.endsWith(u'/') ? root : root + u'/';
+        const bool inside = clean == root || clean.startsWith(prefix);
         if (inside && root.size() > bestLength) {
             best = i;
             bestLength = root.size();
