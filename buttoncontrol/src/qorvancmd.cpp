@@ -339,7 +339,10 @@ void Qorvancmd::mouseDoubleClickEvent(QMouseEvent* event)
 
 bool Qorvancmd::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != lbl)
+    // A disabled label still passes its mouse notifications through this
+    // filter; a disabled button must not react to them (no events, no look,
+    // no click), so they go on to Qt's own handling.
+    if (watched != lbl || !lbl->isEnabled())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:

@@ -293,17 +293,33 @@ private slots:
 
     void disablingUnderThePointer()
     {
-        Host host;
+        Host host({73, 25}, QStringLiteral("Joindre"));
         Qorvancmd& b = *host.button;
-        QSignalSpy mouseOut(&b, &Qorvancmd::MouseOut);
+        EventLog log(b);
         move(&b, {5, 5});
         b.setEnabled_(false);
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellDisabled));
         QVERIFY(timer(b)->isActive());
-        move(&b, {6, 6}); // a disabled control gets no mouse notifications
+        log.take();
+
+        // A disabled control reacts to no mouse notification, neither on its
+        // face nor on its caption: no events, no look, above all no click.
+        QWindow* window = host.window.windowHandle();
+        for (QWidget* target : {static_cast<QWidget*>(&b), static_cast<QWidget*>(label(b))}) {
+            const QPoint at = target->mapTo(&host.window, QPoint(3, 3));
+            QTest::mouseMove(window, at + QPoint(1, 0));
+            QTest::mouseMove(window, at);
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+            move(target, {3, 3});
+            press(target, {3, 3});
+            release(target, {3, 3});
+        }
+        QCOMPARE(log.take(), QStringList());
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellDisabled));
+
+        // The poll armed before still runs and reports the pointer gone.
         host.cursor.pos = {100, 100};
-        QTRY_COMPARE(mouseOut.count(), 1);
+        QTRY_COMPARE(log.entries, QStringList{"MouseOut"});
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellDisabled));
     }
 
