@@ -56,7 +56,10 @@ bool DirListBox::setDrive(const QString& root)
 
 void DirListBox::setDriveRoots(const QStringList& roots)
 {
+    // What was remembered before the drives were known may sit under the
+    // wrong drive: start again from the current folder alone.
     driveRoots_ = roots;
+    lastOnDrive_.clear();
     lastOnDrive_.insert(driveOf(path_), path_);
 }
 

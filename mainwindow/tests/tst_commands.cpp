@@ -6,9 +6,8 @@
 #include "form1.h"
 #include "linklabel.h"
 #include "makerinfo.h"
-#include "recordingmessageboxservice.h"
-#include "recordingshellopenservice.h"
 #include "sizetext.h"
+#include "windowtest.h"
 
 #include <qvcmd/qorvancmd.h>
 
@@ -58,7 +57,7 @@ QByteArray readFile(const QString& path)
 
 } // namespace
 
-class TestCommands : public QObject {
+class TestCommands : public WindowTest {
     Q_OBJECT
 private slots:
     void init();
@@ -86,22 +85,8 @@ private slots:
     void userSplitsAndJoinsWithKeyboardAndMouse();
 
 private:
-    RecordingMessageBoxService boxes;
-    RecordingShellOpenService shell;
-    std::unique_ptr<Form1> form;
     std::unique_ptr<QTemporaryDir> dir;
 
-    template <typename T>
-    T* child(const char* name) const
-    {
-        return form->findChild<T*>(QString::fromLatin1(name));
-    }
-    void showAndActivate()
-    {
-        form->show();
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
     // Opens the test folder and selects name in the file list.
     void select(const QString& name)
     {

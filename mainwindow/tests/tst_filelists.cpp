@@ -254,6 +254,18 @@ void TestFileLists::dirListRemembersTheLastFolderOfEachDrive()
     QCOMPARE(list.path(), rootA);
     QVERIFY(list.setDrive(rootB));
     QCOMPARE(list.path(), rootB + QStringLiteral("/deep/er"));
+
+    // A list that starts inside drive B before the drives are known: the
+    // root drive has not been visited yet and opens at its root.
+    const QString startedIn = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(rootB + QStringLiteral("/deep")));
+    DirListBox early;
+    QVERIFY(QDir::setCurrent(startedIn));
+    early.setDriveRoots({ QStringLiteral("/"), rootA, rootB });
+    QVERIFY(early.setDrive(QStringLiteral("/")));
+    QCOMPARE(early.path(), QStringLiteral("/"));
+    QVERIFY(early.setDrive(rootB));
+    QCOMPARE(early.path(), rootB + QStringLiteral("/deep"));
 }
 
 QTEST_MAIN(TestFileLists)

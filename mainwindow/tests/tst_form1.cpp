@@ -7,8 +7,7 @@
 #include "form1.h"
 #include "linklabel.h"
 #include "menupictures.h"
-#include "recordingmessageboxservice.h"
-#include "recordingshellopenservice.h"
+#include "windowtest.h"
 
 #include <qvcmd/propertybag.h>
 #include <qvcmd/qorvancmd.h>
@@ -51,7 +50,7 @@ void doubleClick(QWidget* target, QPoint at)
 
 } // namespace
 
-class TestForm1 : public QObject {
+class TestForm1 : public WindowTest {
     Q_OBJECT
 private slots:
     void init();
@@ -69,23 +68,6 @@ private slots:
     void unreadableFolderOrDriveKeepsTheLists();
     void refreshShowsNewFiles();
     void writesScreenshots();
-
-private:
-    RecordingMessageBoxService boxes;
-    RecordingShellOpenService shell;
-    std::unique_ptr<Form1> form;
-
-    template <typename T>
-    T* child(const char* name) const
-    {
-        return form->findChild<T*>(QString::fromLatin1(name));
-    }
-    void showAndActivate()
-    {
-        form->show();
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
 };
 
 void TestForm1::init()
