@@ -87,9 +87,13 @@ Form1::Form1(MessageBoxService& boxes, ShellOpenService& shell, QWidget* parent)
     connect(dererezi_, &Qorvancmd::Click, this, &Form1::Dererezi_Click);
     connect(joindre_, &Qorvancmd::Click, this, &Form1::Joindre_Click);
 
-    // Menu shortcuts win over the keys the size box would otherwise keep
-    // (Ctrl+A selects its text), as menu accelerators do.
-    ui->Combo1->lineEdit()->installEventFilter(this);
+    // Menu shortcuts win over the keys a control would otherwise keep for
+    // itself (Ctrl+A selects all in the lists and the size box), as menu
+    // accelerators do.
+    for (QWidget* control : findChildren<QWidget*>()) {
+        if (control->focusPolicy() != Qt::NoFocus)
+            control->installEventFilter(this);
+    }
     // Typing "2" must give 2, not the first entry that starts with it.
     ui->Combo1->setCompleter(nullptr);
 

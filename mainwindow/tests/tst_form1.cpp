@@ -64,6 +64,7 @@ private slots:
     void buttonsRestoreTheirSavedPropertySets();
     void wrongIdentifiersStopTheLoad();
     void modesAndTheirShortcuts();
+    void shortcutsWorkFromEveryControl();
     void listsFollowEachOther();
     void unreadableFolderOrDriveKeepsTheLists();
     void refreshShowsNewFiles();
@@ -310,6 +311,34 @@ void TestForm1::modesAndTheirShortcuts()
     child<QComboBox>("Combo1")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
     QVERIFY(form->dererezi()->Enabled());
+}
+
+void TestForm1::shortcutsWorkFromEveryControl()
+{
+    QTemporaryDir dir;
+    touch(dir.filePath(QStringLiteral("a.txt")));
+    touch(dir.filePath(QStringLiteral("b.txt")));
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    QVERIFY(child<DirListBox>("Dir1")->setPath(dir.path()));
+    showAndActivate();
+    // Keys that a list or the size box would otherwise keep for itself.
+    for (const char* name : { "Dir1", "File1", "Drive1", "Combo1" }) {
+        auto* target = child<QWidget>(name);
+        target->setFocus();
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY2(focused == target || focused->parentWidget() == target, name);
+
+        boxes.boxes.clear();
+        QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes.last().title, QStringLiteral(" Qorvan Dererezi 1.0"));
+
+        QTest::keyClick(focused, Qt::Key_R, Qt::ControlModifier);
+        QVERIFY2(form->joindre()->Enabled(), name);
+        QTest::keyClick(focused, Qt::Key_D, Qt::ControlModifier);
+        QVERIFY2(form->dererezi()->Enabled(), name);
+        QCOMPARE(child<DirListBox>("Dir1")->path(), QDir::cleanPath(dir.path()));
+    }
 }
 
 void TestForm1::listsFollowEachOther()
