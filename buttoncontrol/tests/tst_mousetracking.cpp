@@ -280,6 +280,30 @@ private slots:
         QTRY_COMPARE(b.shownCell(), qint16(Qorvancmd::CellDefault));
     }
 
+    void hostShowingOrResizingBringsBackTheRestingLook_data()
+    {
+        QTest::addColumn<bool>("resize");
+        QTest::newRow("shown again") << false;
+        QTest::newRow("resized") << true;
+    }
+
+    void hostShowingOrResizingBringsBackTheRestingLook()
+    {
+        QFETCH(bool, resize);
+        Host host;
+        Qorvancmd& b = *host.button;
+        b.setState(Default_);
+        move(&b, {5, 5});
+        QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellHover));
+        if (resize) {
+            b.resize(90, 30);
+        } else {
+            b.hide();
+            b.show();
+        }
+        QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellDefault));
+    }
+
     void accessKeyRaisesClickAndKeepsTheLook()
     {
         Host host;

@@ -212,6 +212,73 @@ private slots:
         QCOMPARE(bag.value(QStringLiteral("Enabled")), QVariant(false));
     }
 
+    // What each setter has done by the time the host hears of the change,
+    // and what it does after: State and Caption and Font are in place
+    // before the notification; the look follows State only afterwards, while
+    // Caption and Font have re-centred the caption before it.
+    void settersNotifyAfterStoringAndInTheirOrder()
+    {
+        WatchingSite site;
+        Qorvancmd b;
+        b.resize(73, 25);
+        b.setSite(&site);
+        b.InitProperties();
+        QLabel* lbl = label(b);
+        auto centred = [&] {
+            const QRect g = lbl->geometry();
+            return qAbs(g.left() - (73 - g.right() - 1)) <= 1 && qAbs(g.top() - (25 - g.bottom() - 1)) <= 1;
+        };
+        QStringList seen;
+        site.onChange = [&](const QString& name) {
+            seen << QStringLiteral("%1 state=%2 cell=%3 text=%4 font=%5 centred=%6")
+                        .arg(name)
+                        .arg(b.State())
+                        .arg(b.shownCell())
+                        .arg(lbl->text())
+                        .arg(lbl->font().pointSize())
+                        .arg(centred());
+        };
+        b.setState(Default_);
+        b.setCaption(QStringLiteral("Découper un fichier"));
+        b.setFont_(QFont(QStringLiteral("DejaVu Sans"), 14));
+        QCOMPARE(seen, (QStringList{
+                           "State state=1 cell=0 text=Joindre font=9 centred=1",
+                           "Caption state=1 cell=4 text=Découper un fichier font=9 centred=1",
+                           "Font state=1 cell=4 text=Découper un fichier font=14 centred=1",
+                       }));
+        QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellDefault));
+    }
+
+    void savesAndLoadsTheFourKeysInOrder()
+    {
+        FakeSite site(QStringLiteral("Joindre"));
+        const QFont verdana(QStringLiteral("Verdana"), 8);
+        Qorvancmd b;
+        b.setSite(&site);
+        b.InitProperties();
+        b.setState(7);
+        b.setEnabled_(false);
+        b.setCaption(QStringLiteral("Découper"));
+        b.setFont_(verdana);
+        PropertyBag bag;
+        b.WriteProperties(bag);
+        QCOMPARE(bag.keys(), (QStringList{"State", "Enabled", "Caption", "Font"}));
+
+        // Loading sets State quietly, then Enabled, Caption and Font through
+        // their setters, in that order.
+        FakeSite other(QStringLiteral("Joindre"));
+        Qorvancmd loaded;
+        loaded.setSite(&other);
+        loaded.ReadProperties(bag);
+        QCOMPARE(other.changes, (QStringList{"Enabled", "Caption", "Font"}));
+        QCOMPARE(loaded.State(), 7);
+        QVERIFY(!loaded.Enabled());
+        QCOMPARE(loaded.Caption(), QStringLiteral("Découper"));
+        QCOMPARE(loaded.Font(), verdana);
+        QCOMPARE(loaded.shownCell(), qint16(Qorvancmd::CellDisabled));
+        QCOMPARE(captionColour(loaded), QColor(161, 161, 146));
+    }
+
     void plainSetEnabledStillUpdatesTheLook()
     {
         FakeSite site(QStringLiteral("Joindre"));
