@@ -18,7 +18,6 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -210,8 +209,9 @@ QString Form1::selectedName() const
 
 QString Form1::fullPath(const QString& name) const
 {
-    // The separator is always added; a doubled one at the root is harmless.
-    return ui->Dir1->path() + u'/' + name;
+    // In the system's own form, which the engine cuts at its separator. The
+    // separator is always added; a doubled one at the root is harmless.
+    return QDir::toNativeSeparators(ui->Dir1->path()) + QDir::separator() + name;
 }
 
 void Form1::runBusy(const std::function<void()>& operation)
@@ -261,7 +261,7 @@ void Form1::Dererezi_Click()
     const QString name = selectedName();
     if (name.isEmpty())
         return;
-    const std::string path = QFile::encodeName(fullPath(name)).toStdString();
+    const std::string path = fullPath(name).toStdString(); // UTF-8, as the engine takes it
     try {
         runBusy([&] { Fonctions::SplitFile(path, *sizeKb, engineHost_); });
     } catch (const std::exception& error) {
@@ -281,7 +281,7 @@ void Form1::Joindre_Click()
                     MessageBoxService::Buttons::Ok);
         return;
     }
-    const std::string path = QFile::encodeName(fullPath(name)).toStdString();
+    const std::string path = fullPath(name).toStdString(); // UTF-8, as the engine takes it
     try {
         runBusy([&] { Fonctions::JoinFiles(path, engineHost_); });
     } catch (const std::exception& error) {

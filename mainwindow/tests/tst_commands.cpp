@@ -69,6 +69,7 @@ private slots:
     void splitSizeTable();
     void splitWithoutSelection_data();
     void splitWithoutSelection();
+    void splitAndJoinEndToEnd_data();
     void splitAndJoinEndToEnd();
     void splitFailureIsReportedAndRestores();
     void wrongFileBox_data();
@@ -224,33 +225,43 @@ void TestCommands::splitWithoutSelection()
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files).size(), 1);
 }
 
+void TestCommands::splitAndJoinEndToEnd_data()
+{
+    // The engine takes UTF-8 paths on every system, accents included.
+    QTest::addColumn<QString>("base");
+    QTest::newRow("plain") << "film";
+    QTest::newRow("accents and blanks") << "été à Noël";
+}
+
 void TestCommands::splitAndJoinEndToEnd()
 {
+    QFETCH(QString, base);
+    auto file = [&](const char* suffix) { return base + QString::fromUtf8(suffix); };
     const QByteArray source = randomBytes(10 * 1024 + 17);
-    writeFile(path(QStringLiteral("film.avi")), source);
+    writeFile(path(file(".avi")), source);
     showAndActivate();
     QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
-    select(QStringLiteral("film.avi"));
+    select(file(".avi"));
     child<QComboBox>("Combo1")->setCurrentText(QStringLiteral("4"));
     emit form->dererezi()->Click();
 
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes.last().text, kSplitDone);
     QCOMPARE(boxes.boxes.last().title, QStringLiteral("Qorvan Découper"));
-    const QByteArray first = readFile(path(QStringLiteral("film.001")));
+    const QByteArray first = readFile(path(file(".001")));
     QCOMPARE(first.left(8), QByteArray("avi  003"));
-    QCOMPARE(first.mid(8) + readFile(path(QStringLiteral("film.002"))) + readFile(path(QStringLiteral("film.003"))), source);
+    QCOMPARE(first.mid(8) + readFile(path(file(".002"))) + readFile(path(file(".003"))), source);
     // The list is not re-read after a split: the parts show after F5.
     QCOMPARE(child<FileListBox>("File1")->listCount(), 1);
 
     QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
     QTest::keyClick(form.get(), Qt::Key_F5);
     QCOMPARE(child<FileListBox>("File1")->listCount(), 1);
-    select(QStringLiteral("film.001"));
+    select(file(".001"));
     emit form->joindre()->Click();
     QCOMPARE(boxes.boxes.size(), 2);
     QCOMPARE(boxes.boxes.last().text, kJoinDone);
-    QCOMPARE(readFile(path(QStringLiteral("film_Qorvan.avi"))), source);
+    QCOMPARE(readFile(path(file("_Qorvan.avi"))), source);
     QVERIFY(form->joindre()->Enabled());
     QVERIFY(!form->dererezi()->Enabled());
 }
