@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Measures dererezi split/join against GNU split, cat and cp on a 1 GiB
 # random file kept on the same file system, alternating the commands in
-# every round and printing medians, peak resident memory and ratios.
+# every round and printing medians, peak resident memory, the longest gap
+# between two event pumps and the ratios ours/theirs.
 #
 #   bash bench/run.sh [rounds]        (default 5 rounds)
 #
 # Needs about 4 GiB free beside the repository (in build-bench/data).
+# Not part of the test command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +17,8 @@ cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DQORVAN_ENGINE_ONLY=ON -DQORVAN_TESTS=OFF >/dev/null
 cmake --build build-bench --target dererezi >/dev/null
 tool=$PWD/build-bench/bin/dererezi
+probe=$PWD/build-bench/wakeprobe
+c++ -O2 -std=c++20 -pthread -o "$probe" bench/wakeprobe.cpp
 
 data=$PWD/build-bench/data
 rm -rf "$data"; mkdir -p "$data"
@@ -22,18 +26,32 @@ src=$data/film.avi
 echo "Création de 1 Gio aléatoire dans $data ..."
 head -c $((1024 * 1024 * 1024)) /dev/urandom >"$src"
 
+# One line per run: NAME SECONDS PEAK_KIB GAP_MS ("-" when not ours).
 results=$data/results.txt
 : >"$results"
 
-# run NAME CMD...: one timed run, appends "NAME seconds peak_kib".
+# run NAME CMD...: one timed run. Every run starts with the disk settled.
 run() {
   local name=$1; shift
   sync
   /usr/bin/time -f "%e %M" -o "$data/time.txt" "$@" >/dev/null 2>"$data/stderr.txt" </dev/null
-  echo "$name $(cat "$data/time.txt")" >>"$results"
-  if [[ -s $data/stderr.txt ]] && grep -q "pompe" "$data/stderr.txt"; then
-    grep "pompe" "$data/stderr.txt" | sed "s/^/  $name: /" >>"$data/gaps.txt"
-  fi
+  # --stats: "dererezi : N appels de la pompe d'événements, plus long écart = X ms"
+  local gap
+  gap=$(sed -n "s/.*plus long écart = \([0-9.]*\) ms.*/\1/p" "$data/stderr.txt")
+  echo "$name $(cat "$data/time.txt") ${gap:--}" >>"$results"
+}
+
+# A bystander's longest wake-up delay while cp runs: the floor under any
+# pump gap on this machine.
+probe_cp() {
+  sync
+  "$probe" 4 >"$data/probe.txt" &
+  local pid=$!
+  sleep 0.2
+  cp "$src" "$data/probe.out"
+  wait "$pid"
+  echo "wake-cp - - $(cat "$data/probe.txt")" >>"$results"
+  rm -f "$data/probe.out"
 }
 
 clean_parts() { rm -f "$data"/film.[0-9][0-9][0-9] "$data"/gnu.* "$data"/film_Qorvan.avi "$data"/cat.out "$data"/cp.out; }
@@ -42,37 +60,54 @@ for ((r = 1; r <= rounds; r++)); do
   echo "Tour $r/$rounds"
   for kb in 1400 1048576; do
     clean_parts
-    run "split-ours-$kb" "$tool" split "$src" --size "$kb" --stats
-    run "split-gnu-$kb" split -b "${kb}K" -d -a 3 "$src" "$data/gnu."
-    # Join the set we just made; cat the same parts (header included: the
+    # Ours first in odd rounds, theirs first in even ones.
+    if ((r % 2)); then
+      run "split-ours-$kb" "$tool" split "$src" --size "$kb" --stats
+      run "split-gnu-$kb" split -b "${kb}K" -d -a 3 "$src" "$data/gnu."
+    else
+      run "split-gnu-$kb" split -b "${kb}K" -d -a 3 "$src" "$data/gnu."
+      run "split-ours-$kb" "$tool" split "$src" --size "$kb" --stats
+    fi
+    # Join the set just made; cat the same parts (header included: the
     # same bytes to move).
-    run "join-ours-$kb" "$tool" join "$data/film.001" --stats
-    run "join-cat-$kb" sh -c "cat \"$data\"/film.[0-9][0-9][0-9] > \"$data/cat.out\""
+    if ((r % 2)); then
+      run "join-ours-$kb" "$tool" join "$data/film.001" --stats
+      run "join-cat-$kb" sh -c "cat \"$data\"/film.[0-9][0-9][0-9] > \"$data/cat.out\""
+    else
+      run "join-cat-$kb" sh -c "cat \"$data\"/film.[0-9][0-9][0-9] > \"$data/cat.out\""
+      run "join-ours-$kb" "$tool" join "$data/film.001" --stats
+    fi
   done
   clean_parts
   run "cp" cp "$src" "$data/cp.out"
+  rm -f "$data/cp.out"
+  probe_cp
 done
 clean_parts
 
-median() { # NAME FIELD -> median of that field over the rounds
-  awk -v n="$1" -v f="$2" '$1 == n { print $f }' "$results" | sort -g |
-    awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+# median NAME FIELD, max NAME FIELD: over the rounds.
+median() {
+  awk -v n="$1" -v f="$2" '$1 == n && $f != "-" { print $f }' "$results" | sort -g |
+    awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+max() {
+  awk -v n="$1" -v f="$2" '$1 == n && $f != "-" { if ($f + 0 > m) m = $f + 0; seen = 1 } END { print seen ? m : "-" }' "$results"
 }
 
-printf '\n%-22s %10s %12s\n' "commande" "médiane s" "RSS max Kio"
+printf '\n%-20s %10s %12s %14s %14s\n' "commande" "médiane s" "RSS max Kio" "écart méd. ms" "écart max ms"
 for name in split-ours-1400 split-gnu-1400 split-ours-1048576 split-gnu-1048576 \
             join-ours-1400 join-cat-1400 join-ours-1048576 join-cat-1048576 cp; do
-  printf '%-22s %10s %12s\n' "$name" "$(median $name 2)" "$(median $name 3)"
+  printf '%-20s %10s %12s %14s %14s\n' "$name" "$(median $name 2)" "$(max $name 3)" "$(median $name 4)" "$(max $name 4)"
 done
+printf '%-20s %10s %12s %14s %14s\n' "témoin pendant cp" "" "" "$(median wake-cp 4)" "$(max wake-cp 4)"
 
 ratio() { awk -v a="$(median "$1" 2)" -v b="$(median "$2" 2)" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 echo
 for kb in 1400 1048576; do
-  echo "split $kb Ko : nous/GNU split = $(ratio split-ours-$kb split-gnu-$kb), nous/cp = $(ratio split-ours-$kb cp)"
-  echo "join  $kb Ko : nous/cat       = $(ratio join-ours-$kb join-cat-$kb), nous/cp = $(ratio join-ours-$kb cp)"
+  echo "split $kb Ko : nous/GNU split = $(ratio split-ours-$kb split-gnu-$kb) (cible <= 0,90), nous/cp = $(ratio split-ours-$kb cp) (cible <= 1,30)"
+  echo "join  $kb Ko : nous/cat       = $(ratio join-ours-$kb join-cat-$kb) (cible <= 0,90), nous/cp = $(ratio join-ours-$kb cp) (cible <= 1,30)"
 done
-if [[ -s $data/gaps.txt ]]; then
-  echo; echo "Plus long écart entre deux appels de la pompe d'événements :"
-  sort -t= -k2 -g "$data/gaps.txt" | tail -n 4
-fi
+echo
+echo "Mémoire : cible <= 16384 Kio. Écart entre deux appels de la pompe : cible <= 50 ms ;"
+echo "le témoin mesure le retard de réveil de n'importe quel processus pendant cp."
 rm -f "$src"

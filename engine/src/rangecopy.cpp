@@ -15,18 +15,19 @@ std::atomic<bool> forceBuffered{false};
 using Clock = std::chrono::steady_clock;
 
 // Each read, write or in-kernel copy is sized to last about kCallTarget:
-// long enough that the call overhead vanishes, short enough that the event
-// pump is never far away when the disk slows down. A disk that stalls
+// long enough that the call overhead vanishes, short enough that a copy
+// stops soon once the host gives up, and that the event pump stays close
+// where the copy runs on the caller's own thread. A disk that stalls
 // shrinks the next calls in proportion.
-constexpr auto kCallTarget = std::chrono::microseconds(4000);
+constexpr auto kCallTarget = std::chrono::milliseconds(20);
 constexpr std::size_t kMinChunk = std::size_t{64} << 10;
-constexpr std::size_t kMaxChunk = std::size_t{8} << 20;
-constexpr std::size_t kFirstChunk = std::size_t{1} << 20;
+constexpr std::size_t kMaxChunk = std::size_t{64} << 20;
+constexpr std::size_t kFirstChunk = std::size_t{32} << 20;
 
 std::size_t NextChunk(std::size_t chunk, std::size_t moved, Clock::duration took)
 {
     const auto us = std::chrono::duration_cast<std::chrono::microseconds>(took).count();
-    const auto target = kCallTarget.count();
+    const auto target = std::chrono::duration_cast<std::chrono::microseconds>(kCallTarget).count();
     if (us > 2 * target) {
         // In proportion, to fall back under the target at once.
         const auto fit = static_cast<std::size_t>(static_cast<double>(moved) * static_cast<double>(target) /
