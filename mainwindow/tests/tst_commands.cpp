@@ -6,6 +6,7 @@
 #include "form1.h"
 #include "linklabel.h"
 #include "makerinfo.h"
+#include "qtmessageboxservice.h"
 #include "sizetext.h"
 #include "windowtest.h"
 
@@ -15,8 +16,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -83,6 +87,8 @@ private slots:
     void aboutAndOtherPrograms();
     void helpAndHomePage();
     void quitClosesTheWindow();
+    void boxLinesBreakOnlyAtLineEnds_data();
+    void boxLinesBreakOnlyAtLineEnds();
     void userSplitsAndJoinsWithKeyboardAndMouse();
 
 private:
@@ -503,6 +509,55 @@ void TestCommands::quitClosesTheWindow()
     QTest::keyClick(form.get(), Qt::Key_F3);
     QVERIFY(!form->isVisible());
     QCOMPARE(boxes.boxes.size(), 0);
+}
+
+void TestCommands::boxLinesBreakOnlyAtLineEnds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wrapped");
+    QTest::newRow("about box") << CommandTexts::aboutText() << false;
+    QTest::newRow("other programs") << CommandTexts::otherProgramsText() << false;
+    QTest::newRow("CR LF and lone CR") << QStringLiteral("un\r\ndeux\rtrois") << false;
+    QTest::newRow("wider than the screen") << QStringLiteral("mot ").repeated(400) << true;
+}
+
+void TestCommands::boxLinesBreakOnlyAtLineEnds()
+{
+    // The real boxes: each CR or CR LF ends a line, and nothing else does
+    // while the lines fit on the screen.
+    QFETCH(QString, text);
+    QFETCH(bool, wrapped);
+    QtMessageBoxService service;
+    bool looked = false;
+    QTimer::singleShot(0, this, [&] {
+        // Whatever the checks find, the box closes and the test goes on.
+        const auto closeBoxes = qScopeGuard([] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* open = qobject_cast<QMessageBox*>(window))
+                    open->accept();
+            }
+        });
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        looked = true;
+        QCOMPARE(label->text(), QtMessageBoxService::toDisplayText(text));
+        QCOMPARE(label->wordWrap(), wrapped);
+        const QFontMetrics metrics(label->font());
+        int longest = 0;
+        for (const QString& line : label->text().split(u'\n'))
+            longest = std::max(longest, metrics.horizontalAdvance(line));
+        if (wrapped) {
+            QVERIFY(box->width() <= box->screen()->availableGeometry().width());
+        } else {
+            QVERIFY(label->width() >= longest);
+            QCOMPARE(label->height(), label->sizeHint().height());
+        }
+    });
+    QCOMPARE(service.show(text, QStringLiteral("Qorvan Corporation"), Icon::Information, Buttons::Ok),
+             MessageBoxService::Result::Ok);
+    QVERIFY(looked);
 }
 
 void TestCommands::userSplitsAndJoinsWithKeyboardAndMouse()
