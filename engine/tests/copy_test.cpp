@@ -126,3 +126,52 @@ TEST_F(CopyTest, SplitAndJoinRoundTripOnTheBufferedPath)
     EXPECT_EQ(Read("film.001").substr(0, 8), "avi  004");
     EXPECT_EQ(host.messages.size(), 2u);
 }
+
+TEST_F(CopyTest, NestedOperationFromAPumpInMidCopyIsRefused)
+{
+    // The helper thread copies while the host pumps: an operation started
+    // from there on the same files must be refused, and the outer one
+    // must still come out right.
+    struct MidCopyHost : RecordingHost {
+        void Progress(std::uint64_t done, std::uint64_t total) override { midCopy = done > 0 && done < total; }
+        bool midCopy = false;
+    };
+    ForceBufferedCopy(true); // slower, so that pumps fall inside the part
+    const std::string data = RandomBytes(48 * 1024 * 1024, 7);
+    Write("film.avi", data);
+    for (bool outerIsJoin : {false, true}) {
+        SCOPED_TRACE(outerIsJoin ? "join" : "split");
+        MidCopyHost outer;
+        int refused = 0;
+        int tried = 0;
+        outer.onPump = [&](int) {
+            if (!outer.midCopy)
+                return;
+            ++tried;
+            RecordingHost inner;
+            try {
+                // During a split the set's first part does not exist yet.
+                if (!outerIsJoin || tried % 2)
+                    SplitFile(Path("film.avi"), 1024, inner);
+                else
+                    JoinFiles(Path("film.001"), inner);
+            } catch (const EngineError& e) {
+                EXPECT_EQ(e.kind(), ErrorKind::Busy) << e.what();
+                ++refused;
+            }
+        };
+        if (outerIsJoin)
+            JoinFiles(Path("film.001"), outer);
+        else
+            SplitFile(Path("film.avi"), 64 * 1024, outer);
+        if (tried == 0)
+            GTEST_SKIP() << "the copy ended before any pump fell inside it";
+        EXPECT_EQ(refused, tried);
+        EXPECT_EQ(outer.messages.size(), 1u);
+        EXPECT_FALSE(Exists("film.002"));
+        EXPECT_EQ(Read("film.001").size(), data.size() + 8);
+        if (outerIsJoin) {
+            EXPECT_EQ(Read("film_Qorvan.avi"), data);
+        }
+    }
+}
