@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the full build, then the engine
-# and the command-line tool once more under AddressSanitizer and UBSan.
+# Builds everything and runs every test: the full build, a short run of the
+# join fuzzer, then the engine and the command-line tool once more under
+# AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,11 +11,6 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 ctest --test-dir build --output-on-failure --timeout 600
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DQORVAN_ENGINE_ONLY=ON -DQORVAN_SANITIZE=ON
-cmake --build build-sanitize
-ctest --test-dir build-sanitize --output-on-failure --timeout 600
-
 # The join fuzzer (libFuzzer, clang) for about 20 seconds, from the seeds
 # in fuzz/corpus; README.md says how to run it longer.
 cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++
@@ -22,3 +18,8 @@ cmake --build build-fuzz
 mkdir -p build-fuzz/corpus
 build-fuzz/bin/join_fuzzer -max_total_time=20 -artifact_prefix=build-fuzz/ \
   build-fuzz/corpus fuzz/corpus 2>&1 | tail -n 3
+
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DQORVAN_ENGINE_ONLY=ON -DQORVAN_SANITIZE=ON
+cmake --build build-sanitize
+ctest --test-dir build-sanitize --output-on-failure --timeout 600
