@@ -128,7 +128,14 @@ int main(int argc, char** argv)
         return kBadUsage;
     }
     try {
-        return Run(cl);
+        const int code = Run(cl);
+        // What the tool prints is its answer: output that never arrived
+        // (a full disk, a closed pipe) is a failure, not a success.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fputs("dererezi : impossible d'écrire sur la sortie standard.\n", stderr);
+            return kFailure;
+        }
+        return code;
     } catch (const Fonctions::EngineError& e) {
         std::fprintf(stderr, "dererezi : %s\n", e.what());
     } catch (const std::bad_alloc&) {

@@ -61,6 +61,11 @@ usage)
   run 2 join x.001 --size 10
   run 2 check x.001 --bogus
   grep -q -- "--help" "$io/err" || fail "pas de renvoi à --help"
+  # Output that cannot be written is a failure.
+  "$tool" --help >/dev/full 2>"$io/err"
+  code=$?
+  [[ $code -eq 1 ]] || fail "--help vers /dev/full : code $code au lieu de 1"
+  grep -q "sortie standard" "$io/err" || fail "--help vers /dev/full : $(cat "$io/err")"
   ;;
 
 roundtrip)
@@ -85,6 +90,14 @@ roundtrip)
   rm -f "$work"/film.[0-9][0-9][0-9]
   run 0 split "$work/film.avi"
   verify_set "$work/film.avi" "$work" film avi $((1400 * 1024))
+  # On a terminal, stderr carries a progress line (erased before the
+  # completion text).
+  if command -v script >/dev/null; then
+    rm -f "$work"/film.[0-9][0-9][0-9]
+    script -qec "'$tool' split '$work/film.avi' --size 100" /dev/null >"$io/tty" </dev/null
+    grep -q "%.*Mio/s" "$io/tty" || fail "pas de progression sur un terminal"
+    grep -q "Découpage Terminé. Qorvan Technology " "$io/tty" || fail "texte de fin sur un terminal"
+  fi
   # --stats reports the event pump on stderr, nothing else changes.
   run 0 join "$work/film.001" --stats
   grep -q "pompe d'événements.*= [0-9.]* ms" "$io/err" || fail "--stats"
@@ -100,6 +113,9 @@ Fichier reconstitué : $work/RE_Qorvan.DME
 Taille : 5000 octets"
   [[ $(cat "$io/out") == "$expected" ]] || fail "check : $(cat "$io/out")"
   [[ ! -e $work/RE_Qorvan.DME ]] || fail "check a écrit un fichier"
+  "$tool" check "$work/RE.001" >/dev/full 2>/dev/null
+  code=$?
+  [[ $code -eq 1 ]] || fail "check vers /dev/full : code $code au lieu de 1"
   ;;
 
 failures)

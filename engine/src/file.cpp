@@ -118,18 +118,21 @@ File File::OpenRead(const std::string& path)
     return f;
 }
 
-File File::CreateTemporary(const std::string& directory)
+File File::CreateTemporary(const std::string& directory, const std::string& standsFor)
 {
     for (int attempt = 0;; ++attempt) {
         std::string path = directory + TemporaryName();
         HANDLE h = ::CreateFileW(FsPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-        if (h != INVALID_HANDLE_VALUE)
-            return File(h, std::move(path));
+        if (h != INVALID_HANDLE_VALUE) {
+            File f(h, std::move(path));
+            f.ReportAs(standsFor);
+            return f;
+        }
         const DWORD code = ::GetLastError();
         if ((code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) || attempt >= kTemporaryAttempts)
             throw FileError(std::error_code(static_cast<int>(code), std::system_category()), FileAction::Create,
-                            directory.empty() ? std::string(".") : directory);
+                            standsFor);
     }
 }
 
@@ -216,7 +219,7 @@ File File::OpenRead(const std::string& path)
     return f;
 }
 
-File File::CreateTemporary(const std::string& directory)
+File File::CreateTemporary(const std::string& directory, const std::string& standsFor)
 {
     for (int attempt = 0;; ++attempt) {
         std::string path = directory + TemporaryName();
@@ -224,11 +227,13 @@ File File::CreateTemporary(const std::string& directory)
         do {
             fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         } while (fd < 0 && errno == EINTR);
-        if (fd >= 0)
-            return File(fd, std::move(path));
+        if (fd >= 0) {
+            File f(fd, std::move(path));
+            f.ReportAs(standsFor);
+            return f;
+        }
         if (errno != EEXIST || attempt >= kTemporaryAttempts)
-            throw FileError(LastError(), FileAction::Create,
-                            directory.empty() ? std::string(".") : directory);
+            throw FileError(LastError(), FileAction::Create, standsFor);
     }
 }
 

@@ -17,8 +17,10 @@ public:
     static File OpenRead(const std::string& path);
 
     // Creates a new file with a name of its own choosing in directory
-    // ("" for the current one), never replacing anything.
-    static File CreateTemporary(const std::string& directory);
+    // ("" for the current one), never replacing anything. The file stands
+    // in for standsFor (the part or output it becomes): errors, the failed
+    // creation included, name that one.
+    static File CreateTemporary(const std::string& directory, const std::string& standsFor);
 
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;

@@ -126,7 +126,9 @@ JoinPlan Plan(const std::string& firstPartPath)
                                   path);
             data = size - kHeaderSize;
             share = data;
-            if (*count > 1 && share == 0)
+            // A split never writes a part without data, not even the
+            // only one of a set.
+            if (share == 0)
                 throw EngineError(ErrorKind::DamagedSet,
                                   "La partie 1 " + Quoted(path) + " ne contient aucune donnée après l'en-tête.",
                                   path);
@@ -175,9 +177,8 @@ void JoinFiles(const std::string& firstPartPath, EngineHost& host)
         {
             // Built under a temporary name: a failed join leaves no partial
             // output and an older file of that name intact.
-            File output = File::CreateTemporary(dir);
+            File output = File::CreateTemporary(dir, outputPath);
             pending = output.path();
-            output.ReportAs(outputPath);
             output.AdviseSequential();
             std::uint64_t at = 0;
             for (std::size_t i = 0; i < plan.partPaths.size(); ++i) {

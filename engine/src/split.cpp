@@ -153,9 +153,8 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
             {
                 // Each part is filled under a temporary name and appears
                 // complete, replacing whatever had its name.
-                File part = File::CreateTemporary(dir);
+                File part = File::CreateTemporary(dir, plan.partPaths[k - 1]);
                 pending = part.path();
-                part.ReportAs(plan.partPaths[k - 1]);
                 std::uint64_t at = 0;
                 if (k == 1) {
                     const auto header = PartSet::EncodeHeader(plan.extensionField, plan.partCount);

@@ -27,7 +27,7 @@ protected:
                    std::uint64_t length, std::vector<char>& buffer)
     {
         File from = File::OpenRead(fromPath);
-        File to = File::CreateTemporary(dir_ + "/");
+        File to = File::CreateTemporary(dir_ + "/", Path("copie.bin"));
         target_ = to.path();
         std::uint64_t reported = 0;
         const CopyTally tally =

@@ -287,13 +287,13 @@ TEST_F(FaultTest, FoldersAndFilesThatRefuseAccess)
         {"split in a folder that refuses writing", false,
          [&] { fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                          fs::perms::others_read | fs::perms::others_exec); },
-         ErrorKind::AccessDenied, "accès refusé"},
+         ErrorKind::AccessDenied, "film.001 » : accès refusé"},
         {"split of a source that cannot be read", false,
          [&] { fs::permissions(Path("film.avi"), fs::perms::owner_write); }, ErrorKind::AccessDenied, "film.avi"},
         {"join in a folder that refuses writing", true,
          [&] { fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                          fs::perms::others_read | fs::perms::others_exec); },
-         ErrorKind::AccessDenied, "accès refusé"},
+         ErrorKind::AccessDenied, "film_Qorvan.avi » : accès refusé"},
         {"join with a part that cannot be read", true,
          [&] { fs::permissions(Path("film.002"), fs::perms::owner_write); }, ErrorKind::AccessDenied, "film.002"},
     };
@@ -363,5 +363,74 @@ TEST_F(FaultTest, PartsChangingUnderAJoin)
         EXPECT_EQ(after, expected) << "no partial output, the older one intact";
         EXPECT_EQ(Read("film_Qorvan.avi"), "précieux");
         EXPECT_TRUE(host.messages.empty());
+    }
+}
+
+TEST_F(FaultTest, EveryPathClosesWhatItOpened)
+{
+    const auto openDescriptors = [] {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd"))
+            ++n;
+        return n;
+    };
+    if (!fs::exists("/proc/self/fd"))
+        GTEST_SKIP() << "no /proc here";
+
+    const auto throwAt = [](int at) {
+        return [at](int pump) {
+            if (pump == at)
+                throw std::runtime_error("arrêt");
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(RecordingHost&)> run;
+        std::function<void(int)> onPump;
+    };
+    const Case cases[] = {
+        {"split", [&](RecordingHost& h) { SplitFile(Path("film.avi"), 1, h); }, nullptr},
+        {"join", [&](RecordingHost& h) { JoinFiles(Path("film.001"), h); }, nullptr},
+        {"split of a missing source", [&](RecordingHost& h) { SplitFile(Path("absent.avi"), 1, h); }, nullptr},
+        {"split with a size of 0", [&](RecordingHost& h) { SplitFile(Path("film.avi"), 0, h); }, nullptr},
+        {"split of a source named as its part", [&](RecordingHost& h) { SplitFile(Path("x.001"), 1, h); },
+         nullptr},
+        {"split of a folder", [&](RecordingHost& h) { SplitFile(dir_, 1, h); }, nullptr},
+        {"split stopped half-way", [&](RecordingHost& h) { SplitFile(Path("film.avi"), 1, h); }, throwAt(3)},
+        {"join of a damaged set", [&](RecordingHost& h) { JoinFiles(Path("bad.001"), h); }, nullptr},
+        {"join of a missing part", [&](RecordingHost& h) { JoinFiles(Path("gap.001"), h); }, nullptr},
+        {"join stopped half-way", [&](RecordingHost& h) { JoinFiles(Path("film.001"), h); }, throwAt(3)},
+        {"nested split refused", [&](RecordingHost& h) { SplitFile(Path("film.avi"), 1, h); },
+         [&](int pump) {
+             if (pump == 2) {
+                 RecordingHost inner;
+                 SplitFile(Path("film.avi"), 2, inner);
+             }
+         }},
+    };
+    for (bool buffered : {false, true}) {
+        ForceBufferedCopy(buffered);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (buffered ? ", buffered copy" : ""));
+            for (const auto& e : fs::directory_iterator(dir_))
+                fs::remove_all(e.path());
+            Write("film.avi", RandomBytes(5 * 1024, 8));
+            Write("x.001", "abc");
+            Write("bad.001", "avi  0x2data");
+            Write("gap.001", "avi  003data");
+            Write("gap.003", "da");
+            {
+                RecordingHost quiet;
+                SplitFile(Path("film.avi"), 1, quiet);
+            }
+            const std::size_t before = openDescriptors();
+            RecordingHost host;
+            host.onPump = c.onPump;
+            try {
+                c.run(host);
+            } catch (const std::exception&) {
+            }
+            EXPECT_EQ(openDescriptors(), before);
+        }
     }
 }

@@ -138,6 +138,13 @@ TEST_F(JoinTest, DamagedOrIncompleteSetsAreRefused)
          ErrorKind::DamagedSet, "film.001"},
         {"a first part of header only", [&] { fs::resize_file(Path("film.001"), 8); }, ErrorKind::DamagedSet,
          "film.001"},
+        {"a lone first part of header only",
+         [&] {
+             Write("film.001", "avi  001");
+             for (const char* k : {"film.002", "film.003", "film.004"})
+                 fs::remove(Path(k));
+         },
+         ErrorKind::DamagedSet, "film.001"},
         {"a count of 000", [&] { Write("film.001", "avi  000" + Read("film.001").substr(8)); },
          ErrorKind::TypeMismatch, "000"},
         {"a count that is no number", [&] { Write("film.001", "avi  x4 " + Read("film.001").substr(8)); },
