@@ -47,13 +47,15 @@ SplitPlan Plan(const std::string& sourcePath, std::int32_t sizeKb, const File& s
                      "Le nom du fichier « " + name + " » doit compter au moins quatre caractères.", sourcePath);
     if (sizeKb < 1)
         throw EngineError(ErrorKind::InvalidArgument,
-                     "La taille des parties doit être d'au moins 1 Ko (demandé : " + std::to_string(sizeKb) +
-                         " Ko).",
+                     "Impossible de découper « " + sourcePath +
+                         " » : la taille des parties doit être d'au moins 1 Ko (demandé : " +
+                         std::to_string(sizeKb) + " Ko).",
                      sourcePath);
     if (sizeKb > kMaxPartSizeKb)
         throw EngineError(ErrorKind::Overflow,
-                     "La taille des parties ne peut dépasser 2097151 Ko (demandé : " + std::to_string(sizeKb) +
-                         " Ko).",
+                     "Impossible de découper « " + sourcePath +
+                         " » : la taille des parties ne peut dépasser 2097151 Ko (demandé : " +
+                         std::to_string(sizeKb) + " Ko).",
                      sourcePath);
 
     const std::u32string_view all(*chars);

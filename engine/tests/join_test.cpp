@@ -38,6 +38,8 @@ protected:
         } catch (const EngineError& e) {
             EXPECT_EQ(e.kind(), kind) << e.what();
             EXPECT_NE(std::string(e.what()).find(mentions), std::string::npos) << e.what();
+            ASSERT_FALSE(e.path().empty()) << e.what();
+            EXPECT_NE(std::string(e.what()).find(SplitPath(e.path(), true)), std::string::npos) << e.what();
         }
         EXPECT_EQ(Snapshot(), before);
         EXPECT_TRUE(host.messages.empty());

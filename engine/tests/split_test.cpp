@@ -198,6 +198,9 @@ TEST_F(SplitTest, RefusalsLeaveTheDirectoryAsItWas)
         } catch (const EngineError& e) {
             EXPECT_EQ(e.kind(), c.kind) << e.what();
             EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
+            // Every refusal says which file it is about.
+            ASSERT_FALSE(e.path().empty()) << e.what();
+            EXPECT_NE(std::string(e.what()).find(SplitPath(e.path(), true)), std::string::npos) << e.what();
         }
         EXPECT_EQ(Snapshot(), before);
         EXPECT_TRUE(host.messages.empty());
