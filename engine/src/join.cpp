@@ -46,6 +46,27 @@ std::string Quoted(const std::string& path)
     return "« " + path + " »";
 }
 
+// Header bytes shown in a message: control characters (escape sequences
+// of a hostile file included) are written as \xNN, never passed on.
+std::string Shown(const std::string& utf8)
+{
+    const auto chars = Text::DecodeUtf8(utf8);
+    if (!chars)
+        return "?";
+    std::u32string out;
+    for (char32_t c : *chars) {
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+            static const char hex[] = "0123456789ABCDEF";
+            out += U"\\x";
+            out += static_cast<char32_t>(hex[(c >> 4) & 0xF]);
+            out += static_cast<char32_t>(hex[c & 0xF]);
+        } else {
+            out += c;
+        }
+    }
+    return Text::EncodeUtf8(out);
+}
+
 // Reads the header and checks the whole set as a split would have made it,
 // reporting the first part that is not right.
 JoinPlan Plan(const std::string& firstPartPath)
@@ -83,12 +104,12 @@ JoinPlan Plan(const std::string& firstPartPath)
     if (!count)
         throw EngineError(ErrorKind::TypeMismatch,
                           "Type incompatible : l'en-tête de " + Quoted(firstPartPath) + " annonce « " +
-                              fields.countField + " » parties au lieu d'un nombre de 1 à 999.",
+                              Shown(fields.countField) + " » parties au lieu d'un nombre de 1 à 999.",
                           firstPartPath);
     if (!SafeExtension(fields.extension))
         throw EngineError(ErrorKind::DamagedSet,
                           "L'en-tête de " + Quoted(firstPartPath) + " porte une extension invalide « " +
-                              fields.extension + " ».",
+                              Shown(fields.extension) + " ».",
                           firstPartPath);
 
     JoinPlan plan;

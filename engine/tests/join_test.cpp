@@ -160,6 +160,12 @@ TEST_F(JoinTest, DamagedOrIncompleteSetsAreRefused)
          "film.005"},
         {"an extension that leaves the folder",
          [&] { Write("film.001", "/.   004" + Read("film.001").substr(8)); }, ErrorKind::DamagedSet, "/."},
+        {"a count holding an escape sequence",
+         [&] { Write("film.001", std::string("avi  \x1B[2") + Read("film.001").substr(8)); },
+         ErrorKind::TypeMismatch, "\\x1B[2"},
+        {"an extension holding control characters",
+         [&] { Write("film.001", std::string("a\x1B\x9D  004") + Read("film.001").substr(8)); },
+         ErrorKind::DamagedSet, "a\\x1B\\x9D"},
         {"a part that is a folder",
          [&] {
              fs::remove(Path("film.002"));
