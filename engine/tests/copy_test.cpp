@@ -175,3 +175,48 @@ TEST_F(CopyTest, NestedOperationFromAPumpInMidCopyIsRefused)
         }
     }
 }
+
+TEST_F(CopyTest, HostGivingUpInMidCopyWaitsForTheHelperAndCleansUp)
+{
+    // The host throws from a pump while the helper thread is inside a
+    // part: the operation must stop the helper before it removes its
+    // files, and leave the folder as it found it.
+    struct MidCopyHost : RecordingHost {
+        void Progress(std::uint64_t done, std::uint64_t total) override { midCopy = done > 0 && done < total; }
+        bool midCopy = false;
+    };
+    ForceBufferedCopy(true);
+    const std::string data = RandomBytes(48 * 1024 * 1024, 8);
+    Write("film.avi", data);
+    {
+        RecordingHost quiet;
+        SplitFile(Path("film.avi"), 64 * 1024, quiet);
+    }
+    Write("film_Qorvan.avi", "older output");
+    const auto before = Snapshot();
+    for (bool join : {false, true}) {
+        SCOPED_TRACE(join ? "join" : "split");
+        MidCopyHost host;
+        bool thrown = false;
+        host.onPump = [&](int) {
+            if (host.midCopy && !thrown) {
+                thrown = true;
+                throw std::runtime_error("abandon");
+            }
+        };
+        try {
+            if (join)
+                JoinFiles(Path("film.001"), host);
+            else
+                SplitFile(Path("film.avi"), 64 * 1024, host);
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "abandon");
+        }
+        if (!thrown)
+            GTEST_SKIP() << "the copy ended before any pump fell inside it";
+        EXPECT_TRUE(host.messages.empty());
+        const auto after = Snapshot();
+        EXPECT_EQ(after.size(), before.size()) << "no temporary file left";
+        EXPECT_TRUE(after == before) << "source, set and older output untouched";
+    }
+}
