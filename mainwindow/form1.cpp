@@ -11,6 +11,7 @@
 #include "shellopenservice.h"
 #include "sizetext.h"
 
+#include <partset.h>
 #include <qvcmd/qorvancmd.h>
 
 #include <QApplication>
@@ -31,8 +32,6 @@
 
 namespace {
 const QString kTitle = QStringLiteral("Qorvan Découper");
-// The largest part a set can hold, in kilobytes.
-constexpr std::int32_t kMaxPartSizeKb = 2097151;
 }
 
 // The pictures live in this static library, whose resources register only
@@ -253,7 +252,7 @@ void Form1::Dererezi_Click()
     if (SizeText::isNumeric(sizeText, QLocale()))
         sizeKb = SizeText::toInt32(sizeText);
     // Sizes outside what a part set can hold are refused like text.
-    if (!sizeKb || *sizeKb < 1 || *sizeKb > kMaxPartSizeKb) {
+    if (!sizeKb || *sizeKb < 1 || *sizeKb > Fonctions::PartSet::kMaxPartSizeKb) {
         boxes_.show(QStringLiteral(" veuillez entrer une valeur numérique"), kTitle,
                     MessageBoxService::Icon::Information, MessageBoxService::Buttons::Ok);
         return;

@@ -46,13 +46,6 @@ QByteArray randomBytes(int size)
     return data;
 }
 
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(data), data.size());
-}
-
 QByteArray readFile(const QString& path)
 {
     QFile file(path);

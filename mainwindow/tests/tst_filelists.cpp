@@ -2,6 +2,7 @@
 #include "dirlistbox.h"
 #include "filelistbox.h"
 #include "wildcardpattern.h"
+#include "windowtest.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,34 +13,12 @@
 
 namespace {
 
-void touch(const QString& path, const QByteArray& content = {})
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QStringList entries(const FileListBox& list)
-{
-    QStringList names;
-    for (int i = 0; i < list.listCount(); ++i)
-        names.append(list.list(i));
-    return names;
-}
-
 QStringList dirTexts(const DirListBox& list)
 {
     QStringList texts;
     for (int i = 0; i < list.count(); ++i)
         texts.append(list.item(i)->text());
     return texts;
-}
-
-// A real double-click: press, release, then the second press.
-void doubleClick(QWidget* target, QPoint at)
-{
-    QTest::mouseClick(target, Qt::LeftButton, {}, at);
-    QTest::mouseDClick(target, Qt::LeftButton, {}, at);
 }
 
 } // namespace
@@ -94,7 +73,7 @@ void TestFileLists::fileListFiltersSortsAndHidesDotFiles()
 {
     QTemporaryDir dir;
     for (const char* name : { "film.avi", "FILM.001", "README", ".hidden", ".cache.001", "b.001" })
-        touch(dir.filePath(QString::fromLatin1(name)));
+        writeFile(dir.filePath(QString::fromLatin1(name)));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.001")));
 
     FileListBox list;
@@ -108,10 +87,10 @@ void TestFileLists::fileListFiltersSortsAndHidesDotFiles()
 void TestFileLists::fileListRefreshRereadsTheFolder()
 {
     QTemporaryDir dir;
-    touch(dir.filePath(QStringLiteral("a.avi")));
+    writeFile(dir.filePath(QStringLiteral("a.avi")));
     FileListBox list;
     list.setPath(dir.path());
-    touch(dir.filePath(QStringLiteral("a.001")));
+    writeFile(dir.filePath(QStringLiteral("a.001")));
     QCOMPARE(list.listCount(), 1);
     list.refresh();
     QCOMPARE(entries(list), QStringList({ "a.001", "a.avi" }));
@@ -120,8 +99,8 @@ void TestFileLists::fileListRefreshRereadsTheFolder()
 void TestFileLists::fileListSingleSelection()
 {
     QTemporaryDir dir;
-    touch(dir.filePath(QStringLiteral("a")));
-    touch(dir.filePath(QStringLiteral("b")));
+    writeFile(dir.filePath(QStringLiteral("a")));
+    writeFile(dir.filePath(QStringLiteral("b")));
     FileListBox list;
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
@@ -144,7 +123,7 @@ void TestFileLists::fileListStaysQuickWithManyFiles()
         QFile file(QString::fromLocal8Bit(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    touch(dir.filePath(QStringLiteral("set.001")));
+    writeFile(dir.filePath(QStringLiteral("set.001")));
     FileListBox list;
     list.resize(181, 119);
     list.show();
@@ -168,7 +147,7 @@ void TestFileLists::dirListShowsChainThenSortedSubfolders()
     QDir root(dir.path());
     for (const char* name : { "zeta", "Alpha", "beta", ".dot" })
         QVERIFY(root.mkdir(QString::fromLatin1(name)));
-    touch(dir.filePath(QStringLiteral("file.txt")));
+    writeFile(dir.filePath(QStringLiteral("file.txt")));
 
     DirListBox list;
     QVERIFY(list.setPath(dir.path()));

@@ -25,31 +25,6 @@
 #include <memory>
 #include <stdexcept>
 
-namespace {
-
-void touch(const QString& path)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-}
-
-QStringList fileEntries(const FileListBox* list)
-{
-    QStringList names;
-    for (int i = 0; i < list->listCount(); ++i)
-        names.append(list->list(i));
-    return names;
-}
-
-// A real double-click: press, release, then the second press.
-void doubleClick(QWidget* target, QPoint at)
-{
-    QTest::mouseClick(target, Qt::LeftButton, {}, at);
-    QTest::mouseDClick(target, Qt::LeftButton, {}, at);
-}
-
-} // namespace
-
 class TestForm1 : public WindowTest {
     Q_OBJECT
 private slots:
@@ -99,7 +74,7 @@ void TestForm1::startsWithButtonsOffAndSizes()
     QCOMPARE(child<DirListBox>("Dir1")->path(), programDir);
     QCOMPARE(child<FileListBox>("File1")->path(), programDir);
     QCOMPARE(child<FileListBox>("File1")->pattern(), QStringLiteral("*.*"));
-    QVERIFY(fileEntries(child<FileListBox>("File1")).contains(QStringLiteral("tst_form1")));
+    QVERIFY(entries(*child<FileListBox>("File1")).contains(QStringLiteral("tst_form1")));
     QCOMPARE(form->windowTitle(), QStringLiteral(" Qorvan Dererezi - Version 1.0 -"));
     QVERIFY(!form->windowIcon().isNull());
     QCOMPARE(boxes.boxes.size(), 0);
@@ -283,7 +258,7 @@ void TestForm1::modesAndTheirShortcuts()
 {
     QTemporaryDir dir;
     for (const char* name : { "film.avi", "film.001", "FILM2.001", "README" })
-        touch(dir.filePath(QString::fromLatin1(name)));
+        writeFile(dir.filePath(QString::fromLatin1(name)));
     auto* dir1 = child<DirListBox>("Dir1");
     auto* file1 = child<FileListBox>("File1");
     QVERIFY(dir1->setPath(dir.path()));
@@ -294,13 +269,13 @@ void TestForm1::modesAndTheirShortcuts()
         QVERIFY(form->dererezi()->Enabled());
         QVERIFY(!form->joindre()->Enabled());
         QCOMPARE(file1->pattern(), QStringLiteral("*.*"));
-        QCOMPARE(fileEntries(file1), QStringList({ "film.001", "film.avi", "FILM2.001", "README" }));
+        QCOMPARE(entries(*file1), QStringList({ "film.001", "film.avi", "FILM2.001", "README" }));
     }
     for (int round = 0; round < 2; ++round) {
         QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
         QVERIFY(!form->dererezi()->Enabled());
         QVERIFY(form->joindre()->Enabled());
-        QCOMPARE(fileEntries(file1), QStringList({ "film.001", "FILM2.001" }));
+        QCOMPARE(entries(*file1), QStringList({ "film.001", "FILM2.001" }));
     }
     // The mode keeps the folder and the size text.
     QCOMPARE(dir1->path(), QDir::cleanPath(dir.path()));
@@ -316,8 +291,8 @@ void TestForm1::modesAndTheirShortcuts()
 void TestForm1::shortcutsWorkFromEveryControl()
 {
     QTemporaryDir dir;
-    touch(dir.filePath(QStringLiteral("a.txt")));
-    touch(dir.filePath(QStringLiteral("b.txt")));
+    writeFile(dir.filePath(QStringLiteral("a.txt")));
+    writeFile(dir.filePath(QStringLiteral("b.txt")));
     QDir(dir.path()).mkdir(QStringLiteral("sub"));
     QVERIFY(child<DirListBox>("Dir1")->setPath(dir.path()));
     showAndActivate();
@@ -345,8 +320,8 @@ void TestForm1::listsFollowEachOther()
 {
     QTemporaryDir drive;
     QDir(drive.path()).mkpath(QStringLiteral("sub"));
-    touch(drive.filePath(QStringLiteral("top.txt")));
-    touch(drive.filePath(QStringLiteral("sub/inner.txt")));
+    writeFile(drive.filePath(QStringLiteral("top.txt")));
+    writeFile(drive.filePath(QStringLiteral("sub/inner.txt")));
     const QString root = QDir::cleanPath(drive.path());
     auto* drive1 = child<DriveListBox>("Drive1");
     auto* dir1 = child<DirListBox>("Dir1");
@@ -359,7 +334,7 @@ void TestForm1::listsFollowEachOther()
     // A new drive opens at its root; the file list follows the folder.
     drive1->setCurrentIndex(drive1->findData(root));
     QCOMPARE(dir1->path(), root);
-    QCOMPARE(fileEntries(file1), QStringList({ "top.txt" }));
+    QCOMPARE(entries(*file1), QStringList({ "top.txt" }));
 
     showAndActivate();
     const auto sub = dir1->findItems(QStringLiteral("sub"), Qt::MatchExactly);
@@ -367,7 +342,7 @@ void TestForm1::listsFollowEachOther()
     doubleClick(dir1->viewport(), dir1->visualItemRect(sub.first()).center());
     QCOMPARE(dir1->path(), root + QStringLiteral("/sub"));
     QCOMPARE(file1->path(), dir1->path());
-    QCOMPARE(fileEntries(file1), QStringList({ "inner.txt" }));
+    QCOMPARE(entries(*file1), QStringList({ "inner.txt" }));
 
     // Back to the root drive, then to this one again: its last folder.
     drive1->setCurrentIndex(drive1->findData(QStringLiteral("/")));
@@ -382,7 +357,7 @@ void TestForm1::unreadableFolderOrDriveKeepsTheLists()
 {
     QTemporaryDir dir;
     QDir(dir.path()).mkdir(QStringLiteral("gone"));
-    touch(dir.filePath(QStringLiteral("kept.txt")));
+    writeFile(dir.filePath(QStringLiteral("kept.txt")));
     auto* drive1 = child<DriveListBox>("Drive1");
     auto* dir1 = child<DirListBox>("Dir1");
     auto* file1 = child<FileListBox>("File1");
@@ -395,7 +370,7 @@ void TestForm1::unreadableFolderOrDriveKeepsTheLists()
     QCOMPARE(boxes.boxes.size(), 1);
     QVERIFY(boxes.boxes.first().text.contains(QStringLiteral("gone")));
     QCOMPARE(dir1->path(), QDir::cleanPath(dir.path()));
-    QCOMPARE(fileEntries(file1), QStringList({ "kept.txt" }));
+    QCOMPARE(entries(*file1), QStringList({ "kept.txt" }));
 
     // A drive whose medium is gone: the drive list returns to the old drive.
     const QString oldDrive = drive1->drive();
@@ -414,10 +389,10 @@ void TestForm1::refreshShowsNewFiles()
     child<DirListBox>("Dir1")->setPath(dir.path());
     showAndActivate();
     QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
-    touch(dir.filePath(QStringLiteral("new.001")));
+    writeFile(dir.filePath(QStringLiteral("new.001")));
     QCOMPARE(child<FileListBox>("File1")->listCount(), 0);
     QTest::keyClick(form.get(), Qt::Key_F5);
-    QCOMPARE(fileEntries(child<FileListBox>("File1")), QStringList({ "new.001" }));
+    QCOMPARE(entries(*child<FileListBox>("File1")), QStringList({ "new.001" }));
 }
 
 void TestForm1::writesScreenshots()

@@ -1,16 +1,46 @@
 // What the window tests share: the window under test, its recording
-// services, and the helpers to reach its controls and bring it up.
+// services, and the helpers to reach its controls, bring it up, click, and make files.
 #pragma once
 
+#include "filelistbox.h"
 #include "form1.h"
 #include "recordingmessageboxservice.h"
 #include "recordingshellopenservice.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QObject>
+#include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QTest>
+#include <QWidget>
 
 #include <memory>
+
+// Creates or replaces a file with the given bytes.
+inline void writeFile(const QString& path, const QByteArray& data = {})
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(data), data.size());
+}
+
+// The names a file list shows, in order.
+inline QStringList entries(const FileListBox& list)
+{
+    QStringList names;
+    for (int i = 0; i < list.listCount(); ++i)
+        names.append(list.list(i));
+    return names;
+}
+
+// A real double-click: press, release, then the second press.
+inline void doubleClick(QWidget* target, QPoint at)
+{
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+}
 
 class WindowTest : public QObject {
 protected:
