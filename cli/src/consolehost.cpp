@@ -31,8 +31,10 @@ void ConsoleHost::ShowMessage(const std::string& text, const std::string&)
     std::fflush(stdout);
 }
 
-void ConsoleHost::Progress(std::uint64_t done, std::uint64_t total)
+void ConsoleHost::Progress(const Fonctions::ProgressInfo& progress)
 {
+    const std::uint64_t done = progress.done;
+    const std::uint64_t total = progress.total;
     if (!showProgress_)
         return;
     const auto now = Clock::now();

@@ -15,7 +15,7 @@ public:
 
     void PumpEvents() override;
     void ShowMessage(const std::string& text, const std::string& title) override;
-    void Progress(std::uint64_t done, std::uint64_t total) override;
+    void Progress(const Fonctions::ProgressInfo& progress) override;
 
     // Erases the progress line, if one is shown.
     void EndProgress();

@@ -22,6 +22,14 @@ inline constexpr char kNativeSeparator = '\\';
 inline constexpr char kNativeSeparator = '/';
 #endif
 
+// How far an operation is, as the host hears it before each event pump.
+struct ProgressInfo {
+    std::uint64_t done = 0;  // data bytes copied so far
+    std::uint64_t total = 0; // data bytes the operation copies in all
+    int part = 0;            // the part being written (split) or read (join), from 1
+    int partCount = 0;
+};
+
 // What the engine asks of the program that calls it.
 class EngineHost {
 public:
@@ -31,9 +39,13 @@ public:
     // Shows a modal box with an OK button and the information icon and
     // returns once it is dismissed. Texts are UTF-8.
     virtual void ShowMessage(const std::string& text, const std::string& title) = 0;
-    // Called just before each PumpEvents() with the bytes copied so far out
-    // of the operation's total. Optional.
-    virtual void Progress(std::uint64_t done, std::uint64_t total) { (void)done, (void)total; }
+    // Called just before each PumpEvents(). Optional.
+    virtual void Progress(const ProgressInfo& progress) { (void)progress; }
+    // Asked right after each PumpEvents(): true stops the operation at its
+    // next chunk. Everything it wrote is removed, every older file is left
+    // as it was, and it throws EngineError with ErrorKind::Cancelled.
+    // May read a flag set from another thread or a signal handler.
+    virtual bool CancelRequested() { return false; }
 };
 
 enum class ErrorKind {
@@ -46,7 +58,11 @@ enum class ErrorKind {
     DamagedSet,      // a part missing, truncated or of the wrong length
     Busy,            // the same files are already in use by this process
     IoError,         // any other failure of the file system
+    Cancelled,       // the host asked the operation to stop; nothing was changed
 };
+
+// The description of a cancelled operation.
+inline constexpr const char* kCancelledText = "Opération annulée : rien n'a été modifié.";
 
 class EngineError : public std::runtime_error {
 public:

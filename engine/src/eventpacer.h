@@ -17,8 +17,9 @@ public:
     // leaves room for a disk that stalls one of them within ~50 ms.
     static constexpr std::chrono::milliseconds kInterval{10};
 
-    EventPacer(EngineHost& host, std::uint64_t total) noexcept;
+    EventPacer(EngineHost& host, std::uint64_t total, int partCount) noexcept;
 
+    // Throws EngineError(ErrorKind::Cancelled) when the host asks to stop.
     void PartStart();
     void Advance(std::uint64_t bytes);
 
@@ -28,6 +29,8 @@ private:
     EngineHost& host_;
     std::uint64_t total_;
     std::uint64_t done_ = 0;
+    int partCount_;
+    int part_ = 0;
     Clock::time_point last_;
 };
 

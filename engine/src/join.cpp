@@ -191,7 +191,7 @@ void JoinFiles(const std::string& firstPartPath, EngineHost& host)
     // The output is written whole before an older one of its name goes.
     CheckRoom(dir, {{plan.info.outputSize, 0}});
 
-    EventPacer pacer(host, plan.info.outputSize);
+    EventPacer pacer(host, plan.info.outputSize, plan.info.partCount);
     RangeCopier copier(pacer);
     std::string pending;
     try {

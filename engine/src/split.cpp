@@ -142,7 +142,7 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
 
     const std::string dir = SplitPath(sourcePath, false);
     CheckRoom(dir, plan.files);
-    EventPacer pacer(host, plan.length);
+    EventPacer pacer(host, plan.length, plan.partCount);
     RangeCopier copier(pacer);
     std::vector<std::string> written;
     std::string pending; // the temporary file being filled, if any

@@ -133,7 +133,7 @@ TEST_F(CopyTest, NestedOperationFromAPumpInMidCopyIsRefused)
     // from there on the same files must be refused, and the outer one
     // must still come out right.
     struct MidCopyHost : RecordingHost {
-        void Progress(std::uint64_t done, std::uint64_t total) override { midCopy = done > 0 && done < total; }
+        void Progress(const Fonctions::ProgressInfo& p) override { midCopy = p.done > 0 && p.done < p.total; }
         bool midCopy = false;
     };
     ForceBufferedCopy(true); // slower, so that pumps fall inside the part
@@ -182,7 +182,7 @@ TEST_F(CopyTest, HostGivingUpInMidCopyWaitsForTheHelperAndCleansUp)
     // part: the operation must stop the helper before it removes its
     // files, and leave the folder as it found it.
     struct MidCopyHost : RecordingHost {
-        void Progress(std::uint64_t done, std::uint64_t total) override { midCopy = done > 0 && done < total; }
+        void Progress(const Fonctions::ProgressInfo& p) override { midCopy = p.done > 0 && p.done < p.total; }
         bool midCopy = false;
     };
     ForceBufferedCopy(true);

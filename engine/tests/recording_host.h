@@ -29,7 +29,10 @@ public:
             onMessage();
     }
 
+    bool CancelRequested() override { return cancelAtPump > 0 && pumps >= cancelAtPump; }
+
     int pumps = 0;
+    int cancelAtPump = 0; // from this pump on, the host asks to stop
     std::vector<Message> messages;
     std::function<void(int pump)> onPump;
     std::function<void()> onMessage;
