@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-class ButtonSite : public ControlSite {
+class ButtonSite : public QVcmd::ControlSite {
 public:
     ButtonSite(QString name, QWidget* host) : name_(std::move(name)), host_(host) {}
 

@@ -11,6 +11,9 @@
 #include <cmath>
 #include <stdexcept>
 
+using QVcmd::PropertyBag;
+using QVcmd::Qorvancmd;
+
 namespace {
 const QByteArray kBagPrefix = "bag:";
 }
@@ -62,7 +65,7 @@ QString ControlLoader::checkIdentity(const QWidget& placeholder)
     return {};
 }
 
-Qorvancmd* ControlLoader::load(QWidget* placeholder, ControlSite* site)
+Qorvancmd* ControlLoader::load(QWidget* placeholder, QVcmd::ControlSite* site)
 {
     const QString mismatch = checkIdentity(*placeholder);
     if (!mismatch.isEmpty())

@@ -9,21 +9,24 @@
 
 #include <QString>
 
+class QWidget;
+
+namespace QVcmd {
 class ControlSite;
 class Qorvancmd;
-class QWidget;
+} // namespace QVcmd
 
 class ControlLoader {
 public:
     // The saved property set held by a placeholder; fonts are stored as
     // QFont::toString() text and come back as QFont.
-    static PropertyBag savedProperties(const QWidget& placeholder);
+    static QVcmd::PropertyBag savedProperties(const QWidget& placeholder);
     // Empty when the recorded identifiers are the library's, else a message.
     static QString checkIdentity(const QWidget& placeholder);
     // Replaces the placeholder by a new control at its place and with its
     // name, restored from the saved set. Throws std::runtime_error with a
     // French message when the identifiers differ or the class is unknown.
-    static Qorvancmd* load(QWidget* placeholder, ControlSite* site);
+    static QVcmd::Qorvancmd* load(QWidget* placeholder, QVcmd::ControlSite* site);
     // An extent in hundredths of a millimetre, in pixels at 96 dpi.
     static int himetricToPixels(int himetric);
 };

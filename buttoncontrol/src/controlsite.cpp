@@ -1,5 +1,9 @@
 #include "qvcmd/controlsite.h"
 
+namespace QVcmd {
+
 ControlSite::~ControlSite() = default;
 
 void ControlSite::propertyChanged(const QString&) {}
+
+} // namespace QVcmd

@@ -1,9 +1,33 @@
 #include "qvcmd/propertybag.h"
 
+#include <QList>
+#include <QPair>
+
+namespace QVcmd {
+
+class PropertyBagData : public QSharedData {
+public:
+    qsizetype indexOf(const QString& key) const
+    {
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (entries[i].first.compare(key, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    }
+
+    QList<QPair<QString, QVariant>> entries;
+};
+
+PropertyBag::PropertyBag() : d(new PropertyBagData) {}
+PropertyBag::PropertyBag(const PropertyBag& other) = default;
+PropertyBag& PropertyBag::operator=(const PropertyBag& other) = default;
+PropertyBag::~PropertyBag() = default;
+
 QVariant PropertyBag::ReadProperty(const QString& key, const QVariant& defaultValue) const
 {
-    const qsizetype i = indexOf(key);
-    return i < 0 ? defaultValue : entries_[i].second;
+    const qsizetype i = d->indexOf(key);
+    return i < 0 ? defaultValue : d->entries[i].second;
 }
 
 void PropertyBag::WriteProperty(const QString& key, const QVariant& value, const QVariant& defaultValue)
@@ -16,14 +40,14 @@ void PropertyBag::WriteProperty(const QString& key, const QVariant& value, const
 
 bool PropertyBag::contains(const QString& key) const
 {
-    return indexOf(key) >= 0;
+    return d->indexOf(key) >= 0;
 }
 
 QStringList PropertyBag::keys() const
 {
     QStringList result;
-    result.reserve(entries_.size());
-    for (const auto& entry : entries_)
+    result.reserve(d->entries.size());
+    for (const auto& entry : d->entries)
         result << entry.first;
     return result;
 }
@@ -35,35 +59,28 @@ QVariant PropertyBag::value(const QString& key) const
 
 void PropertyBag::setValue(const QString& key, const QVariant& value)
 {
-    const qsizetype i = indexOf(key);
+    const qsizetype i = d->indexOf(key);
     if (i < 0)
-        entries_.append({key, value});
+        d->entries.append({key, value});
     else
-        entries_[i].second = value;
+        d->entries[i].second = value;
 }
 
 void PropertyBag::remove(const QString& key)
 {
-    const qsizetype i = indexOf(key);
+    const qsizetype i = d->indexOf(key);
     if (i >= 0)
-        entries_.removeAt(i);
+        d->entries.removeAt(i);
 }
 
 bool PropertyBag::isEmpty() const
 {
-    return entries_.isEmpty();
+    return d->entries.isEmpty();
 }
 
 void PropertyBag::clear()
 {
-    entries_.clear();
+    d->entries.clear();
 }
 
-qsizetype PropertyBag::indexOf(const QString& key) const
-{
-    for (qsizetype i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].first.compare(key, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
-}
+} // namespace QVcmd

@@ -13,13 +13,14 @@
 #include "inputcodes.h"
 #include "pictureclip.h"
 #include "picturestream.h"
+#include "qorvancmdprivate.h"
 #include "qvcmd/controlsite.h"
 #include "qvcmd/identity.h"
 #include "qvcmd/propertybag.h"
 #include "screencursorsource.h"
 #include "serverlock.h"
 
-using QVcmd::InputCodes;
+namespace QVcmd {
 
 namespace {
 
@@ -32,10 +33,10 @@ const QColor kCaptionDisabled(161, 161, 146);
 
 QPixmap loadSkin()
 {
-    QFile file(QString::fromLatin1(QVcmd::kSkinResource));
+    QFile file(QString::fromLatin1(kSkinResource));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QPixmap::fromImage(QVcmd::PictureStream::read(file.readAll()));
+    return QPixmap::fromImage(PictureStream::read(file.readAll()));
 }
 
 QFont designFont()
@@ -59,71 +60,78 @@ QFont fontFromVariant(const QVariant& value, const QFont& fallback)
 
 } // namespace
 
-Qorvancmd::Qorvancmd(QWidget* parent) : QWidget(parent), pc(std::make_unique<QVcmd::PictureClip>())
+QorvancmdPrivate::QorvancmdPrivate(Qorvancmd& owner) : q(owner), pc(std::make_unique<PictureClip>()) {}
+
+Qorvancmd::Qorvancmd(QWidget* parent) : QWidget(parent), d(std::make_unique<QorvancmdPrivate>(*this))
 {
-    QVcmd::ServerLock::lock();
+    ServerLock::lock();
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
 
-    pc->setPicture(loadSkin());
-    pc->setRows(1);
-    pc->setCols(kSkinCells);
+    d->pc->setPicture(loadSkin());
+    d->pc->setRows(1);
+    d->pc->setCols(kSkinCells);
 
-    lbl = new QVcmd::CaptionLabel(this);
-    lbl->setObjectName(QStringLiteral("lbl"));
-    lbl->setText(QStringLiteral("QVCmd"));
-    lbl->setFont(designFont());
-    lbl->adjustSize();
-    lbl->setMouseTracking(true);
-    lbl->installEventFilter(this);
+    d->lbl = new CaptionLabel(this);
+    d->lbl->setObjectName(QStringLiteral("lbl"));
+    d->lbl->setText(QStringLiteral("QVCmd"));
+    d->lbl->setFont(designFont());
+    d->lbl->adjustSize();
+    d->lbl->setMouseTracking(true);
+    d->lbl->installEventFilter(this);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(kPollInterval);
-    connect(Timer1, &QTimer::timeout, this, &Qorvancmd::pollPointer);
+    d->Timer1 = new QTimer(this);
+    d->Timer1->setObjectName(QStringLiteral("Timer1"));
+    d->Timer1->setInterval(kPollInterval);
+    connect(d->Timer1, &QTimer::timeout, this, [this] { d->pollPointer(); });
 
-    RefreshLook();
+    d->RefreshLook();
 }
 
 Qorvancmd::~Qorvancmd()
 {
-    QVcmd::ServerLock::unlock();
+    // The children outlive the private part by a moment (QWidget deletes
+    // them later): nothing may reach it through them any more.
+    d->lbl->removeEventFilter(this);
+    d->Timer1->stop();
+    ServerLock::unlock();
 }
 
 void Qorvancmd::setSite(ControlSite* site)
 {
-    site_ = site;
+    d->site = site;
 }
 
 ControlSite* Qorvancmd::site() const
 {
-    return site_;
+    return d->site;
 }
 
 void Qorvancmd::InitProperties()
 {
     setEnabled_(true);
-    setCaption(ambientDisplayName());
-    setFont_(ambientFont());
+    setCaption(d->ambientDisplayName());
+    setFont_(d->ambientFont());
 }
 
 void Qorvancmd::ReadProperties(const PropertyBag& bag)
 {
     bool ok = false;
     const qint32 state = bag.ReadProperty(QStringLiteral("State"), qint32(Normal_)).toInt(&ok);
-    StoredState = ok ? state : qint32(Normal_);
+    d->StoredState = ok ? state : qint32(Normal_);
     setEnabled_(bag.ReadProperty(QStringLiteral("Enabled"), true).toBool());
-    setCaption(bag.ReadProperty(QStringLiteral("Caption"), ambientDisplayName()).toString());
-    const QFont ambient = ambientFont();
+    setCaption(bag.ReadProperty(QStringLiteral("Caption"), d->ambientDisplayName()).toString());
+    const QFont ambient = d->ambientFont();
     setFont_(fontFromVariant(bag.ReadProperty(QStringLiteral("Font"), QVariant::fromValue(ambient)), ambient));
 }
 
 void Qorvancmd::WriteProperties(PropertyBag& bag) const
 {
-    bag.WriteProperty(QStringLiteral("State"), StoredState, qint32(Normal_));
+    bag.WriteProperty(QStringLiteral("State"), d->StoredState, qint32(Normal_));
     bag.WriteProperty(QStringLiteral("Enabled"), Enabled(), true);
-    bag.WriteProperty(QStringLiteral("Caption"), Caption(), ambientDisplayName());
-    bag.WriteProperty(QStringLiteral("Font"), QVariant::fromValue(StoredFont), QVariant::fromValue(ambientFont()));
+    bag.WriteProperty(QStringLiteral("Caption"), Caption(), d->ambientDisplayName());
+    bag.WriteProperty(QStringLiteral("Font"), QVariant::fromValue(d->StoredFont),
+                      QVariant::fromValue(d->ambientFont()));
 }
 
 void Qorvancmd::AccessKeyPress()
@@ -138,115 +146,115 @@ bool Qorvancmd::Enabled() const
 
 void Qorvancmd::setEnabled_(bool New_Enabled)
 {
-    settingEnabled_ = true;
+    d->settingEnabled = true;
     QWidget::setEnabled(New_Enabled);
-    settingEnabled_ = false;
-    notify(QStringLiteral("Enabled"));
-    RefreshLook();
-    applyCaptionColour();
+    d->settingEnabled = false;
+    d->notify(QStringLiteral("Enabled"));
+    d->RefreshLook();
+    d->applyCaptionColour();
 }
 
 qint32 Qorvancmd::State() const
 {
-    return StoredState;
+    return d->StoredState;
 }
 
 void Qorvancmd::setState(qint32 vNewValue)
 {
-    StoredState = vNewValue;
-    notify(QStringLiteral("State"));
-    RefreshLook();
+    d->StoredState = vNewValue;
+    d->notify(QStringLiteral("State"));
+    d->RefreshLook();
 }
 
 QString Qorvancmd::Caption() const
 {
-    return lbl->text();
+    return d->lbl->text();
 }
 
 void Qorvancmd::setCaption(const QString& vNewCaption)
 {
-    lbl->setText(vNewCaption);
-    lbl->adjustSize();
-    ResizeSurface();
-    notify(QStringLiteral("Caption"));
+    d->lbl->setText(vNewCaption);
+    d->lbl->adjustSize();
+    d->ResizeSurface();
+    d->notify(QStringLiteral("Caption"));
 }
 
 QFont Qorvancmd::Font() const
 {
-    return StoredFont;
+    return d->StoredFont;
 }
 
 void Qorvancmd::setFont_(const QFont& vNewFont)
 {
-    StoredFont = vNewFont;
+    d->StoredFont = vNewFont;
     QWidget::setFont(vNewFont);
-    lbl->setFont(vNewFont);
-    lbl->adjustSize();
-    ResizeSurface();
-    notify(QStringLiteral("Font"));
+    d->lbl->setFont(vNewFont);
+    d->lbl->adjustSize();
+    d->ResizeSurface();
+    d->notify(QStringLiteral("Font"));
 }
 
-void Qorvancmd::setCursorSource(const QVcmd::CursorSource* source)
+void Qorvancmd::setCursorSource(const CursorSource* source)
 {
-    cursor_ = source;
+    d->cursor = source;
 }
 
 qint16 Qorvancmd::shownCell() const
 {
-    return shownCell_;
+    return d->shownCell;
 }
 
-void Qorvancmd::PaintCell(qint16 cell)
+void QorvancmdPrivate::PaintCell(qint16 cell)
 {
-    shownCell_ = cell;
-    update();
+    shownCell = cell;
+    q.update();
 }
 
-void Qorvancmd::RefreshLook()
+void QorvancmdPrivate::RefreshLook()
 {
-    if (State() == Default_)
-        RestCell = CellDefault;
-    else if (State() == Normal_)
-        RestCell = CellNormal;
-    PaintCell(Enabled() ? RestCell : qint16(CellDisabled));
+    if (q.State() == Default_)
+        RestCell = Qorvancmd::CellDefault;
+    else if (q.State() == Normal_)
+        RestCell = Qorvancmd::CellNormal;
+    PaintCell(q.Enabled() ? RestCell : qint16(Qorvancmd::CellDisabled));
 }
 
-void Qorvancmd::ResizeSurface()
+void QorvancmdPrivate::ResizeSurface()
 {
     RefreshLook();
-    const float top = (float(height()) - float(lbl->height())) / 2.0f;
-    const float left = (float(width()) - float(lbl->width())) / 2.0f;
+    const float top = (float(q.height()) - float(lbl->height())) / 2.0f;
+    const float left = (float(q.width()) - float(lbl->width())) / 2.0f;
     lbl->move(qRound(left), qRound(top));
 }
 
-void Qorvancmd::applyCaptionColour()
+void QorvancmdPrivate::applyCaptionColour()
 {
     QPalette palette = lbl->palette();
-    palette.setColor(QPalette::WindowText, Enabled() ? kCaptionEnabled : kCaptionDisabled);
+    palette.setColor(QPalette::WindowText, q.Enabled() ? kCaptionEnabled : kCaptionDisabled);
     lbl->setPalette(palette);
 }
 
-void Qorvancmd::notify(const QString& name)
+void QorvancmdPrivate::notify(const QString& name)
 {
-    if (site_)
-        site_->propertyChanged(name);
+    if (site)
+        site->propertyChanged(name);
 }
 
-QString Qorvancmd::ambientDisplayName() const
+QString QorvancmdPrivate::ambientDisplayName() const
 {
-    return site_ ? site_->displayName() : objectName();
+    return site ? site->displayName() : q.objectName();
 }
 
-QFont Qorvancmd::ambientFont() const
+QFont QorvancmdPrivate::ambientFont() const
 {
-    if (site_)
-        return site_->ambientFont();
-    return parentWidget() ? parentWidget()->font() : QApplication::font();
+    if (site)
+        return site->ambientFont();
+    return q.parentWidget() ? q.parentWidget()->font() : QApplication::font();
 }
 
 void Qorvancmd::paintEvent(QPaintEvent*)
 {
-    const QPixmap cell = pc->cell(shownCell_);
+    const QPixmap cell = d->pc->cell(d->shownCell);
     if (cell.isNull())
         return;
     QPainter painter(this);
@@ -256,13 +264,13 @@ void Qorvancmd::paintEvent(QPaintEvent*)
 void Qorvancmd::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    ResizeSurface();
+    d->ResizeSurface();
 }
 
 void Qorvancmd::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    RefreshLook();
+    d->RefreshLook();
 }
 
 void Qorvancmd::changeEvent(QEvent* event)
@@ -270,22 +278,22 @@ void Qorvancmd::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     // QWidget::setEnabled() called directly, or a parent switched: keep the
     // look and the caption colour in step with the flag.
-    if (event->type() == QEvent::EnabledChange && !settingEnabled_) {
-        RefreshLook();
-        applyCaptionColour();
+    if (event->type() == QEvent::EnabledChange && !d->settingEnabled) {
+        d->RefreshLook();
+        d->applyCaptionColour();
     }
 }
 
 void Qorvancmd::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    PaintCell(CellDefault);
+    d->PaintCell(CellDefault);
 }
 
 void Qorvancmd::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
-    PaintCell(CellNormal);
+    d->PaintCell(CellNormal);
 }
 
 void Qorvancmd::keyPressEvent(QKeyEvent* event)
@@ -318,17 +326,17 @@ void Qorvancmd::keyReleaseEvent(QKeyEvent* event)
 
 void Qorvancmd::mousePressEvent(QMouseEvent* event)
 {
-    handleMouseDown(event);
+    d->handleMouseDown(event);
 }
 
 void Qorvancmd::mouseMoveEvent(QMouseEvent* event)
 {
-    handleMouseMove(event);
+    d->handleMouseMove(event);
 }
 
 void Qorvancmd::mouseReleaseEvent(QMouseEvent* event)
 {
-    handleMouseUp(event, event->position());
+    d->handleMouseUp(event, event->position());
 }
 
 void Qorvancmd::mouseDoubleClickEvent(QMouseEvent* event)
@@ -342,18 +350,18 @@ bool Qorvancmd::eventFilter(QObject* watched, QEvent* event)
     // A disabled label still passes its mouse notifications through this
     // filter; a disabled button must not react to them (no events, no look,
     // no click), so they go on to Qt's own handling.
-    if (watched != lbl || !lbl->isEnabled())
+    if (watched != d->lbl || !d->lbl->isEnabled())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        handleMouseDown(static_cast<QMouseEvent*>(event));
+        d->handleMouseDown(static_cast<QMouseEvent*>(event));
         return true;
     case QEvent::MouseMove:
-        handleMouseMove(static_cast<QMouseEvent*>(event));
+        d->handleMouseMove(static_cast<QMouseEvent*>(event));
         return true;
     case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        handleMouseUp(mouse, QPointF(lbl->pos()) + mouse->position());
+        d->handleMouseUp(mouse, QPointF(d->lbl->pos()) + mouse->position());
         return true;
     }
     case QEvent::MouseButtonDblClick:
@@ -363,82 +371,87 @@ bool Qorvancmd::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-void Qorvancmd::handleMouseDown(QMouseEvent* event)
+// The handlers below raise the owner's events; a host handler may delete the
+// control, so each checks that it is still there before going on.
+
+void QorvancmdPrivate::handleMouseDown(QMouseEvent* event)
 {
-    const QPointer<Qorvancmd> self(this);
+    const QPointer<Qorvancmd> self(&q);
     qint16 button = InputCodes::buttons(event->button());
     qint16 shift = InputCodes::shift(event->modifiers());
     float x = float(event->position().x());
     float y = float(event->position().y());
     if (event->button() == Qt::LeftButton)
-        leftDown_ = true;
-    emit MouseDown(button, shift, x, y);
+        leftDown = true;
+    emit q.MouseDown(button, shift, x, y);
     if (!self)
         return;
-    PaintCell(CellPressed);
+    PaintCell(Qorvancmd::CellPressed);
 }
 
-void Qorvancmd::handleMouseMove(QMouseEvent* event)
+void QorvancmdPrivate::handleMouseMove(QMouseEvent* event)
 {
     // Started only when off, so a stream of moves cannot keep pushing the
     // next poll back.
     if (!Timer1->isActive())
         Timer1->start();
-    const float scaleWidth = float(width());
-    const float scaleHeight = float(height());
+    const float scaleWidth = float(q.width());
+    const float scaleHeight = float(q.height());
     qint16 button = InputCodes::buttons(event->buttons());
     qint16 shift = InputCodes::shift(event->modifiers());
     float x = float(event->position().x());
     float y = float(event->position().y());
     if (!(x >= 0 && y >= 0 && x <= scaleWidth && y <= scaleHeight))
         return;
-    const QPointer<Qorvancmd> self(this);
-    emit MouseMove(button, shift, x, y);
+    const QPointer<Qorvancmd> self(&q);
+    emit q.MouseMove(button, shift, x, y);
     if (!self)
         return;
-    PaintCell(button == 1 ? CellPressed : CellHover);
+    PaintCell(button == 1 ? Qorvancmd::CellPressed : Qorvancmd::CellHover);
 }
 
-void Qorvancmd::handleMouseUp(QMouseEvent* event, QPointF surfacePos)
+void QorvancmdPrivate::handleMouseUp(QMouseEvent* event, QPointF surfacePos)
 {
-    const QPointer<Qorvancmd> self(this);
+    const QPointer<Qorvancmd> self(&q);
     // A click is a left press and release on the control, the release
     // still over it (letting go elsewhere cancels).
-    const bool click = event->button() == Qt::LeftButton && leftDown_ && QRectF(rect()).contains(surfacePos);
+    const bool click = event->button() == Qt::LeftButton && leftDown && QRectF(q.rect()).contains(surfacePos);
     if (event->button() == Qt::LeftButton)
-        leftDown_ = false;
+        leftDown = false;
     qint16 button = InputCodes::buttons(event->button());
     qint16 shift = InputCodes::shift(event->modifiers());
     float x = float(event->position().x());
     float y = float(event->position().y());
-    emit MouseUp(button, shift, x, y);
+    emit q.MouseUp(button, shift, x, y);
     if (!self)
         return;
     RefreshLook();
     if (!click)
         return;
-    emit Click();
+    emit q.Click();
     if (!self)
         return;
-    PaintCell(CellDefault);
+    PaintCell(Qorvancmd::CellDefault);
 }
 
-void Qorvancmd::pollPointer()
+void QorvancmdPrivate::pollPointer()
 {
-    const QVcmd::CursorSource& source = cursor_ ? *cursor_ : QVcmd::ScreenCursorSource::instance();
-    const QPoint p = source.clientPos(*this);
+    const CursorSource& source = cursor ? *cursor : ScreenCursorSource::instance();
+    const QPoint p = source.clientPos(q);
     const double left = 0.0;
     const double top = 0.0;
-    const double scaleWidth = double(float(width()));
-    const double scaleHeight = double(float(height()));
+    const double scaleWidth = double(float(q.width()));
+    const double scaleHeight = double(float(q.height()));
     // Both far edges count as inside.
     const bool outside = left > p.x() || top > p.y() || p.x() > left + scaleWidth || p.y() > top + scaleHeight;
     if (!outside)
         return;
     Timer1->stop();
-    const QPointer<Qorvancmd> self(this);
-    emit MouseOut();
+    const QPointer<Qorvancmd> self(&q);
+    emit q.MouseOut();
     if (!self)
         return;
     RefreshLook();
 }
+
+} // namespace QVcmd

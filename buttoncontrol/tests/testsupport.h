@@ -16,6 +16,8 @@
 #include "qvcmd/identity.h"
 #include "qvcmd/qorvancmd.h"
 
+using namespace QVcmd;
+
 namespace testsupport {
 
 // The skin bitmap read back from the library's resources, past the 8 bytes

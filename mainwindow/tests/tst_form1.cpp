@@ -12,6 +12,8 @@
 #include <qvcmd/propertybag.h>
 #include <qvcmd/qorvancmd.h>
 
+using namespace QVcmd;
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>

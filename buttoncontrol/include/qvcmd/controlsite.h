@@ -5,6 +5,8 @@
 
 #include "qvcmd/qvcmd_export.h"
 
+namespace QVcmd {
+
 // What a control asks of the host that holds it: the host's name for the
 // instance, the host's font, and a place to report property changes (which
 // marks the host's design as modified).
@@ -17,3 +19,5 @@ public:
     // Called with "Enabled", "State", "Caption" or "Font"; does nothing by default.
     virtual void propertyChanged(const QString& name);
 };
+
+} // namespace QVcmd

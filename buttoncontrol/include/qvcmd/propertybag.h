@@ -1,12 +1,15 @@
 #pragma once
 
-#include <QList>
-#include <QPair>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include "qvcmd/qvcmd_export.h"
+
+namespace QVcmd {
+
+class PropertyBagData;
 
 // The saved property set of one control instance, kept by its host. Keys are
 // matched regardless of letter case and keep the order they were first
@@ -14,6 +17,11 @@
 // holds what differs from the defaults.
 class QVCMD_EXPORT PropertyBag {
 public:
+    PropertyBag();
+    PropertyBag(const PropertyBag& other);
+    PropertyBag& operator=(const PropertyBag& other);
+    ~PropertyBag();
+
     // The stored value of key, or defaultValue when the set has none.
     QVariant ReadProperty(const QString& key, const QVariant& defaultValue = {}) const;
     // Stores value under key; a value equal to defaultValue removes the key.
@@ -29,7 +37,7 @@ public:
     void clear();
 
 private:
-    qsizetype indexOf(const QString& key) const;
-
-    QList<QPair<QString, QVariant>> entries_;
+    QSharedDataPointer<PropertyBagData> d; // shared until one copy changes
 };
+
+} // namespace QVcmd

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QFont>
-#include <QPointF>
 #include <QString>
 #include <QWidget>
 
@@ -9,15 +8,12 @@
 
 #include "qvcmd/qvcmd_export.h"
 
-class QLabel;
-class QTimer;
-class ControlSite;
-class PropertyBag;
-
 namespace QVcmd {
+
+class ControlSite;
 class CursorSource;
-class PictureClip;
-} // namespace QVcmd
+class PropertyBag;
+class QorvancmdPrivate;
 
 // Resting look of a button while the pointer is away.
 enum State_b : qint32 { Normal_ = 0, Default_ = 1 };
@@ -40,6 +36,9 @@ enum State_b : qint32 { Normal_ = 0, Default_ = 1 };
 // goes on with the changed values (a MouseMove handler that sets Button to 1
 // gets the pressed look). They are raised synchronously, before the look
 // changes. Connect them with direct connections only.
+//
+// The members live in a private class, so the library can change them
+// without breaking programs built against an earlier 2.x.
 class QVCMD_EXPORT Qorvancmd : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabled_)
@@ -87,7 +86,7 @@ public:
 
     // Replaces the pointer source polled after mouse moves; nullptr restores
     // the real cursor. Not owned; it must outlive its use by this control.
-    void setCursorSource(const QVcmd::CursorSource* source);
+    void setCursorSource(const CursorSource* source);
 
     // The skin cell the face shows now.
     qint16 shownCell() const;
@@ -118,31 +117,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void PaintCell(qint16 cell);
-    void RefreshLook();
-    void ResizeSurface();
-    void applyCaptionColour();
-    void notify(const QString& name);
-    QString ambientDisplayName() const;
-    QFont ambientFont() const;
-
-    // Handlers shared by the surface and the caption label; x and y are
-    // relative to whichever of the two received the notification.
-    void handleMouseDown(QMouseEvent* event);
-    void handleMouseMove(QMouseEvent* event);
-    void handleMouseUp(QMouseEvent* event, QPointF surfacePos);
-    void pollPointer();
-
-    ControlSite* site_ = nullptr;
-    const QVcmd::CursorSource* cursor_ = nullptr;
-    std::unique_ptr<QVcmd::PictureClip> pc;
-    QLabel* lbl = nullptr;
-    QTimer* Timer1 = nullptr;
-
-    qint32 StoredState = 0;
-    QFont StoredFont;
-    qint16 RestCell = CellNormal;
-    qint16 shownCell_ = CellNormal;
-    bool leftDown_ = false;    // a left press began on the surface or the label
-    bool settingEnabled_ = false;
+    friend class QorvancmdPrivate;
+    std::unique_ptr<QorvancmdPrivate> d;
 };
+
+} // namespace QVcmd
