@@ -80,3 +80,15 @@ QString FileListBox::fileName() const
     const QModelIndexList rows = selectionModel()->selectedRows();
     return rows.isEmpty() ? QString() : rows.first().data().toString();
 }
+
+bool FileListBox::select(const QString& name)
+{
+    const int row = int(model_->stringList().indexOf(name));
+    if (row < 0)
+        return false;
+    const QModelIndex index = model_->index(row);
+    setCurrentIndex(index);
+    selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+    return true;
+}

@@ -27,6 +27,9 @@ public:
     bool selected(int index) const;
     // The selected entry's name, empty when nothing is selected.
     QString fileName() const;
+    // Selects the entry named name and scrolls to it; false, and the
+    // selection left as it was, when the list does not show that name.
+    bool select(const QString& name);
 
 private:
     bool load();

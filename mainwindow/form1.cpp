@@ -8,6 +8,7 @@
 #include "makerinfo.h"
 #include "menupictures.h"
 #include "messageboxservice.h"
+#include "pathopener.h"
 #include "shellopenservice.h"
 #include "sizetext.h"
 
@@ -99,9 +100,16 @@ Form1::Form1(MessageBoxService& boxes, ShellOpenService& shell, QWidget* parent)
     ui->Drive1->showDriveOf(QDir::currentPath());
 
     load();
+    // Files and folders handed in from the command line or by a drop.
+    opener_ = new PathOpener(*this, *ui);
 }
 
 Form1::~Form1() = default;
+
+bool Form1::openPath(const QString& path)
+{
+    return opener_->open(path);
+}
 
 void Form1::createButtons()
 {

@@ -17,7 +17,11 @@ class Form1;
 
 class ButtonSite;
 class MessageBoxService;
+class PathOpener;
+namespace QVcmd {
 class Qorvancmd;
+}
+using QVcmd::Qorvancmd;
 class ShellOpenService;
 
 class Form1 : public QMainWindow {
@@ -32,6 +36,9 @@ public:
     Qorvancmd* joindre() const { return joindre_; }
     // True while a split or a join runs.
     bool isBusy() const { return busy_; }
+    // Opens the window on a file or folder (see PathOpener); false when
+    // there is nothing to open there.
+    bool openPath(const QString& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -70,4 +77,5 @@ private:
     Qorvancmd* joindre_ = nullptr;
     Qorvancmd* dererezi_ = nullptr;
     bool busy_ = false;
+    PathOpener* opener_ = nullptr;
 };

@@ -2,16 +2,49 @@
 #include "desktopshellopenservice.h"
 #include "form1.h"
 #include "qtmessageboxservice.h"
+#include "startarguments.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <cstdio>
 #include <exception>
+
+namespace {
+
+constexpr int kBadUsage = 2;
+
+// --help and --version answer without a display, before Qt needs one.
+bool answeredWithoutWindow(const StartArguments& arguments)
+{
+    if (arguments.action == StartArguments::Action::Help)
+        std::fputs(StartArguments::usage().toLocal8Bit().constData(), stdout);
+    else if (arguments.action == StartArguments::Action::Version)
+        std::fputs(StartArguments::version().toLocal8Bit().constData(), stdout);
+    else
+        return false;
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    QStringList rawArguments;
+    for (int i = 1; i < argc; ++i)
+        rawArguments.append(QString::fromLocal8Bit(argv[i]));
+    if (answeredWithoutWindow(StartArguments::parse(rawArguments)))
+        return 0;
+
     QApplication app(argc, argv);
+    // Qt has taken its own options (-platform...) out of the list by now.
+    const StartArguments arguments = StartArguments::parse(QCoreApplication::arguments().mid(1));
+    if (arguments.action == StartArguments::Action::BadUsage) {
+        std::fprintf(stderr, "qorvan-dererezi : %s\n%s", arguments.error.toLocal8Bit().constData(),
+                     "Voir « qorvan-dererezi --help ».\n");
+        return kBadUsage;
+    }
     QCoreApplication::setOrganizationName(QStringLiteral("Qorvan Corporation"));
     QCoreApplication::setApplicationName(QStringLiteral("Qorvan Dererezi"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.00"));
@@ -26,6 +59,11 @@ int main(int argc, char** argv)
     try {
         Form1 window(boxes, shell);
         boxes.setParent(&window);
+        if (!arguments.path.isEmpty() && !window.openPath(arguments.path)) {
+            // The window opens on its usual folder all the same.
+            std::fprintf(stderr, "qorvan-dererezi : « %s » est introuvable ou illisible.\n",
+                         arguments.path.toLocal8Bit().constData());
+        }
         window.show();
         return app.exec();
     } catch (const std::exception& error) {

@@ -10,6 +10,7 @@ packages=(
   qt6-translations-l10n libgl-dev libxkbcommon-dev
   fonts-dejavu-core
   clang libclang-rt-14-dev
+  desktop-file-utils appstream man-db groff-base dpkg-dev file bash-completion
 )
 
 missing=()

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and uses it as a user and as
+# another program's developer would:
+#   install_test.sh CMAKE BUILD_DIR SOURCE_DIR LIBDIR APP_ID
+set -uo pipefail
+
+cmake=$1 build=$2 source=$3 libdir=$4 app_id=$5
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "ÉCHEC : $*" >&2; failures=$((failures + 1)); }
+
+# Installed somewhere, then moved: the tree must not depend on where it was
+# installed.
+"$cmake" --install "$build" --prefix "$work/first" >"$work/install.log" 2>&1 || {
+  cat "$work/install.log" >&2
+  echo "ÉCHEC : cmake --install" >&2
+  exit 1
+}
+mv "$work/first" "$work/prefix"
+prefix=$work/prefix
+
+for f in \
+  bin/qorvan-dererezi bin/dererezi \
+  "$libdir/libQVcmd.so.2" "$libdir/libQVcmd.so" \
+  include/qvcmd/qorvancmd.h include/qvcmd/qvcmd_export.h \
+  "$libdir/cmake/QVcmd/QVcmdConfig.cmake" "$libdir/cmake/QVcmd/QVcmdConfigVersion.cmake" \
+  "$libdir/cmake/QVcmd/QVcmdTargets.cmake" \
+  "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
+  share/man/man1/dererezi.1 share/man/man1/qorvan-dererezi.1 \
+  share/bash-completion/completions/dererezi; do
+  [[ -e $prefix/$f ]] || fail "$f absent"
+done
+for size in 16 22 24 32 48 64 128 256; do
+  icon=$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png
+  if [[ ! -f $icon ]]; then
+    fail "icône $size absente"
+  elif [[ $(file -b "$icon") != *"PNG image data, $size x $size"* ]]; then
+    fail "icône $size : $(file -b "$icon")"
+  fi
+done
+# Nothing of the build tree in the installed program's search path.
+runpath=$(readelf -d "$prefix/bin/qorvan-dererezi" | grep -E 'RUNPATH|RPATH')
+[[ $runpath == *'[$ORIGIN/../'"$libdir"']'* ]] || fail "chemin de recherche : $runpath"
+[[ $(ldd "$prefix/bin/qorvan-dererezi") == *"$prefix/bin/../$libdir/libQVcmd.so.2"* ]] ||
+  fail "libQVcmd.so.2 n'est pas prise dans le préfixe : $(ldd "$prefix/bin/qorvan-dererezi" | grep QVcmd)"
+
+# The installed program starts and keeps running until stopped.
+export QT_QPA_PLATFORM=offscreen
+for args in "" "$work"; do
+  timeout 3 "$prefix/bin/qorvan-dererezi" $args >"$work/out" 2>&1
+  code=$?
+  [[ $code -eq 124 ]] || fail "qorvan-dererezi $args s'est arrêté (code $code) : $(cat "$work/out")"
+done
+"$prefix/bin/qorvan-dererezi" --version | grep -q '^qorvan-dererezi 1\.0\.0' || fail "--version"
+
+# The installed dererezi splits and joins a file back, byte for byte.
+mkdir "$work/data"
+head -c 300000 /dev/urandom >"$work/data/film.avi"
+cp "$work/data/film.avi" "$work/original"
+"$prefix/bin/dererezi" split "$work/data/film.avi" --size 100 >/dev/null || fail "split"
+rm "$work/data/film.avi"
+"$prefix/bin/dererezi" join "$work/data/film.001" >/dev/null || fail "join"
+cmp -s "$work/original" "$work/data/film_Qorvan.avi" || fail "le fichier rassemblé diffère"
+
+# Another program builds against the installed library with find_package.
+consumer=$work/consumer
+"$cmake" -S "$source/tests/consumer" -B "$consumer" -G Ninja \
+  -DCMAKE_PREFIX_PATH="$prefix" >"$work/consumer.log" 2>&1 &&
+  "$cmake" --build "$consumer" >>"$work/consumer.log" 2>&1 || {
+  cat "$work/consumer.log" >&2
+  fail "le programme extérieur ne se construit pas"
+}
+if [[ -x $consumer/qvcmd-consumer ]]; then
+  out=$("$consumer/qvcmd-consumer" 2>/dev/null)
+  # Caption, CellDefault (the resting look of Default_), one click.
+  [[ $out == "Essai 4 1" ]] || fail "programme extérieur : « $out »"
+fi
+# A 3.x library is not what is installed.
+if "$cmake" -S "$source/tests/consumer" -B "$work/consumer3" -G Ninja \
+  -DCMAKE_PREFIX_PATH="$prefix" -DQVCMD_WANTED=3.0 >/dev/null 2>&1; then
+  fail "find_package(QVcmd 3.0) a trouvé la 2.x"
+fi
+
+((failures == 0)) || exit 1
+echo "installation vérifiée dans $prefix"
