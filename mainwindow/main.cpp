@@ -48,6 +48,8 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Qorvan Corporation"));
     QCoreApplication::setApplicationName(QStringLiteral("Qorvan Dererezi"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.00"));
+    // Lets the desktop match the window with its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.qorvan.Dererezi"));
 
     // Qt's own texts in French: "Oui", "Non" on the message boxes.
     QTranslator qtFrench;

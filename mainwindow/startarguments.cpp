@@ -10,7 +10,7 @@ StartArguments StartArguments::parse(const QStringList& args)
             break;
         if (arg == QLatin1String("-h") || arg == QLatin1String("--help"))
             return { Action::Help, {}, {} };
-        if (arg == QLatin1String("-v") || arg == QLatin1String("--version"))
+        if (arg == QLatin1String("-V") || arg == QLatin1String("--version"))
             return { Action::Version, {}, {} };
     }
     bool optionsDone = false;
@@ -47,7 +47,7 @@ QString StartArguments::usage()
         "\n"
         "Options :\n"
         "  -h, --help       affiche cette aide\n"
-        "  -v, --version    affiche la version\n"
+        "  -V, --version    affiche la version\n"
         "\n"
         "Code de sortie : 0 quand la fenêtre est fermée, 1 si elle ne peut pas s'ouvrir,\n"
         "2 si la commande est mal formée.\n");

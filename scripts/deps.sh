@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core
   clang libclang-rt-14-dev
   desktop-file-utils appstream man-db groff-base dpkg-dev file bash-completion
+  shared-mime-info
 )
 
 missing=()

@@ -28,7 +28,7 @@ for f in \
   "$libdir/cmake/QVcmd/QVcmdTargets.cmake" \
   "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
   share/man/man1/dererezi.1 share/man/man1/qorvan-dererezi.1 \
-  share/bash-completion/completions/dererezi; do
+  share/bash-completion/completions/dererezi "share/mime/packages/$app_id.xml"; do
   [[ -e $prefix/$f ]] || fail "$f absent"
 done
 for size in 16 22 24 32 48 64 128 256; do
@@ -39,6 +39,13 @@ for size in 16 22 24 32 48 64 128 256; do
     fail "icône $size : $(file -b "$icon")"
   fi
 done
+# The desktop reads the part type from the installed package.
+if update-mime-database "$prefix/share/mime" 2>"$work/mime.err"; then
+  grep -q 'x-qorvan-part' "$prefix/share/mime/globs2" 2>/dev/null || fail "type *.001 absent : $(cat "$work/mime.err")"
+else
+  fail "update-mime-database : $(cat "$work/mime.err")"
+fi
+
 # Nothing of the build tree in the installed program's search path.
 runpath=$(readelf -d "$prefix/bin/qorvan-dererezi" | grep -E 'RUNPATH|RPATH')
 [[ $runpath == *'[$ORIGIN/../'"$libdir"']'* ]] || fail "chemin de recherche : $runpath"

@@ -178,7 +178,7 @@ void TestPathOpener::parsesArguments_data()
     QTest::newRow("help") << QStringList { "--help" } << Action::Help << "";
     QTest::newRow("-h after a path") << QStringList { "film.001", "-h" } << Action::Help << "";
     QTest::newRow("help after an unknown option") << QStringList { "-x", "--help" } << Action::Help << "";
-    QTest::newRow("version") << QStringList { "-v" } << Action::Version << "";
+    QTest::newRow("version") << QStringList { "-V" } << Action::Version << "";
     QTest::newRow("-- then a dashed name") << QStringList { "--", "-film.avi" } << Action::Run << "-film.avi";
     QTest::newRow("-- then --help is a name") << QStringList { "--", "--help" } << Action::Run << "--help";
     QTest::newRow("file address") << QStringList { "file:///tmp/%C3%A9t%C3%A9.001" } << Action::Run
