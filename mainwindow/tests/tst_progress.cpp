@@ -276,6 +276,7 @@ void TestProgress::longSplitShowsTheDialogUntilDone()
             const QString percent = QString::number(dialog->findChild<QProgressBar*>("bar")->text().section(u' ', 0, 0).toInt());
             QCOMPARE(dialog->windowTitle(), percent + QStringLiteral(" % – Découpage de film.avi"));
             QCOMPARE(dialog->findChild<QPushButton*>("cancel")->text(), QStringLiteral("Annuler"));
+            QCOMPARE(form->windowTitle(), QStringLiteral(" Qorvan Dererezi - Version 1.0 -"));
             QCOMPARE(QApplication::activeWindow(), dialog);
             const QString png = QDir(QStringLiteral(QORVAN_TEST_OUTPUT_DIR)).filePath(QStringLiteral("progress-dialog.png"));
             QVERIFY(dialog->grab().save(png));
