@@ -15,7 +15,6 @@
 #include <partset.h>
 #include <qvcmd/qorvancmd.h>
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>

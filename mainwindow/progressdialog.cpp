@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 // Wide enough for the longest pace line; a long file name is shortened in
 // the middle rather than widening the dialog.
