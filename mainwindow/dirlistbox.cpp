@@ -56,10 +56,16 @@ bool DirListBox::setDrive(const QString& root)
 
 void DirListBox::setDriveRoots(const QStringList& roots)
 {
-    // What was remembered before the drives were known may sit under the
-    // wrong drive: start again from the current folder alone.
+    // A folder remembered under a drive that is gone, or that now lies on
+    // another drive (remembered before the drives were known, or under a
+    // medium mounted since), is forgotten.
     driveRoots_ = roots;
-    lastOnDrive_.clear();
+    for (auto it = lastOnDrive_.begin(); it != lastOnDrive_.end();) {
+        if (driveOf(it.value()) != it.key() || (it.key() != QLatin1String("/") && !roots.contains(it.key())))
+            it = lastOnDrive_.erase(it);
+        else
+            ++it;
+    }
     lastOnDrive_.insert(driveOf(path_), path_);
 }
 

@@ -23,7 +23,8 @@ public:
     // Moves to the folder last visited on the drive mounted at root, or to
     // the root the first time.
     bool setDrive(const QString& root);
-    // The mount points that count as drives for the memory of setDrive().
+    // The mount points that count as drives for the memory of setDrive();
+    // may change as media come and go.
     void setDriveRoots(const QStringList& roots);
 
     static bool isReadableFolder(const QString& path);

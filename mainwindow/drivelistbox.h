@@ -1,16 +1,35 @@
 // The drive list: the mounted file systems a user cares about (the root,
 // /home, removable and mounted media), each with its volume name in brackets
-// where it has one. Pseudo file systems are left out.
+// where it has one. Pseudo file systems are left out. It follows the mount
+// table: media mounted or removed later come and go without a restart.
 #pragma once
 
+#include <QByteArray>
 #include <QComboBox>
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+
+class QTimer;
 
 class DriveListBox : public QComboBox {
     Q_OBJECT
 public:
+    struct Volume {
+        QString root;
+        QString name;
+    };
+    using VolumeSource = std::function<QList<Volume>()>;
+    // How often the mount table is looked at.
+    static constexpr int kWatchIntervalMs = 1500;
+
     explicit DriveListBox(QWidget* parent = nullptr);
+
+    // Where every drive list takes its drives from (tests); an empty
+    // function gives back the system's mount table.
+    static void setVolumeSource(VolumeSource source);
 
     // Mount point of the selected drive.
     QString drive() const;
@@ -25,8 +44,17 @@ public:
 signals:
     // The selection moved to another drive.
     void driveChanged(const QString& root);
+    // Drives came or went; the selection stayed on its drive where it could.
+    void drivesChanged();
 
 private:
+    void checkMounts();
     void scan();
+    void addItemFor(const QString& root, const QString& volumeName);
+
+    QTimer* watch_;
+    QByteArray mountSignature_;
+    // Drives added by hand stay whatever the mount table says.
+    QList<Volume> added_;
     bool quiet_ = false;
 };

@@ -21,6 +21,9 @@ FileListBox::FileListBox(QWidget* parent)
 
 bool FileListBox::setPath(const QString& path)
 {
+    const bool sameFolder = QDir::cleanPath(path) == QDir::cleanPath(path_);
+    if (!sameFolder)
+        clearSelection();
     path_ = path;
     return load();
 }
@@ -38,6 +41,8 @@ void FileListBox::refresh()
 
 bool FileListBox::load()
 {
+    // A re-read keeps the selected file selected while it is still listed.
+    const QString kept = fileName();
     QStringList names;
     const QDir dir(path_);
     const bool readable = dir.exists() && dir.isReadable();
@@ -57,6 +62,9 @@ bool FileListBox::load()
         });
     }
     model_->setStringList(names);
+    const qsizetype row = kept.isEmpty() ? -1 : names.indexOf(kept);
+    if (row >= 0)
+        setCurrentIndex(model_->index(int(row)));
     return readable;
 }
 

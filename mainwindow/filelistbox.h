@@ -1,6 +1,7 @@
 // The file list: the names in one folder that match a wildcard pattern,
 // sorted, one selection at a time. Hidden files are left out. The folder is
-// read only when the path or the pattern is set, or on refresh().
+// read only when the path or the pattern is set, or on refresh(); a re-read
+// of the same folder keeps the selection on its file.
 #pragma once
 
 #include "wildcardpattern.h"

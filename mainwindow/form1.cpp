@@ -9,13 +9,13 @@
 #include "menupictures.h"
 #include "messageboxservice.h"
 #include "pathopener.h"
+#include "progresstexts.h"
 #include "shellopenservice.h"
 #include "sizetext.h"
 
 #include <partset.h>
 #include <qvcmd/qorvancmd.h>
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -25,7 +25,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPixmap>
-#include <QScopeGuard>
 #include <QUrl>
 
 #include <exception>
@@ -47,7 +46,7 @@ Form1::Form1(MessageBoxService& boxes, ShellOpenService& shell, QWidget* parent)
     , ui(std::make_unique<Ui::Form1>())
     , boxes_(boxes)
     , shell_(shell)
-    , engineHost_(boxes)
+    , engineHost_(boxes, *this)
 {
     initResources();
     ui->setupUi(this);
@@ -74,6 +73,7 @@ Form1::Form1(MessageBoxService& boxes, ShellOpenService& shell, QWidget* parent)
     connect(ui->Drive1, &DriveListBox::driveChanged, this, &Form1::Drive1_Change);
     connect(ui->Dir1, &DirListBox::pathChanged, this, &Form1::Dir1_Change);
     connect(ui->Dir1, &DirListBox::openFailed, this, &Form1::Dir1_OpenFailed);
+    connect(ui->Drive1, &DriveListBox::drivesChanged, this, &Form1::Drive1_DrivesChanged);
     connect(ui->decoup, &QAction::triggered, this, &Form1::decoup_Click);
     connect(ui->ras, &QAction::triggered, this, &Form1::ras_Click);
     connect(ui->refresh, &QAction::triggered, this, &Form1::refresh_Click);
@@ -131,12 +131,17 @@ void Form1::load()
     ui->Dir1->setPath(QCoreApplication::applicationDirPath());
     ui->Combo1->addItems({ QStringLiteral("2800"), QStringLiteral("1400"), QStringLiteral("700"), QStringLiteral("300") });
     ui->Combo1->setCurrentText(QStringLiteral("1400"));
+    // The open list highlights the entry shown, and Down goes on from it.
+    ui->Combo1->setCurrentIndex(ui->Combo1->findText(QStringLiteral("1400")));
 }
 
 void Form1::closeEvent(QCloseEvent* event)
 {
-    // A split or join still holds its files and runs inside this window.
-    if (busy_) {
+    // A split or join runs inside this window: it stops first, leaving the
+    // folder as it was, and the window closes once it has.
+    if (engineHost_.isRunning()) {
+        closeAfterOperation_ = true;
+        engineHost_.requestCancel();
         event->ignore();
         return;
     }
@@ -184,6 +189,12 @@ void Form1::Dir1_OpenFailed(const QString& path)
     reportUnreadable(path);
 }
 
+void Form1::Drive1_DrivesChanged()
+{
+    ui->Dir1->setDriveRoots(ui->Drive1->roots());
+    ui->Drive1->showDriveOf(ui->Dir1->path());
+}
+
 void Form1::decoup_Click()
 {
     dererezi_->setEnabled_(true);
@@ -221,39 +232,42 @@ QString Form1::fullPath(const QString& name) const
     return QDir::toNativeSeparators(ui->Dir1->path()) + QDir::separator() + name;
 }
 
-void Form1::runBusy(const std::function<void()>& operation)
+void Form1::runOperation(const QString& operation, const std::function<void()>& work,
+                         const std::function<void(const std::exception&)>& report)
 {
-    // While the engine lets events through, nothing may start a second
-    // operation, change the folder or the mode, or close the window.
-    busy_ = true;
-    const bool dereziWasEnabled = dererezi_->Enabled();
-    const bool joindreWasEnabled = joindre_->Enabled();
-    QWidget* lists[] = { ui->Drive1, ui->Dir1 };
-    QAction* actions[] = { ui->decoup, ui->ras, ui->refresh, ui->quit };
-    dererezi_->setEnabled_(false);
-    joindre_->setEnabled_(false);
-    for (QWidget* list : lists)
-        list->setEnabled(false);
-    for (QAction* action : actions)
-        action->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-
-    auto restore = qScopeGuard([&] {
-        QApplication::restoreOverrideCursor();
-        for (QAction* action : actions)
-            action->setEnabled(true);
-        for (QWidget* list : lists)
-            list->setEnabled(true);
-        dererezi_->setEnabled_(dereziWasEnabled);
-        joindre_->setEnabled_(joindreWasEnabled);
-        busy_ = false;
-    });
-    operation();
+    std::exception_ptr failure;
+    engineHost_.begin(operation);
+    try {
+        work();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The dialog is gone before any box comes.
+    engineHost_.end();
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const Fonctions::EngineError& error) {
+        if (error.kind() != Fonctions::ErrorKind::Cancelled)
+            report(error);
+        else if (!closeAfterOperation_)
+            boxes_.show(QString::fromUtf8(Fonctions::kCancelledText), kTitle, MessageBoxService::Icon::Information,
+                        MessageBoxService::Buttons::Ok);
+    } catch (const std::exception& error) {
+        report(error);
+    }
+    if (closeAfterOperation_) {
+        // After the button's click has unwound.
+        QMetaObject::invokeMethod(this, [this] {
+            closeAfterOperation_ = false;
+            close();
+        }, Qt::QueuedConnection);
+    }
 }
 
 void Form1::Dererezi_Click()
 {
-    if (busy_)
+    if (isBusy())
         return;
     const QString sizeText = ui->Combo1->currentText();
     std::optional<std::int32_t> sizeKb;
@@ -269,17 +283,16 @@ void Form1::Dererezi_Click()
     if (name.isEmpty())
         return;
     const std::string path = fullPath(name).toStdString(); // UTF-8, as the engine takes it
-    try {
-        runBusy([&] { Fonctions::SplitFile(path, *sizeKb, engineHost_); });
-    } catch (const std::exception& error) {
-        boxes_.show(QString::fromUtf8(error.what()), kTitle, MessageBoxService::Icon::None,
-                    MessageBoxService::Buttons::Ok);
-    }
+    runOperation(ProgressTexts::splitting(name), [&] { Fonctions::SplitFile(path, *sizeKb, engineHost_); },
+                 [&](const std::exception& error) {
+                     boxes_.show(QString::fromUtf8(error.what()), kTitle, MessageBoxService::Icon::None,
+                                 MessageBoxService::Buttons::Ok);
+                 });
 }
 
 void Form1::Joindre_Click()
 {
-    if (busy_)
+    if (isBusy())
         return;
     const QString name = selectedName();
     if (name.right(3) != QLatin1String("001")) {
@@ -289,12 +302,12 @@ void Form1::Joindre_Click()
         return;
     }
     const std::string path = fullPath(name).toStdString(); // UTF-8, as the engine takes it
-    try {
-        runBusy([&] { Fonctions::JoinFiles(path, engineHost_); });
-    } catch (const std::exception& error) {
-        boxes_.show(QString::fromUtf8(error.what()) + QStringLiteral(" ou fichier non découper par 'Qorvan decouper'"),
-                    kTitle, MessageBoxService::Icon::None, MessageBoxService::Buttons::Ok);
-    }
+    runOperation(ProgressTexts::joining(name), [&] { Fonctions::JoinFiles(path, engineHost_); },
+                 [&](const std::exception& error) {
+                     boxes_.show(QString::fromUtf8(error.what())
+                                     + QStringLiteral(" ou fichier non découper par 'Qorvan decouper'"),
+                                 kTitle, MessageBoxService::Icon::None, MessageBoxService::Buttons::Ok);
+                 });
 }
 
 void Form1::info_Click()

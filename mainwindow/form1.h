@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -18,6 +19,7 @@ class Form1;
 class ButtonSite;
 class MessageBoxService;
 class PathOpener;
+class ProgressDialog;
 namespace QVcmd {
 class Qorvancmd;
 }
@@ -35,7 +37,9 @@ public:
     Qorvancmd* dererezi() const { return dererezi_; }
     Qorvancmd* joindre() const { return joindre_; }
     // True while a split or a join runs.
-    bool isBusy() const { return busy_; }
+    bool isBusy() const { return engineHost_.isRunning(); }
+    // The progress dialog while it is up, else null.
+    ProgressDialog* progressDialog() const { return engineHost_.dialog(); }
     // Opens the window on a file or folder (see PathOpener); false when
     // there is nothing to open there.
     bool openPath(const QString& path);
@@ -48,6 +52,7 @@ private slots:
     void Drive1_Change(const QString& root);
     void Dir1_Change();
     void Dir1_OpenFailed(const QString& path);
+    void Drive1_DrivesChanged();
     void decoup_Click();
     void ras_Click();
     void refresh_Click();
@@ -66,7 +71,10 @@ private:
     void reportUnreadable(const QString& path);
     QString selectedName() const;
     QString fullPath(const QString& name) const;
-    void runBusy(const std::function<void()>& operation);
+    // Runs a split or join with its progress dialog; a cancel is answered
+    // here, any other failure goes to report.
+    void runOperation(const QString& operation, const std::function<void()>& work,
+                      const std::function<void(const std::exception&)>& report);
 
     std::unique_ptr<Ui::Form1> ui;
     MessageBoxService& boxes_;
@@ -76,6 +84,7 @@ private:
     std::unique_ptr<ButtonSite> dereziSite_;
     Qorvancmd* joindre_ = nullptr;
     Qorvancmd* dererezi_ = nullptr;
-    bool busy_ = false;
     PathOpener* opener_ = nullptr;
+    // The close box was used during an operation: close once it stopped.
+    bool closeAfterOperation_ = false;
 };

@@ -30,6 +30,7 @@ private slots:
     void wildcards();
     void fileListFiltersSortsAndHidesDotFiles();
     void fileListRefreshRereadsTheFolder();
+    void fileListKeepsItsSelectionOnReread();
     void fileListSingleSelection();
     void fileListStaysQuickWithManyFiles();
     void dirListShowsChainThenSortedSubfolders();
@@ -94,6 +95,40 @@ void TestFileLists::fileListRefreshRereadsTheFolder()
     QCOMPARE(list.listCount(), 1);
     list.refresh();
     QCOMPARE(entries(list), QStringList({ "a.001", "a.avi" }));
+}
+
+void TestFileLists::fileListKeepsItsSelectionOnReread()
+{
+    // After a split the user refreshes: the file split stays selected, on
+    // its new row, and stays so when the pattern still lists it.
+    QTemporaryDir dir;
+    QTemporaryDir other;
+    writeFile(dir.filePath(QStringLiteral("film.avi")));
+    writeFile(dir.filePath(QStringLiteral("serie.001")));
+    writeFile(other.filePath(QStringLiteral("film.avi")));
+    FileListBox list;
+    list.setPath(dir.path());
+    list.setCurrentIndex(list.model()->index(0, 0));
+    QCOMPARE(list.fileName(), QStringLiteral("film.avi"));
+    for (const char* part : { "film.001", "film.002" })
+        writeFile(dir.filePath(QString::fromLatin1(part)));
+    list.refresh();
+    QCOMPARE(list.fileName(), QStringLiteral("film.avi"));
+    QVERIFY(list.selected(2));
+    QCOMPARE(list.currentIndex().row(), 2);
+    list.setPath(dir.path());
+    QCOMPARE(list.fileName(), QStringLiteral("film.avi"));
+
+    list.setPattern(QStringLiteral("*.001")); // no longer listed
+    QCOMPARE(list.fileName(), QString());
+    list.setCurrentIndex(list.model()->index(0, 0));
+    list.setPattern(QStringLiteral("*.*"));
+    QCOMPARE(list.fileName(), QStringLiteral("film.001"));
+    // Another folder starts with nothing selected, even where the name is listed.
+    list.setCurrentIndex(list.model()->index(2, 0));
+    QCOMPARE(list.fileName(), QStringLiteral("film.avi"));
+    list.setPath(other.path());
+    QCOMPARE(list.fileName(), QString());
 }
 
 void TestFileLists::fileListSingleSelection()

@@ -45,6 +45,7 @@ private slots:
     void listsFollowEachOther();
     void unreadableFolderOrDriveKeepsTheLists();
     void refreshShowsNewFiles();
+    void drivesMountedLaterAppear();
     void writesScreenshots();
 };
 
@@ -58,6 +59,7 @@ void TestForm1::init()
 void TestForm1::cleanup()
 {
     form.reset();
+    DriveListBox::setVolumeSource({});
 }
 
 void TestForm1::startsWithButtonsOffAndSizes()
@@ -71,6 +73,15 @@ void TestForm1::startsWithButtonsOffAndSizes()
         sizes.append(combo->itemText(i));
     QCOMPARE(sizes, QStringList({ "2800", "1400", "700", "300" }));
     QCOMPARE(combo->currentText(), QStringLiteral("1400"));
+    // The entry shown is the list's current one: Down goes on to 700.
+    QCOMPARE(combo->currentIndex(), 1);
+    showAndActivate();
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(combo->currentText(), QStringLiteral("700"));
+    QTest::keyClick(combo, Qt::Key_Up);
+    QTest::keyClick(combo, Qt::Key_Up);
+    QCOMPARE(combo->currentText(), QStringLiteral("2800"));
 
     const QString programDir = QDir::cleanPath(QCoreApplication::applicationDirPath());
     QCOMPARE(child<DirListBox>("Dir1")->path(), programDir);
@@ -395,6 +406,39 @@ void TestForm1::refreshShowsNewFiles()
     QCOMPARE(child<FileListBox>("File1")->listCount(), 0);
     QTest::keyClick(form.get(), Qt::Key_F5);
     QCOMPARE(entries(*child<FileListBox>("File1")), QStringList({ "new.001" }));
+}
+
+void TestForm1::drivesMountedLaterAppear()
+{
+    // A stick is plugged in while the window is up, opened, then pulled out.
+    QTemporaryDir stick;
+    writeFile(stick.filePath(QStringLiteral("photo.jpg")));
+    const QString root = QDir::cleanPath(stick.path());
+    auto* drive1 = child<DriveListBox>("Drive1");
+    auto* dir1 = child<DirListBox>("Dir1");
+    const QString before = dir1->path();
+    bool plugged = false;
+    DriveListBox::setVolumeSource([&] {
+        QList<DriveListBox::Volume> volumes { { QStringLiteral("/"), QString() } };
+        if (plugged)
+            volumes.append({ root, QStringLiteral("CLE") });
+        return volumes;
+    });
+    showAndActivate();
+    plugged = true;
+    QTRY_VERIFY_WITH_TIMEOUT(drive1->findData(root) >= 0, 3 * DriveListBox::kWatchIntervalMs);
+    QCOMPARE(drive1->itemText(drive1->findData(root)), root + QStringLiteral(" [CLE]"));
+    QCOMPARE(dir1->path(), before); // nothing moved by itself
+    drive1->setCurrentIndex(drive1->findData(root));
+    QCOMPARE(dir1->path(), root);
+    QCOMPARE(entries(*child<FileListBox>("File1")), QStringList({ "photo.jpg" }));
+
+    plugged = false;
+    QTRY_VERIFY_WITH_TIMEOUT(drive1->findData(root) < 0, 3 * DriveListBox::kWatchIntervalMs);
+    // The list shows the drive that holds the folder still open.
+    QCOMPARE(drive1->drive(), QStringLiteral("/"));
+    QCOMPARE(dir1->path(), root);
+    QCOMPARE(boxes.boxes.size(), 0);
 }
 
 void TestForm1::writesScreenshots()
