@@ -199,18 +199,18 @@ click_client() {
 # folder_state FOLDER: every entry, hidden ones too, with its size, blocks,
 # modification and change times, and the checksum of each file but the big
 # one: its first read would warm the cache and shorten the long split (its
-# times prove it unwritten; its checksum is taken afterwards).
+# times and blocks prove it unwritten).
 folder_state() {
   (cd "$1" && shopt -s dotglob nullglob && stat -c '%n %F %s %b %.9Y %.9Z' -- * \
     && for f in *; do [[ $f == big.bin ]] || cksum -- "$f"; done)
 }
 
-# --- Fixtures: a 3 MB film and, beside it, a sparse file of almost 2 GiB
-# whose split lasts long enough to be cancelled.
+# --- Fixtures: a 3 MB film and, beside it, a sparse file of 4 GiB whose
+# split lasts long enough to be cancelled even on a fast machine.
 folder=$work/x
 mkdir -p "$folder"
 head -c 3000000 /dev/urandom >"$folder/film.avi"
-truncate -s 2000M "$folder/big.bin"
+truncate -s 4G "$folder/big.bin"
 
 # --- 1. Start on film.avi: split mode, the file selected; Découper.
 "$program" "$folder/film.avi" >"$work/program.log" 2>&1 &
@@ -249,10 +249,10 @@ log "film_Qorvan.avi identique à film.avi"
 # --- 3. A long split: the progress dialog, Escape, nothing changed.
 xdotool key ctrl+d # all files again, big.bin first
 click_client 230 56 # big.bin
-# 2000 MiB needs parts of 2800 Ko to stay under 1000 parts.
+# 4 GiB in parts of 5600 Ko: 749 parts, under the 1000 a set can count.
 click_client 250 34 # the size box (Combo1: 192, 24, 145 x 21)
 xdotool key End shift+Home # Ctrl+A is "A propos" here, as in the menu
-xdotool type --delay 50 2800
+xdotool type --delay 50 5600
 before=$(folder_state "$folder")
 log "état du dossier relevé"
 click_client 332 188
@@ -272,7 +272,11 @@ expect_box '^Qorvan D.+couper$' "Opération annulée : rien n'a été modifié."
 after=$(folder_state "$folder")
 [[ $before == "$after" ]] || fail "le dossier a changé après l'annulation :
 $(diff <(echo "$before") <(echo "$after"))"
-[[ $(cksum <big.bin) == $(head -c 2000M /dev/zero | cksum) ]] || fail "big.bin n'est plus fait de zéros"
+# A file without a data block reads as zeros; only where the file system
+# gave it blocks are its 4 GiB read back.
+if [[ $(stat -c %b big.bin) -ne 0 ]]; then
+  [[ $(cksum <big.bin) == $(head -c 4G /dev/zero | cksum) ]] || fail "big.bin n'est plus fait de zéros"
+fi
 log "dossier inchangé après Annuler ($(wc -l <<<"$before") lignes comparées)"
 cd "$work"
 
