@@ -36,6 +36,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM # the cleanup runs on an interruption too
 trap 'echo "ÉCHEC : commande en échec, ligne $LINENO" >&2' ERR
 
 mkdir -p "$shots"
@@ -153,6 +154,10 @@ popup_shot() {
   fail "Échap ne ferme pas $1"
 }
 
+# activate WINDOW: asks the window manager for the focus; --sync alone would
+# wait for ever on a window that never gets it.
+activate() { timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; }
+
 title_of() { xdotool getwindowname "$1" 2>/dev/null || true; }
 
 # box_text WINDOW TEXT: the text of a one-line message box as a user copies
@@ -216,7 +221,7 @@ truncate -s 4G "$folder/big.bin"
 "$program" "$folder/film.avi" >"$work/program.log" 2>&1 &
 app_pid=$!
 main=$(wait_window 'Qorvan Dererezi - Version 1\.0') || { cat "$work/program.log"; fail "la fenêtre ne s'ouvre pas"; }
-xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+activate "$main"
 wait_active "$main" || fail "la fenêtre principale n'a pas le focus au départ"
 log "fenêtre « $(title_of "$main") » ouverte"
 shot 01-fenetre
@@ -266,7 +271,7 @@ done
 log "progression : « $(title_of "$dialog") »"
 shot 05-progression
 shot 05-progression-seule "$dialog"
-xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+activate "$dialog"
 xdotool key Escape
 expect_box '^Qorvan D.+couper$' "Opération annulée : rien n'a été modifié." 06-annulation
 after=$(folder_state "$folder")
@@ -281,7 +286,7 @@ log "dossier inchangé après Annuler ($(wc -l <<<"$before") lignes comparées)"
 cd "$work"
 
 # --- 4. F3 quits.
-xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+activate "$main"
 xdotool key F3
 for _ in $(seq $((kWindowTimeout * 10))); do
   kill -0 "$app_pid" 2>/dev/null || break
