@@ -2,8 +2,8 @@
 # The real program on a real X server (Xvfb) with a window manager
 # (openbox: focus goes back to the window after a box only with one), used
 # as a person uses it: keys and clicks from xdotool, screenshots with
-# ImageMagick's import, box texts read back through the clipboard (Ctrl+C
-# in a message box copies it).
+# ImageMagick's import, box texts selected with the mouse and read back from
+# X's primary selection with xclip.
 #
 #   desktop_session_test.sh PROGRAM SCREENSHOT_FOLDER
 #
@@ -54,7 +54,7 @@ shot() { # name [window]: the whole screen, or one window with its frame
 
 fail() {
   echo "ÉCHEC : $*" >&2
-  [[ -n ${DISPLAY:-} ]] && shot "zz-echec"
+  if [[ -n $xvfb_pid ]]; then shot zz-echec; fi
   exit 1
 }
 
@@ -259,11 +259,8 @@ click_client 250 34 # the size box (Combo1: 192, 24, 145 x 21)
 xdotool key End shift+Home # Ctrl+A is "A propos" here, as in the menu
 xdotool type --delay 50 5600
 before=$(folder_state "$folder")
-log "état du dossier relevé"
 click_client 332 188
-log "Découper cliqué"
 dialog=$(wait_window '% .* D.+coupage de big\.bin') || fail "pas de fenêtre de progression pour big.bin"
-log "fenêtre de progression : « $(title_of "$dialog") »"
 for _ in $(seq 50); do # the bar on its way
   [[ $(title_of "$dialog") =~ ^[1-9][0-9]?\ % ]] && break
   sleep 0.05
