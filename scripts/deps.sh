@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream man-db groff-base dpkg-dev file bash-completion
   shared-mime-info
+  xvfb openbox xdotool imagemagick x11-utils xclip
 )
 
 missing=()
