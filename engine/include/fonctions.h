@@ -33,7 +33,8 @@ struct ProgressInfo {
 
 // What an operation put on the disk, told once it is all there.
 struct EngineResult {
-    std::vector<std::string> files; // split: parts 1..N; join: the rebuilt file
+    std::vector<std::string> files; // written: split, parts 1..N; join, the rebuilt file
+    std::vector<std::string> read;  // split: the source; join: parts 1..N
     std::uint64_t dataBytes = 0;    // the source's (or the rebuilt file's) length
 };
 

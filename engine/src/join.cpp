@@ -210,7 +210,7 @@ void JoinFiles(const std::string& firstPartPath, EngineHost& host)
     pacer.LastCall();
     set.Commit();
 
-    host.Finished({{outputPath}, plan.info.outputSize});
+    host.Finished({{outputPath}, plan.partPaths, plan.info.outputSize});
     host.ShowMessage(kJoinDone, kJoinTitle);
 }
 

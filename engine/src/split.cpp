@@ -237,6 +237,7 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
     pacer.LastCall();
     set.Commit();
 
+    result.read = {sourcePath};
     result.dataBytes = plan.length;
     host.Finished(result);
     host.ShowMessage(kSplitDone, kSplitTitle);
