@@ -498,26 +498,22 @@ void Remove(const std::string& path)
 namespace {
 
 // The umask without changing it, where /proc tells; otherwise read by
-// setting it and putting it back, once, before any helper thread creates
-// files.
+// setting it and putting it back.
 mode_t ProcessUmask()
 {
-    static const mode_t mask = [] {
-        if (FILE* status = std::fopen("/proc/self/status", "r")) {
-            char line[256];
-            unsigned value = 0;
-            bool found = false;
-            while (!found && std::fgets(line, sizeof line, status))
-                found = std::sscanf(line, "Umask: %o", &value) == 1;
-            std::fclose(status);
-            if (found)
-                return static_cast<mode_t>(value);
-        }
-        const mode_t old = ::umask(022);
-        ::umask(old);
-        return old;
-    }();
-    return mask;
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned value = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &value) == 1;
+        std::fclose(status);
+        if (found)
+            return static_cast<mode_t>(value);
+    }
+    const mode_t old = ::umask(022);
+    ::umask(old);
+    return old;
 }
 
 int OpenForSync(const std::string& path, int flags)
