@@ -232,7 +232,7 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
         set.Written(part, mode);
         result.files.push_back(plan.names.Part(k));
     }
-    copier.Run([&] { set.MakeDurable(); });
+    copier.Run([&](const std::function<void()>& checkpoint) { set.MakeDurable(checkpoint); });
     source.Close();
     pacer.LastCall();
     set.Commit();
