@@ -466,6 +466,11 @@ void FlushFile(const std::string& path)
         throw FileError(error, FileAction::Flush, path);
 }
 
+bool FlushFileSystemOf(const std::string&)
+{
+    return false;
+}
+
 // Renames are written through (MOVEFILE_WRITE_THROUGH): nothing is left to
 // flush in the folder.
 void FlushDirectory(const std::string&) {}
@@ -556,6 +561,27 @@ void FlushFile(const std::string& path)
     if (fd < 0)
         throw FileError(LastError(), FileAction::Flush, path);
     SyncDescriptor(fd, true, path);
+}
+
+bool FlushFileSystemOf(const std::string& directory)
+{
+#ifdef __linux__
+    const std::string label = directory.empty() ? std::string(".") : directory;
+    const int fd = OpenForSync(directory, O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        throw FileError(LastError(), FileAction::Flush, label);
+    // Reports a write-back error of the file system not yet reported to
+    // anyone, ours among them.
+    const int rc = ::syncfs(fd);
+    const std::error_code error = LastError();
+    ::close(fd);
+    if (rc != 0)
+        throw FileError(error, FileAction::Flush, label);
+    return true;
+#else
+    (void)directory;
+    return false;
+#endif
 }
 
 void FlushDirectory(const std::string& directory)

@@ -46,7 +46,7 @@ public:
     void Written(File& file, std::uint32_t mode);
 
     // Waits until every temporary is on the disk, calling between() after
-    // each. Slow on a slow disk, and free of side effects on the set: run
+    // each where they are flushed one by one. Slow on a slow disk, and free of side effects on the set: run
     // it where the host can still cancel (RangeCopier::Run).
     void MakeDurable(const std::function<void()>& between = {});
 
