@@ -1,6 +1,7 @@
 #include "file.h"
 
 #include "fileerror.h"
+#include "setnames.h"
 
 #include <algorithm>
 #include <atomic>
@@ -141,7 +142,7 @@ File File::OpenRead(const std::string& path)
         throw FileError(LastError(), FileAction::Open, path);
     File f(h, path);
     if (::GetFileType(h) != FILE_TYPE_DISK)
-        throw EngineError(ErrorKind::InvalidArgument, "« " + path + " » n'est pas un fichier ordinaire.", path);
+        throw EngineError(ErrorKind::InvalidArgument, Quoted(path) + " n'est pas un fichier ordinaire.", path);
     return f;
 }
 
@@ -259,7 +260,7 @@ File File::OpenRead(const std::string& path)
     if (::fstat(fd, &st) != 0)
         throw FileError(LastError(), FileAction::Inspect, path);
     if (!S_ISREG(st.st_mode))
-        throw EngineError(ErrorKind::InvalidArgument, "« " + path + " » n'est pas un fichier ordinaire.", path);
+        throw EngineError(ErrorKind::InvalidArgument, Quoted(path) + " n'est pas un fichier ordinaire.", path);
     return f;
 }
 

@@ -82,11 +82,16 @@ void SetTransaction::Commit()
                               e.target);
     }
 
-    if (!removeFirst_.empty()) {
-        for (const auto& path : removeFirst_)
+    bool removed = false;
+    for (const auto& path : removeFirst_) {
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(FsPath(path), ec))) {
             Remove(path);
-        FlushDirectory(directory_);
+            removed = true;
+        }
     }
+    if (removed)
+        FlushDirectory(directory_);
     for (auto e = entries_.rbegin(); e != entries_.rend(); ++e) {
         RenameReplace(e->temporary, e->target);
         e->temporary.clear();
