@@ -22,6 +22,8 @@ namespace {
 const char* const kSplitDone = "Découpage Terminé. Qorvan Technology ";
 const char* const kSplitTitle = "Qorvan Découper";
 
+constexpr std::size_t kFirstPage = 4096;
+
 namespace fs = std::filesystem;
 
 // Everything the split decided before touching the disk.
@@ -223,12 +225,25 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
         const std::uint64_t share = std::min(plan.partBytes, plan.length - offset);
         File part = set.Create(plan.names.Part(k));
         std::uint64_t at = 0;
+        std::uint64_t head = 0;
         if (k == 1) {
+            // The header and the first bytes of data fill the first page
+            // together: the rest of the copy then lands on whole pages,
+            // which the kernel copies several times faster than bytes
+            // shifted by the header.
             const auto header = PartSet::EncodeHeader(plan.extensionField, plan.partCount);
-            part.WriteAt(0, reinterpret_cast<const char*>(header.data()), header.size());
-            at = header.size();
+            std::vector<char> page(kFirstPage);
+            std::copy(header.begin(), header.end(), page.begin());
+            head = std::min<std::uint64_t>(share, kFirstPage - header.size());
+            if (source.ReadAt(0, page.data() + header.size(), head) != head)
+                Refuse(ErrorKind::DamagedSet,
+                       "Le fichier " + Quoted(sourcePath) +
+                           " est plus court que prévu : il a été modifié pendant l'opération.",
+                       sourcePath);
+            part.WriteAt(0, page.data(), header.size() + head);
+            at = header.size() + head;
         }
-        copier.Copy(source, offset, part, at, share);
+        copier.Copy(source, offset + head, part, at, share - head);
         set.Written(part, mode);
         result.files.push_back(plan.names.Part(k));
     }
