@@ -242,6 +242,7 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
                        sourcePath);
             part.WriteAt(0, page.data(), header.size() + head);
             at = header.size() + head;
+            pacer.Advance(head);
         }
         copier.Copy(source, offset + head, part, at, share - head);
         set.Written(part, mode);
