@@ -1,7 +1,8 @@
 #include "busyfiles.h"
 
-#include "fileerror.h"
+#include "file.h"
 #include "fonctions.h"
+#include "setnames.h"
 
 #include <algorithm>
 #include <cctype>
@@ -43,11 +44,6 @@ std::string Key(const std::string& path)
 
 } // namespace
 
-std::string SetClaim(const std::string& directory, const std::string& base)
-{
-    return directory + base + ".*";
-}
-
 BusyFiles::BusyFiles(const std::vector<std::string>& paths)
 {
     std::vector<std::string> keys;
@@ -57,8 +53,8 @@ BusyFiles::BusyFiles(const std::vector<std::string>& paths)
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (Claimed().count(keys[i]))
             throw EngineError(ErrorKind::Busy,
-                              "« " + paths[i] +
-                                  " » est déjà en cours de traitement : attendez la fin de l'opération en cours.",
+                              Quoted(paths[i]) +
+                                  " est déjà en cours de traitement : attendez la fin de l'opération en cours.",
                               paths[i]);
     }
     for (auto& k : keys) {

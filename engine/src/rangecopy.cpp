@@ -1,6 +1,7 @@
 #include "rangecopy.h"
 
 #include "fonctions.h"
+#include "setnames.h"
 
 #include <algorithm>
 #include <atomic>
@@ -42,8 +43,8 @@ std::size_t NextChunk(std::size_t chunk, std::size_t moved, Clock::duration took
 [[noreturn]] void SourceEndedEarly(const File& from)
 {
     throw EngineError(ErrorKind::DamagedSet,
-                      "Le fichier « " + from.label() +
-                          " » est plus court que prévu : il a été modifié pendant l'opération.",
+                      "Le fichier " + Quoted(from.label()) +
+                          " est plus court que prévu : il a été modifié pendant l'opération.",
                       from.label());
 }
 
@@ -88,6 +89,8 @@ CopyTally CopyRange(File& from, std::uint64_t fromOffset, File& to, std::uint64_
             tally.buffered += moved;
         }
         chunk = NextChunk(chunk, moved, Clock::now() - start);
+        // The disk writes this chunk while the next one is copied.
+        to.StartWriteBack(toOffset, moved);
         fromOffset += moved;
         toOffset += moved;
         length -= moved;

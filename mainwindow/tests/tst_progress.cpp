@@ -410,10 +410,6 @@ void TestProgress::cancelLeavesTheFolderAsItWas()
     QVERIFY(form->isVisible());
     QVERIFY(!form->isBusy());
     const auto after = snapshot(dir->path());
-    if (older && !join)
-        QEXPECT_FAIL("split over an older set, Escape",
-                     "the engine replaces the older parts as it goes; its split is being made a transaction",
-                     Continue);
     QVERIFY2(after == before, qPrintable(describe(before, after)));
 }
 
