@@ -1,4 +1,5 @@
 // dererezi: cuts a file into a part set and joins it back, from a shell.
+#include "checkcommand.h"
 #include "commandline.h"
 #include "consolehost.h"
 #include "fonctions.h"
@@ -34,10 +35,14 @@ const char* const kUsage =
     "                                       (1400 par défaut) : film.avi donne film.001, film.002...\n"
     "  dererezi join PREMIERE_PARTIE        rassemble le jeu dont PREMIERE_PARTIE (*.001) est la\n"
     "                                       première partie : film.001 donne film_Qorvan.avi\n"
-    "  dererezi check PREMIERE_PARTIE       vérifie un jeu comme le ferait join, sans rien écrire\n"
+    "  dererezi check PREMIERE_PARTIE       vérifie un jeu comme le ferait join, sans rien écrire ;\n"
+    "                                       avec son fichier de contrôle (film.sfv), vérifie aussi le\n"
+    "                                       contenu de chaque partie et nomme chaque partie abîmée\n"
     "  dererezi --help                      affiche cette aide\n"
     "  dererezi --version                   affiche la version\n"
     "\n"
+    "Option de split : --no-sfv n'écrit pas le fichier de contrôle film.sfv (CRC32 de chaque\n"
+    "partie, lisible par les outils SFV) ; join vérifie chaque partie quand il est présent.\n"
     "Option de split et join : --stats affiche sur la sortie d'erreur le nombre d'appels\n"
     "de la pompe d'événements et le plus long écart entre deux appels.\n"
     "\n"
@@ -59,20 +64,14 @@ int Run(const Dererezi::CommandLine& cl)
     case Action::Version:
         std::printf("dererezi %s (Qorvan Dererezi)\n", QORVAN_VERSION);
         return kSuccess;
-    case Action::Check: {
-        const Fonctions::SetInfo info = Fonctions::CheckSet(cl.path);
-        std::printf("Parties : %d\n", info.partCount);
-        std::printf("Extension : %s\n", info.extension.c_str());
-        std::printf("Fichier reconstitué : %s\n", info.outputPath.c_str());
-        std::printf("Taille : %llu octets\n", static_cast<unsigned long long>(info.outputSize));
-        return kSuccess;
-    }
+    case Action::Check:
+        return Dererezi::RunCheck(cl.path, isatty(fileno(stderr)) != 0);
     case Action::Split:
     case Action::Join: {
         Dererezi::ConsoleHost host(isatty(fileno(stderr)) != 0);
         try {
             if (cl.action == Action::Split)
-                Fonctions::SplitFile(cl.path, cl.sizeKb, host);
+                Fonctions::SplitFile(cl.path, cl.sizeKb, host, {.writeSideFile = !cl.noSideFile});
             else
                 Fonctions::JoinFiles(cl.path, host);
         } catch (...) {

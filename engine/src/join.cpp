@@ -5,6 +5,7 @@
 #include "file.h"
 #include "fileerror.h"
 #include "partset.h"
+#include "partverifier.h"
 #include "rangecopier.h"
 #include "roomcheck.h"
 #include "text.h"
@@ -188,6 +189,7 @@ void JoinFiles(const std::string& firstPartPath, EngineHost& host)
     const BusyFiles busy({plan.setClaim, plan.info.outputPath});
     const std::string& outputPath = plan.info.outputPath;
     const std::string dir = SplitPath(firstPartPath, false);
+    PartVerifier verifier(plan.partPaths);
     // The output is written whole before an older one of its name goes.
     CheckRoom(dir, {{plan.info.outputSize, 0}});
 
@@ -212,7 +214,8 @@ void JoinFiles(const std::string& firstPartPath, EngineHost& host)
                 part.AdviseSequential();
                 const std::uint64_t skip = i == 0 ? PartSet::kHeaderSize : 0;
                 const std::uint64_t length = plan.partSizes[i] - skip;
-                copier.Copy(part, skip, output, at, length);
+                copier.Copy(part, skip, output, at, length, verifier.Begin(i, part));
+                verifier.End(i);
                 at += length;
                 part.Close();
             }

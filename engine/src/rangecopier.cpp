@@ -38,7 +38,7 @@ RangeCopier::~RangeCopier()
 
 CopyTally RangeCopier::Run(const Job& job, const std::function<void(std::uint64_t)>& afterChunk)
 {
-    return CopyRange(*job.from, job.fromOffset, *job.to, job.toOffset, job.length, buffer_, afterChunk);
+    return CopyRange(*job.from, job.fromOffset, *job.to, job.toOffset, job.length, buffer_, afterChunk, job.crc);
 }
 
 void RangeCopier::Work()
@@ -72,9 +72,9 @@ void RangeCopier::Work()
 }
 
 CopyTally RangeCopier::Copy(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
-                            std::uint64_t length)
+                            std::uint64_t length, std::uint32_t* crc)
 {
-    const Job job{&from, fromOffset, &to, toOffset, length};
+    const Job job{&from, fromOffset, &to, toOffset, length, crc};
     if (!helper_.joinable())
         return Run(job, [this](std::uint64_t bytes) { pacer_.Advance(bytes); });
 

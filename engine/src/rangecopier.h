@@ -31,8 +31,9 @@ public:
 
     // CopyRange, with the pacer fed from this thread as the bytes move.
     // An exception from the host stops the copy after its current call.
+    // crc, when given, is extended on the helper and read once Copy returns.
     CopyTally Copy(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
-                   std::uint64_t length);
+                   std::uint64_t length, std::uint32_t* crc = nullptr);
 
 private:
     struct Job {
@@ -41,6 +42,7 @@ private:
         File* to;
         std::uint64_t toOffset;
         std::uint64_t length;
+        std::uint32_t* crc;
     };
 
     void Work();

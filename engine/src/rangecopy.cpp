@@ -1,5 +1,6 @@
 #include "rangecopy.h"
 
+#include "crc32.h"
 #include "fonctions.h"
 
 #include <algorithm>
@@ -56,10 +57,10 @@ bool ForceBufferedCopy(bool on) noexcept
 
 CopyTally CopyRange(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
                     std::uint64_t length, std::vector<char>& buffer,
-                    const std::function<void(std::uint64_t bytes)>& afterChunk)
+                    const std::function<void(std::uint64_t bytes)>& afterChunk, std::uint32_t* crc)
 {
     CopyTally tally;
-    bool inKernel = !forceBuffered.load(std::memory_order_relaxed);
+    bool inKernel = !crc && !forceBuffered.load(std::memory_order_relaxed);
     std::size_t chunk = kFirstChunk;
     while (length > 0) {
         const auto start = Clock::now();
@@ -84,6 +85,8 @@ CopyTally CopyRange(File& from, std::uint64_t fromOffset, File& to, std::uint64_
             moved = from.ReadAt(fromOffset, buffer.data(), want);
             if (moved < want)
                 SourceEndedEarly(from);
+            if (crc)
+                *crc = Crc32::Update(*crc, buffer.data(), moved);
             to.WriteAt(toOffset, buffer.data(), moved);
             tally.buffered += moved;
         }

@@ -24,9 +24,13 @@ struct CopyTally {
 // kCopyBuffer. Each call is sized to take a few milliseconds; afterChunk
 // hears of the bytes it moved and may throw to stop the copy. A source that
 // ends early is an error naming it.
+//
+// With crc, the bytes also extend the CRC-32 held there: they then take the
+// read/write path, hashed between the read and the write while they are
+// still in the processor's cache.
 CopyTally CopyRange(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
                     std::uint64_t length, std::vector<char>& buffer,
-                    const std::function<void(std::uint64_t bytes)>& afterChunk);
+                    const std::function<void(std::uint64_t bytes)>& afterChunk, std::uint32_t* crc = nullptr);
 
 // Makes every copy take the read/write path, as on systems without an
 // in-kernel copy. For the tests; returns the previous setting.

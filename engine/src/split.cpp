@@ -6,6 +6,7 @@
 #include "fileerror.h"
 #include "partset.h"
 #include "rangecopier.h"
+#include "sidefilewriter.h"
 #include "roomcheck.h"
 #include "text.h"
 
@@ -129,7 +130,7 @@ SplitPlan Plan(const std::string& sourcePath, std::int32_t sizeKb, const File& s
 
 } // namespace
 
-void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& host)
+void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& host, const SplitOptions& options)
 {
     // The source is only ever read: a missing one is reported, not created.
     File source = File::OpenRead(sourcePath);
@@ -141,6 +142,7 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
     source.AdviseSequential();
 
     const std::string dir = SplitPath(sourcePath, false);
+    SideFileWriter sideFile(options.writeSideFile, sourcePath, plan.partPaths);
     CheckRoom(dir, plan.files);
     EventPacer pacer(host, plan.length, plan.partCount);
     RangeCopier copier(pacer);
@@ -158,19 +160,27 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
                 File part = File::CreateTemporary(dir, plan.partPaths[k - 1]);
                 pending = part.path();
                 std::uint64_t at = 0;
+                const auto header = PartSet::EncodeHeader(plan.extensionField, plan.partCount);
                 if (k == 1) {
-                    const auto header = PartSet::EncodeHeader(plan.extensionField, plan.partCount);
                     part.WriteAt(0, reinterpret_cast<const char*>(header.data()), header.size());
                     at = header.size();
                 }
-                copier.Copy(source, offset, part, at, share);
+                copier.Copy(source, offset, part, at, share, sideFile.Begin(k - 1));
+                sideFile.End(k - 1, header.data(), k == 1 ? header.size() : 0, share);
                 part.Close();
             }
+            if (k == 1)
+                sideFile.RemoveOlder();
             RenameReplace(pending, plan.partPaths[k - 1]);
             pending.clear();
             written.push_back(plan.partPaths[k - 1]);
         }
         source.Close();
+        if (sideFile.enabled()) {
+            pending = sideFile.WriteTemporary();
+            RenameReplace(pending, sideFile.sidePath());
+            pending.clear();
+        }
     } catch (...) {
         if (!pending.empty())
             RemoveQuietly(pending);
