@@ -38,7 +38,7 @@ RangeCopier::~RangeCopier()
 
 CopyTally RangeCopier::Run(const Job& job, const std::function<void(std::uint64_t)>& afterChunk)
 {
-    return CopyRange(*job.from, job.fromOffset, *job.to, job.toOffset, job.length, buffer_, afterChunk, job.crc);
+    return CopyRange(*job.from, job.fromOffset, *job.to, job.toOffset, job.length, buffer_, afterChunk);
 }
 
 void RangeCopier::Work()
@@ -74,9 +74,13 @@ void RangeCopier::Work()
 CopyTally RangeCopier::Copy(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
                             std::uint64_t length, std::uint32_t* crc)
 {
-    const Job job{&from, fromOffset, &to, toOffset, length, crc};
-    if (!helper_.joinable())
-        return Run(job, [this](std::uint64_t bytes) { pacer_.Advance(bytes); });
+    const Job job{&from, fromOffset, &to, toOffset, length};
+    if (!helper_.joinable()) {
+        const CopyTally tally = Run(job, [this](std::uint64_t bytes) { pacer_.Advance(bytes); });
+        if (crc)
+            HashRange(from, fromOffset, length, *crc, hashBuffer_, [](std::uint64_t) {});
+        return tally;
+    }
 
     moved_.store(0);
     cancel_.store(false);
@@ -90,16 +94,21 @@ CopyTally RangeCopier::Copy(File& from, std::uint64_t fromOffset, File& to, std:
     wake_.notify_one();
 
     std::uint64_t reported = 0;
+    const auto report = [&] {
+        const std::uint64_t moved = moved_.load(std::memory_order_relaxed);
+        pacer_.Advance(moved - reported);
+        reported = moved;
+    };
     try {
+        if (crc)
+            HashRange(from, fromOffset, length, *crc, hashBuffer_, [&](std::uint64_t) { report(); });
         for (;;) {
             bool done;
             {
                 std::unique_lock lock(mutex_);
                 done = finished_.wait_for(lock, kPoll, [this] { return jobDone_; });
             }
-            const std::uint64_t moved = moved_.load(std::memory_order_relaxed);
-            pacer_.Advance(moved - reported);
-            reported = moved;
+            report();
             if (done)
                 break;
         }

@@ -31,7 +31,9 @@ public:
 
     // CopyRange, with the pacer fed from this thread as the bytes move.
     // An exception from the host stops the copy after its current call.
-    // crc, when given, is extended on the helper and read once Copy returns.
+    // crc, when given, is extended with the bytes copied: this thread reads
+    // them again from the system's cache and hashes them while the helper
+    // copies, so the check costs a second core rather than time.
     CopyTally Copy(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
                    std::uint64_t length, std::uint32_t* crc = nullptr);
 
@@ -42,7 +44,6 @@ private:
         File* to;
         std::uint64_t toOffset;
         std::uint64_t length;
-        std::uint32_t* crc;
     };
 
     void Work();
@@ -50,6 +51,7 @@ private:
 
     EventPacer& pacer_;
     std::vector<char> buffer_; // only if the kernel cannot copy by itself
+    std::vector<char> hashBuffer_;
 
     std::mutex mutex_;
     std::condition_variable wake_;     // a job or the end, for the helper
