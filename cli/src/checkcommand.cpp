@@ -21,13 +21,18 @@ int RunCheck(const std::string& firstPartPath, bool showProgress)
     const std::string side = "« " + Fonctions::SplitPath(v.sideFilePath, true) + " »";
 
     if (!v.problems.empty()) {
+        // Failures go where the tool's other failures go, one line each.
         for (const auto& p : v.problems)
-            std::printf("%s\n", p.description.c_str());
+            std::fprintf(stderr, "dererezi : %s\n", p.description.c_str());
         std::string names;
         for (const auto& p : v.problems)
             names += (names.empty() ? "" : ", ") + Fonctions::SplitPath(p.path, true);
-        std::printf("%zu partie%s sur %d à récupérer à nouveau : %s.\n", v.problems.size(),
-                    v.problems.size() > 1 ? "s" : "", v.partCount, names.c_str());
+        std::fprintf(stderr, "dererezi : %zu partie%s sur %d à récupérer à nouveau : %s.\n", v.problems.size(),
+                     v.problems.size() > 1 ? "s" : "", v.partCount, names.c_str());
+        if (!v.sideFileUsed)
+            std::fprintf(stderr, "dererezi : sans fichier de contrôle %s, le contenu des parties n'a pas été "
+                                 "vérifié.\n",
+                         side.c_str());
         return 1;
     }
 

@@ -110,7 +110,8 @@ check)
   expected="Parties : 5
 Extension : DME
 Fichier reconstitué : $work/RE_Qorvan.DME
-Taille : 5000 octets"
+Taille : 5000 octets
+Contenu : les 5 parties ont le CRC32 que donne le fichier de contrôle « RE.sfv »."
   [[ $(cat "$io/out") == "$expected" ]] || fail "check : $(cat "$io/out")"
   [[ ! -e $work/RE_Qorvan.DME ]] || fail "check a écrit un fichier"
   "$tool" check "$work/RE.001" >/dev/full 2>/dev/null
