@@ -18,7 +18,7 @@ int RunCheck(const std::string& firstPartPath, bool showProgress)
         throw;
     }
     host.EndProgress();
-    const std::string side = "« " + Fonctions::SplitPath(v.sideFilePath, true) + " »";
+    const std::string side = "« " + Fonctions::Printable(Fonctions::SplitPath(v.sideFilePath, true)) + " »";
 
     if (!v.problems.empty()) {
         // Failures go where the tool's other failures go, one line each.
@@ -26,7 +26,7 @@ int RunCheck(const std::string& firstPartPath, bool showProgress)
             std::fprintf(stderr, "dererezi : %s\n", p.description.c_str());
         std::string names;
         for (const auto& p : v.problems)
-            names += (names.empty() ? "" : ", ") + Fonctions::SplitPath(p.path, true);
+            names += (names.empty() ? "" : ", ") + Fonctions::Printable(Fonctions::SplitPath(p.path, true));
         std::fprintf(stderr, "dererezi : %zu partie%s sur %d à récupérer à nouveau : %s.\n", v.problems.size(),
                      v.problems.size() > 1 ? "s" : "", v.partCount, names.c_str());
         if (!v.sideFileUsed)
@@ -39,8 +39,8 @@ int RunCheck(const std::string& firstPartPath, bool showProgress)
     // The parts are sound: what a join would make of them.
     const Fonctions::SetInfo info = Fonctions::CheckSet(firstPartPath);
     std::printf("Parties : %d\n", info.partCount);
-    std::printf("Extension : %s\n", info.extension.c_str());
-    std::printf("Fichier reconstitué : %s\n", info.outputPath.c_str());
+    std::printf("Extension : %s\n", Fonctions::Printable(info.extension).c_str());
+    std::printf("Fichier reconstitué : %s\n", Fonctions::Printable(info.outputPath).c_str());
     std::printf("Taille : %llu octets\n", static_cast<unsigned long long>(info.outputSize));
     if (v.sideFileUsed)
         std::printf("Contenu : les %d parties ont le CRC32 que donne le fichier de contrôle %s.\n", v.partCount,

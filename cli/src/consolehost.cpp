@@ -1,6 +1,14 @@
 #include "consolehost.h"
 
+#include <csignal>
 #include <cstdio>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 namespace Dererezi {
 
@@ -48,6 +56,52 @@ void ConsoleHost::Progress(const Fonctions::ProgressInfo& progress)
     std::fflush(stderr);
     lineShown_ = true;
 }
+
+bool ConsoleHost::CancelRequested()
+{
+    return Interruption::Signal() != 0;
+}
+
+void ConsoleHost::Finished(const Fonctions::EngineResult& result)
+{
+    result_ = result;
+}
+
+std::atomic<int> Interruption::signal_{0};
+static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
+
+#ifdef _WIN32
+
+void Interruption::Catch()
+{
+    ::SetConsoleCtrlHandler(
+        [](DWORD event) -> BOOL {
+            if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+                return FALSE;
+            int none = 0;
+            signal_.compare_exchange_strong(none, SIGINT);
+            return TRUE;
+        },
+        TRUE);
+}
+
+#else
+
+void Interruption::Catch()
+{
+    struct sigaction action {};
+    action.sa_handler = [](int number) {
+        int none = 0;
+        signal_.compare_exchange_strong(none, number);
+    };
+    sigemptyset(&action.sa_mask);
+    // The engine looks at the flag between chunks; calls in progress go on.
+    action.sa_flags = SA_RESTART;
+    for (int number : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(number, &action, nullptr);
+}
+
+#endif
 
 void ConsoleHost::EndProgress()
 {

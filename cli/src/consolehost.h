@@ -1,9 +1,11 @@
 // The engine's host in a terminal: completion texts on stdout, a progress
-// line on stderr when stderr is a terminal, and optional timing figures.
+// line on stderr when stderr is a terminal, a cancel when a signal came
+// (see Interruption), and optional timing figures.
 #pragma once
 
 #include "fonctions.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 
@@ -16,6 +18,11 @@ public:
     void PumpEvents() override;
     void ShowMessage(const std::string& text, const std::string& title) override;
     void Progress(const Fonctions::ProgressInfo& progress) override;
+    bool CancelRequested() override;
+    void Finished(const Fonctions::EngineResult& result) override;
+
+    // What the operation wrote, once it is done.
+    const Fonctions::EngineResult& result() const noexcept { return result_; }
 
     // Erases the progress line, if one is shown.
     void EndProgress();
@@ -34,6 +41,18 @@ private:
     Clock::time_point lastDraw_;
     std::chrono::microseconds longestGap_{0};
     int pumps_ = 0;
+    Fonctions::EngineResult result_;
+};
+
+// The number of the first signal (SIGINT, SIGTERM, SIGHUP, or a console
+// Ctrl+C on Windows) received since Interruption::Catch(), 0 if none.
+class Interruption {
+public:
+    static void Catch();
+    static int Signal() noexcept { return signal_.load(); }
+
+private:
+    static std::atomic<int> signal_;
 };
 
 } // namespace Dererezi

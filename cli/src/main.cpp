@@ -32,7 +32,8 @@ constexpr int kBadUsage = 2;
 const char* const kUsage =
     "Utilisation :\n"
     "  dererezi split FICHIER [--size KO]   découpe FICHIER en parties de KO kilo-octets\n"
-    "                                       (1400 par défaut) : film.avi donne film.001, film.002...\n"
+    "                                       (1 à 2097151, 1400 par défaut) :\n"
+    "                                       film.avi donne film.001, film.002...\n"
     "  dererezi join PREMIERE_PARTIE        rassemble le jeu dont PREMIERE_PARTIE (*.001) est la\n"
     "                                       première partie : film.001 donne film_Qorvan.avi\n"
     "  dererezi check PREMIERE_PARTIE       vérifie un jeu comme le ferait join, sans rien écrire ;\n"
@@ -41,17 +42,91 @@ const char* const kUsage =
     "  dererezi --help                      affiche cette aide\n"
     "  dererezi --version                   affiche la version\n"
     "\n"
-    "Option de split : --no-sfv n'écrit pas le fichier de contrôle film.sfv (CRC32 de chaque\n"
-    "partie, lisible par les outils SFV) ; join vérifie chaque partie quand il est présent.\n"
-    "Option de split et join : --stats affiche sur la sortie d'erreur le nombre d'appels\n"
-    "de la pompe d'événements et le plus long écart entre deux appels.\n"
+    "Un nouveau jeu (ou fichier rassemblé) n'apparaît qu'une fois écrit en entier sur le disque ;\n"
+    "jusque-là, l'ancien jeu de même nom reste tel quel. Ctrl+C (ou SIGTERM, SIGHUP) arrête\n"
+    "l'opération sans rien laisser derrière elle. Sur un terminal, la progression s'affiche\n"
+    "sur la sortie d'erreur.\n"
     "\n"
-    "Code de sortie : 0 en cas de succès, 1 en cas d'échec, 2 si la commande est mal formée.\n";
+    "Split écrit aussi film.sfv, le fichier de contrôle : le CRC32 de chaque partie, que lisent\n"
+    "les outils SFV. Join vérifie alors chaque partie et refuse un jeu abîmé, check nomme chaque\n"
+    "partie abîmée ou manquante. Option de split : --no-sfv n'écrit pas ce fichier.\n"
+    "\n"
+    "Option de split et join, pour les mesures de performance : --stats affiche sur la sortie\n"
+    "d'erreur combien de fois l'opération a rendu la main et le plus long intervalle entre deux.\n"
+    "\n"
+    "Code de sortie : 0 en cas de succès, 1 en cas d'échec, 2 si la commande est mal formée,\n"
+    "130, 143 ou 129 si l'opération a été interrompue par SIGINT, SIGTERM ou SIGHUP.\n";
 
 void PrintStats(const Dererezi::ConsoleHost& host)
 {
     std::fprintf(stderr, "dererezi : %d appels de la pompe d'événements, plus long écart = %.1f ms\n",
                  host.pumpCount(), static_cast<double>(host.longestGap().count()) / 1000.0);
+}
+
+std::string Quoted(const std::string& text)
+{
+    return "« " + Fonctions::Printable(text) + " »";
+}
+
+std::string NameOf(const std::string& path)
+{
+    return Fonctions::Printable(Fonctions::SplitPath(path, true));
+}
+
+// "film.001" or "film.001 … film.005".
+std::string Range(const std::vector<std::string>& paths)
+{
+    if (paths.empty())
+        return {};
+    if (paths.size() == 1)
+        return NameOf(paths.front());
+    return NameOf(paths.front()) + " … " + NameOf(paths.back());
+}
+
+// 812 octets, 5 Ko, 6,8 Mo, 42 Mo, 1,2 Go: what a user reads at a glance.
+std::string Size(std::uint64_t bytes)
+{
+    if (bytes < 1024)
+        return std::to_string(bytes) + " octets";
+    if (bytes < (std::uint64_t{1} << 20))
+        return std::to_string((bytes + 1023) / 1024) + " Ko";
+    const bool giga = bytes >= (std::uint64_t{1} << 30);
+    const double value = static_cast<double>(bytes) / static_cast<double>(giga ? 1u << 30 : 1u << 20);
+    char text[32];
+    if (value < 10)
+        std::snprintf(text, sizeof text, "%.1f", value);
+    else
+        std::snprintf(text, sizeof text, "%.0f", value);
+    std::string out = text;
+    for (auto& c : out)
+        if (c == '.')
+            c = ',';
+    return out + (giga ? " Go" : " Mo");
+}
+
+// The line after the engine's own completion text.
+void PrintSummary(const Dererezi::CommandLine& cl, const Fonctions::EngineResult& r)
+{
+    if (cl.action == Dererezi::CommandLine::Action::Split) {
+        const std::size_t n = r.files.size();
+        std::printf("%s -> %s (%zu %s, %s)\n", NameOf(cl.path).c_str(), Range(r.files).c_str(), n,
+                    n == 1 ? "partie" : "parties", Size(r.dataBytes).c_str());
+    } else {
+        std::printf("%s -> %s (%s)\n", Range(r.read).c_str(), Range(r.files).c_str(), Size(r.dataBytes).c_str());
+    }
+}
+
+// What an interrupted operation left, in the message that says it stopped.
+void PrintInterrupted(const Dererezi::CommandLine& cl, const Fonctions::EngineError& e)
+{
+    std::string left;
+    if (cl.action == Dererezi::CommandLine::Action::Split)
+        left = "aucune partie de " + Quoted(cl.path) + " n'a été écrite";
+    else
+        left = "aucun fichier rassemblé n'a été écrit à partir de " + Quoted(cl.path);
+    std::fprintf(stderr, "dererezi : interrompu : %s ; les fichiers déjà présents sont restés tels quels.\n",
+                 left.c_str());
+    (void)e;
 }
 
 int Run(const Dererezi::CommandLine& cl)
@@ -64,21 +139,43 @@ int Run(const Dererezi::CommandLine& cl)
     case Action::Version:
         std::printf("dererezi %s (Qorvan Dererezi)\n", QORVAN_VERSION);
         return kSuccess;
-    case Action::Check:
-        return Dererezi::RunCheck(cl.path, isatty(fileno(stderr)) != 0);
+    case Action::Check: {
+        Dererezi::Interruption::Catch();
+        try {
+            return Dererezi::RunCheck(cl.path, isatty(fileno(stderr)) != 0);
+        } catch (const Fonctions::EngineError& e) {
+            if (e.kind() != Fonctions::ErrorKind::Cancelled || Dererezi::Interruption::Signal() == 0)
+                throw;
+            std::fprintf(stderr, "dererezi : interrompu : vérification de %s arrêtée, rien n'a été modifié.\n",
+                         Quoted(cl.path).c_str());
+            return 128 + Dererezi::Interruption::Signal();
+        }
+    }
     case Action::Split:
     case Action::Join: {
         Dererezi::ConsoleHost host(isatty(fileno(stderr)) != 0);
+        Dererezi::Interruption::Catch();
         try {
             if (cl.action == Action::Split)
                 Fonctions::SplitFile(cl.path, cl.sizeKb, host, {.writeSideFile = !cl.noSideFile});
             else
                 Fonctions::JoinFiles(cl.path, host);
+        } catch (const Fonctions::EngineError& e) {
+            host.EndProgress();
+            if (e.kind() != Fonctions::ErrorKind::Cancelled || Dererezi::Interruption::Signal() == 0)
+                throw;
+            PrintInterrupted(cl, e);
+            // As a shell reports a command a signal ended.
+            return 128 + Dererezi::Interruption::Signal();
         } catch (...) {
             host.EndProgress();
             throw;
         }
         host.EndProgress();
+        // A signal too late to stop anything: the files are in place, and
+        // that is what is reported.
+        if (!host.result().files.empty())
+            PrintSummary(cl, host.result());
         if (cl.stats)
             PrintStats(host);
         return kSuccess;
@@ -123,6 +220,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> args = Arguments(argc, argv);
     const auto cl = Dererezi::CommandLine::Parse(args);
     if (!cl.error.empty()) {
+        // Parse() quotes what it names with Printable().
         std::fprintf(stderr, "dererezi : %s\nEssayez « dererezi --help ».\n", cl.error.c_str());
         return kBadUsage;
     }
@@ -136,6 +234,7 @@ int main(int argc, char** argv)
         }
         return code;
     } catch (const Fonctions::EngineError& e) {
+        // The engine's messages quote names with Printable().
         std::fprintf(stderr, "dererezi : %s\n", e.what());
     } catch (const std::bad_alloc&) {
         std::fputs("dererezi : mémoire insuffisante.\n", stderr);

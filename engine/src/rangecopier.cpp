@@ -36,11 +36,6 @@ RangeCopier::~RangeCopier()
     helper_.join();
 }
 
-CopyTally RangeCopier::Run(const Job& job, const std::function<void(std::uint64_t)>& afterChunk)
-{
-    return CopyRange(*job.from, job.fromOffset, *job.to, job.toOffset, job.length, buffer_, afterChunk);
-}
-
 void RangeCopier::Work()
 {
     std::unique_lock lock(mutex_);
@@ -48,12 +43,12 @@ void RangeCopier::Work()
         wake_.wait(lock, [this] { return hasJob_ || quit_; });
         if (quit_)
             return;
-        const Job job = job_;
+        const Job job = std::move(job_);
         lock.unlock();
         CopyTally tally;
         std::exception_ptr error;
         try {
-            tally = Run(job, [this](std::uint64_t bytes) {
+            tally = job([this](std::uint64_t bytes) {
                 moved_.fetch_add(bytes, std::memory_order_relaxed);
                 if (cancel_.load(std::memory_order_relaxed))
                     throw Cancelled{};
@@ -74,11 +69,30 @@ void RangeCopier::Work()
 CopyTally RangeCopier::Copy(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
                             std::uint64_t length, std::uint32_t* crc)
 {
-    const Job job{&from, fromOffset, &to, toOffset, length};
+    const auto copy = [&](const std::function<void(std::uint64_t)>& afterChunk) {
+        return CopyRange(from, fromOffset, to, toOffset, length, buffer_, afterChunk);
+    };
+    if (!crc)
+        return Hand(copy);
+    return Hand(copy, [&](const std::function<void()>& report) {
+        HashRange(from, fromOffset, length, *crc, hashBuffer_, [&](std::uint64_t) { report(); });
+    });
+}
+
+void RangeCopier::Run(const std::function<void()>& work)
+{
+    Hand([&](const std::function<void(std::uint64_t)>&) {
+        work();
+        return CopyTally{};
+    });
+}
+
+CopyTally RangeCopier::Hand(Job job, const Meanwhile& meanwhile)
+{
     if (!helper_.joinable()) {
-        const CopyTally tally = Run(job, [this](std::uint64_t bytes) { pacer_.Advance(bytes); });
-        if (crc)
-            HashRange(from, fromOffset, length, *crc, hashBuffer_, [](std::uint64_t) {});
+        const CopyTally tally = job([this](std::uint64_t bytes) { pacer_.Advance(bytes); });
+        if (meanwhile)
+            meanwhile([] {});
         return tally;
     }
 
@@ -86,7 +100,7 @@ CopyTally RangeCopier::Copy(File& from, std::uint64_t fromOffset, File& to, std:
     cancel_.store(false);
     {
         std::lock_guard lock(mutex_);
-        job_ = job;
+        job_ = std::move(job);
         hasJob_ = true;
         jobDone_ = false;
         error_ = nullptr;
@@ -100,8 +114,8 @@ CopyTally RangeCopier::Copy(File& from, std::uint64_t fromOffset, File& to, std:
         reported = moved;
     };
     try {
-        if (crc)
-            HashRange(from, fromOffset, length, *crc, hashBuffer_, [&](std::uint64_t) { report(); });
+        if (meanwhile)
+            meanwhile(report);
         for (;;) {
             bool done;
             {

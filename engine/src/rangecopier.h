@@ -37,17 +37,21 @@ public:
     CopyTally Copy(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
                    std::uint64_t length, std::uint32_t* crc = nullptr);
 
+    // Runs work (a flush, say) on the helper while the host is paced from
+    // here; a cancel is heard as soon as work returns.
+    void Run(const std::function<void()>& work);
+
 private:
-    struct Job {
-        File* from;
-        std::uint64_t fromOffset;
-        File* to;
-        std::uint64_t toOffset;
-        std::uint64_t length;
-    };
+    // What the helper runs; it reports moved bytes to afterChunk, which
+    // may throw to stop it.
+    using Job = std::function<CopyTally(const std::function<void(std::uint64_t)>& afterChunk)>;
+
+    // What this thread does meanwhile, given a way to report the helper's
+    // progress to the pacer.
+    using Meanwhile = std::function<void(const std::function<void()>& report)>;
 
     void Work();
-    CopyTally Run(const Job& job, const std::function<void(std::uint64_t)>& afterChunk);
+    CopyTally Hand(Job job, const Meanwhile& meanwhile = {});
 
     EventPacer& pacer_;
     std::vector<char> buffer_; // only if the kernel cannot copy by itself
@@ -59,7 +63,7 @@ private:
     bool hasJob_ = false;
     bool jobDone_ = false;
     bool quit_ = false;
-    Job job_{};
+    Job job_;
     CopyTally tally_;
     std::exception_ptr error_;
     std::atomic<std::uint64_t> moved_{0};

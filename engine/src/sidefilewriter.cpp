@@ -20,20 +20,25 @@ SideFileWriter::SideFileWriter(bool enabled, const std::string& sourcePath, std:
     sidePath_ = first.substr(0, first.size() - PartSet::kSuffixChars) + ".sfv";
     std::error_code ec;
     const auto fsSide = FsPath(sidePath_);
-    if (std::filesystem::is_directory(std::filesystem::status(fsSide, ec)))
+    const auto status = std::filesystem::symlink_status(fsSide, ec);
+    const bool folder = std::filesystem::is_directory(std::filesystem::status(fsSide, ec));
+    // A source named like its side file (film.sfv gives film.001 ... and
+    // film.sfv) is neither replaced nor removed.
+    const bool isSource =
+        SplitPath(sidePath_, true) == sourceName_ || std::filesystem::equivalent(fsSide, FsPath(sourcePath), ec);
+    replacesOlder_ = std::filesystem::exists(status) && !folder && !isSource;
+    if (!enabled_)
+        return;
+    if (folder)
         throw EngineError(ErrorKind::InvalidArgument,
                           "Le fichier de contrôle « " + sidePath_ + " » ne peut être écrit : un dossier porte ce nom.",
                           sidePath_);
-    // A source named like its side file (film.sfv gives film.001 ... and
-    // film.sfv) would be replaced by it.
-    if (SplitPath(sidePath_, true) == sourceName_ || std::filesystem::equivalent(fsSide, FsPath(sourcePath), ec))
+    if (isSource)
         throw EngineError(ErrorKind::InvalidArgument,
                           "Le fichier « " + sourcePath +
                               " » porte le nom du fichier de contrôle de ses parties : renommez-le, ou découpez-le "
                               "sans fichier de contrôle.",
                           sourcePath);
-    if (!enabled_)
-        return;
     for (const auto& path : partPaths_) {
         if (!Sfv::Listable(SplitPath(path, true)))
             throw EngineError(ErrorKind::InvalidArgument,
@@ -65,32 +70,13 @@ void SideFileWriter::End(std::size_t index, const unsigned char* header, std::si
     sourceBytes_ += dataBytes;
 }
 
-void SideFileWriter::RemoveOlder() const
-{
-    if (sidePath_.empty())
-        return;
-    std::error_code ec;
-    std::filesystem::remove(FsPath(sidePath_), ec);
-    if (ec && ec != std::errc::no_such_file_or_directory)
-        throw FileError(ec, FileAction::Remove, sidePath_);
-}
-
-std::string SideFileWriter::WriteTemporary() const
+void SideFileWriter::Write(File& file) const
 {
     std::vector<Sfv::Entry> entries;
     for (std::size_t i = 0; i < partPaths_.size(); ++i)
         entries.push_back({SplitPath(partPaths_[i], true), partCrcs_[i]});
     const std::string text = Sfv::Format({sourceName_, sourceBytes_, sourceCrc_}, entries);
-    File file = File::CreateTemporary(SplitPath(sidePath_, false), sidePath_);
-    const std::string path = file.path();
-    try {
-        file.WriteAt(0, text.data(), text.size());
-        file.Close();
-    } catch (...) {
-        RemoveQuietly(path);
-        throw;
-    }
-    return path;
+    file.WriteAt(0, text.data(), text.size());
 }
 
 } // namespace Fonctions

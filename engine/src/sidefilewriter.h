@@ -1,7 +1,9 @@
 // The split's side of the side file: gathers each part's CRC-32 as the
-// copy moves its bytes, then writes <dir><base>.sfv under a temporary name
-// for the split's commit to publish beside the new parts.
+// copy moves its bytes, then writes <dir><base>.sfv into a temporary of the
+// split's transaction, which publishes it with the new set.
 #pragma once
+
+#include "file.h"
 
 #include <cstdint>
 #include <string>
@@ -19,8 +21,10 @@ public:
     SideFileWriter(bool enabled, const std::string& sourcePath, std::vector<std::string> partPaths);
 
     bool enabled() const noexcept { return enabled_; }
-    // <dir><base>.sfv, enabled or not: an older one goes in any case.
     const std::string& sidePath() const noexcept { return sidePath_; }
+    // Whether an older side file is there to go with the older set (never
+    // the source itself, nor a folder of that name).
+    bool replacesOlder() const noexcept { return replacesOlder_; }
 
     // The CRC for the copy of part index's data to extend; nullptr when
     // disabled. End() takes the header the first part starts with (empty
@@ -28,22 +32,18 @@ public:
     std::uint32_t* Begin(std::size_t index);
     void End(std::size_t index, const unsigned char* header, std::size_t headerSize, std::uint64_t dataBytes);
 
-    // Removes an older side file, which cannot describe the new set. A
-    // failure is an error: left there, it would condemn sound parts.
-    void RemoveOlder() const;
-
-    // Writes the file under a temporary name in the parts' folder and
-    // returns that name. Called once every part is written.
-    std::string WriteTemporary() const;
+    // Writes the whole file into file, once every part is copied.
+    void Write(File& file) const;
 
 private:
     bool enabled_;
+    bool replacesOlder_ = false;
     std::string sourceName_;
     std::vector<std::string> partPaths_;
     std::string sidePath_;
     std::vector<std::uint32_t> partCrcs_;
-    std::uint32_t running_ = 0;     // the data of the part being copied
-    std::uint32_t sourceCrc_ = 0;   // the data of every part so far
+    std::uint32_t running_ = 0;   // the data of the part being copied
+    std::uint32_t sourceCrc_ = 0; // the data of every part so far
     std::uint64_t sourceBytes_ = 0;
 };
 

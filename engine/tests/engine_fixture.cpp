@@ -57,6 +57,14 @@ std::map<std::string, std::string> EngineFixture::Snapshot() const
     return result;
 }
 
+std::map<std::string, unsigned> EngineFixture::Modes() const
+{
+    std::map<std::string, unsigned> result;
+    for (const auto& entry : fs::directory_iterator(dir_))
+        result[entry.path().filename().string()] = static_cast<unsigned>(entry.symlink_status().permissions());
+    return result;
+}
+
 std::string EngineFixture::RandomBytes(std::size_t size, std::uint32_t seed)
 {
     std::mt19937 gen(seed);

@@ -21,6 +21,8 @@ protected:
 
     // name -> contents ("<dir>" for folders) of everything in the directory.
     std::map<std::string, std::string> Snapshot() const;
+    // name -> permission bits of everything in the directory.
+    std::map<std::string, unsigned> Modes() const;
 
     static std::string RandomBytes(std::size_t size, std::uint32_t seed);
 
