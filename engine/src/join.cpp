@@ -210,7 +210,7 @@ void JoinFiles(const std::string& firstPartPath, EngineHost& host)
         }
         set.Written(output, mode);
     }
-    copier.Run([&] { set.MakeDurable(); });
+    copier.Run([&](const std::function<void()>& checkpoint) { set.MakeDurable(checkpoint); });
     pacer.LastCall();
     set.Commit();
 

@@ -79,10 +79,10 @@ CopyTally RangeCopier::Copy(File& from, std::uint64_t fromOffset, File& to, std:
     });
 }
 
-void RangeCopier::Run(const std::function<void()>& work)
+void RangeCopier::Run(const std::function<void(const std::function<void()>& checkpoint)>& work)
 {
-    Hand([&](const std::function<void(std::uint64_t)>&) {
-        work();
+    Hand([&](const std::function<void(std::uint64_t)>& afterChunk) {
+        work([&] { afterChunk(0); });
         return CopyTally{};
     });
 }

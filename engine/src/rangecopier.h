@@ -37,9 +37,10 @@ public:
     CopyTally Copy(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
                    std::uint64_t length, std::uint32_t* crc = nullptr);
 
-    // Runs work (a flush, say) on the helper while the host is paced from
-    // here; a cancel is heard as soon as work returns.
-    void Run(const std::function<void()>& work);
+    // Runs work (flushes, say) on the helper while the host is paced from
+    // here. Work calls checkpoint() between its steps: after a cancel, that
+    // call stops it (by an exception work must let through).
+    void Run(const std::function<void(const std::function<void()>& checkpoint)>& work);
 
 private:
     // What the helper runs; it reports moved bytes to afterChunk, which

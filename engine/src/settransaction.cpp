@@ -44,12 +44,14 @@ void SetTransaction::Written(File& file, std::uint32_t mode)
     }
 }
 
-void SetTransaction::MakeDurable()
+void SetTransaction::MakeDurable(const std::function<void()>& between)
 {
     for (auto& e : entries_) {
         if (e.written && !e.durable) {
             FlushFile(e.temporary);
             e.durable = true;
+            if (between)
+                between();
         }
     }
 }

@@ -20,6 +20,7 @@
 #include "file.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,10 +45,10 @@ public:
     // write-back starts, and it is closed.
     void Written(File& file, std::uint32_t mode);
 
-    // Waits until every temporary is on the disk. Slow on a slow disk, and
-    // free of side effects on the set: run it where the host can still
-    // cancel (RangeCopier::Run).
-    void MakeDurable();
+    // Waits until every temporary is on the disk, calling between() after
+    // each. Slow on a slow disk, and free of side effects on the set: run
+    // it where the host can still cancel (RangeCopier::Run).
+    void MakeDurable(const std::function<void()>& between = {});
 
     // Fails before step 1 when a target has meanwhile become a folder:
     // nothing is changed then.

@@ -249,7 +249,7 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
         sideFile.Write(*side);
         set.Written(*side, mode);
     }
-    copier.Run([&] { set.MakeDurable(); });
+    copier.Run([&](const std::function<void()>& checkpoint) { set.MakeDurable(checkpoint); });
     source.Close();
     pacer.LastCall();
     set.Commit();
