@@ -4,6 +4,7 @@
 #include "fonctions.h"
 #include "partset.h"
 #include "sfv.h"
+#include "setnames.h"
 
 namespace Fonctions {
 
@@ -24,9 +25,9 @@ PartVerifier::PartVerifier(std::vector<std::string> partPaths) : partPaths_(std:
         const auto it = listed->find(name);
         if (it == listed->end())
             throw EngineError(ErrorKind::DamagedSet,
-                              "La partie " + std::to_string(i + 1) + " « " + partPaths_[i] +
-                                  " » n'est pas listée dans le fichier de contrôle « " + sidePath_ +
-                                  " » : ce fichier n'est pas celui du jeu. Supprimez-le pour joindre sans vérifier "
+                              "La partie " + std::to_string(i + 1) + " " + Quoted(partPaths_[i]) +
+                                  " n'est pas listée dans le fichier de contrôle " + Quoted(sidePath_) +
+                                  " : ce fichier n'est pas celui du jeu. Supprimez-le pour joindre sans vérifier "
                                   "le contenu des parties.",
                               sidePath_);
         crcs.push_back(it->second);
@@ -43,7 +44,7 @@ std::uint32_t* PartVerifier::Begin(std::size_t index, File& part)
         PartSet::Header header{};
         if (part.ReadAt(0, reinterpret_cast<char*>(header.data()), header.size()) != header.size())
             throw EngineError(ErrorKind::DamagedSet,
-                              "La partie « " + part.label() + " » a changé depuis sa vérification.", part.label());
+                              "La partie " + Quoted(part.label()) + " a changé depuis sa vérification.", part.label());
         crc_ = Crc32::Update(0, header.data(), header.size());
     }
     return &crc_;
@@ -56,9 +57,9 @@ void PartVerifier::End(std::size_t index) const
     const std::uint32_t want = (*expected_)[index];
     if (crc_ != want)
         throw EngineError(ErrorKind::DamagedSet,
-                          "La partie " + std::to_string(index + 1) + " « " + partPaths_[index] +
-                              " » est endommagée : son CRC32 est " + Sfv::Hex(crc_) + " et le fichier de contrôle « " +
-                              SplitPath(sidePath_, true) + " » donne " + Sfv::Hex(want) +
+                          "La partie " + std::to_string(index + 1) + " " + Quoted(partPaths_[index]) +
+                              " est endommagée : son CRC32 est " + Sfv::Hex(crc_) + " et le fichier de contrôle " +
+                              Quoted(SplitPath(sidePath_, true)) + " donne " + Sfv::Hex(want) +
                               ". Récupérez cette partie à nouveau ; rien n'a été écrit.",
                           partPaths_[index]);
 }

@@ -3,6 +3,7 @@
 #include "file.h"
 #include "fileerror.h"
 #include "fonctions.h"
+#include "setnames.h"
 
 #include <filesystem>
 
@@ -13,7 +14,7 @@ namespace {
 [[noreturn]] void Unusable(const std::string& sidePath, std::size_t line, const std::string& why)
 {
     throw EngineError(ErrorKind::DamagedSet,
-                      "Le fichier de contrôle « " + sidePath + " » est illisible (ligne " + std::to_string(line) +
+                      "Le fichier de contrôle " + Quoted(sidePath) + " est illisible (ligne " + std::to_string(line) +
                           " : " + why + ") : supprimez-le ou remplacez-le par celui du jeu.",
                       sidePath);
 }
@@ -136,7 +137,7 @@ std::optional<std::map<std::string, std::uint32_t>> Load(const std::string& side
     const std::uint64_t size = file.Size();
     if (size > kMaxFileSize)
         throw EngineError(ErrorKind::DamagedSet,
-                          "Le fichier de contrôle « " + sidePath + " » est trop volumineux (" +
+                          "Le fichier de contrôle " + Quoted(sidePath) + " est trop volumineux (" +
                               std::to_string(size) + " octets) pour en être un.",
                           sidePath);
     std::string text(static_cast<std::size_t>(size), '\0');

@@ -6,6 +6,7 @@
 #include "fonctions.h"
 #include "partset.h"
 #include "sfv.h"
+#include "setnames.h"
 
 #include <filesystem>
 
@@ -31,19 +32,19 @@ SideFileWriter::SideFileWriter(bool enabled, const std::string& sourcePath, std:
         return;
     if (folder)
         throw EngineError(ErrorKind::InvalidArgument,
-                          "Le fichier de contrôle « " + sidePath_ + " » ne peut être écrit : un dossier porte ce nom.",
+                          "Le fichier de contrôle " + Quoted(sidePath_) + " ne peut être écrit : un dossier porte ce nom.",
                           sidePath_);
     if (isSource)
         throw EngineError(ErrorKind::InvalidArgument,
-                          "Le fichier « " + sourcePath +
-                              " » porte le nom du fichier de contrôle de ses parties : renommez-le, ou découpez-le "
+                          "Le fichier " + Quoted(sourcePath) +
+                              " porte le nom du fichier de contrôle de ses parties : renommez-le, ou découpez-le "
                               "sans fichier de contrôle.",
                           sourcePath);
     for (const auto& path : partPaths_) {
         if (!Sfv::Listable(SplitPath(path, true)))
             throw EngineError(ErrorKind::InvalidArgument,
-                              "Le nom de la partie « " + path +
-                                  " » ne peut figurer dans un fichier de contrôle (saut de ligne, ou « ; » en "
+                              "Le nom de la partie " + Quoted(path) +
+                                  " ne peut figurer dans un fichier de contrôle (saut de ligne, ou « ; » en "
                                   "tête) : renommez le fichier, ou découpez-le sans fichier de contrôle.",
                               sourcePath);
     }

@@ -8,7 +8,7 @@
 #include "fileerror.h"
 #include "partset.h"
 #include "sfv.h"
-#include "text.h"
+#include "setnames.h"
 
 #include <filesystem>
 #include <memory>
@@ -21,49 +21,28 @@ namespace {
 // between the read and the CRC.
 constexpr std::size_t kReadSize = std::size_t{512} << 10;
 
-std::string Quoted(const std::string& path)
+// The header's count, with the set's names; refused as the join refuses.
+int ReadCount(const SetNames& names)
 {
-    return "« " + path + " »";
-}
-
-struct SetNames {
-    std::string dir;
-    std::string base;
-    int count = 0;
-};
-
-SetNames ReadHeader(const std::string& firstPartPath)
-{
-    using namespace PartSet;
-    SetNames set;
-    const std::string name = SplitPath(firstPartPath, true);
-    set.dir = SplitPath(firstPartPath, false);
-    const auto chars = Text::DecodeUtf8(name);
-    if (!chars)
+    const std::string& firstPartPath = names.path();
+    if (names.tooShort())
         throw EngineError(ErrorKind::InvalidArgument,
-                          "Le nom du fichier " + Quoted(firstPartPath) + " n'est pas un texte UTF-8 valide.",
+                          "Le nom " + Quoted(names.name()) + " est trop court pour celui d'une première partie (*.001).",
                           firstPartPath);
-    if (chars->size() < kSuffixChars)
-        throw EngineError(ErrorKind::InvalidArgument,
-                          "Le nom " + Quoted(name) + " est trop court pour celui d'une première partie (*.001).",
-                          firstPartPath);
-    set.base = Text::EncodeUtf8(std::u32string_view(*chars).substr(0, chars->size() - kSuffixChars));
-
-    Header header{};
+    PartSet::Header header{};
     File first = File::OpenRead(firstPartPath);
     if (first.ReadAt(0, reinterpret_cast<char*>(header.data()), header.size()) != header.size())
         throw EngineError(ErrorKind::DamagedSet,
                           "Le fichier " + Quoted(firstPartPath) + " est trop court pour contenir l'en-tête de 8 octets.",
                           firstPartPath);
     first.Close();
-    const auto count = ParseCount(header);
+    const auto count = PartSet::ParseCount(header);
     if (!count)
         throw EngineError(ErrorKind::TypeMismatch,
                           "Type incompatible : l'en-tête de " + Quoted(firstPartPath) +
                               " n'annonce pas un nombre de parties de 1 à 999.",
                           firstPartPath);
-    set.count = *count;
-    return set;
+    return *count;
 }
 
 // The CRC-32 of a whole file, read front to back.
@@ -89,10 +68,11 @@ std::uint32_t FileCrc(File& file, std::uint64_t size, std::vector<char>& buffer,
 
 SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host)
 {
-    const SetNames set = ReadHeader(firstPartPath);
+    const SetNames names(firstPartPath);
+    const int count = ReadCount(names);
     SetVerification result;
-    result.partCount = set.count;
-    result.sideFilePath = Sfv::SidePath(set.dir, set.base);
+    result.partCount = count;
+    result.sideFilePath = Sfv::SidePath(names.directory(), names.base());
     const auto listed = Sfv::Load(result.sideFilePath);
     result.sideFileUsed = listed.has_value();
     const std::string side = Quoted(SplitPath(result.sideFilePath, true));
@@ -106,10 +86,10 @@ SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host)
     };
     std::vector<Part> parts;
     std::uint64_t total = 0;
-    for (int k = 1; k <= set.count; ++k) {
+    for (int k = 1; k <= count; ++k) {
         Part p;
-        p.name = set.base + PartSuffix(k);
-        p.path = set.dir + p.name;
+        p.name = names.PartName(k);
+        p.path = names.Part(k);
         std::error_code ec;
         const auto status = std::filesystem::status(FsPath(p.path), ec);
         if (std::filesystem::is_regular_file(status)) {
@@ -129,9 +109,9 @@ SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host)
     const auto& firstSize = parts[0].size;
     const std::uint64_t share =
         firstSize && *firstSize > PartSet::kHeaderSize ? *firstSize - PartSet::kHeaderSize : 0;
-    EventPacer pacer(host, result.sideFileUsed ? total : 0, set.count);
+    EventPacer pacer(host, result.sideFileUsed ? total : 0, count);
     std::vector<char> buffer;
-    for (int k = 1; k <= set.count; ++k) {
+    for (int k = 1; k <= count; ++k) {
         pacer.PartStart();
         const Part& p = parts[static_cast<std::size_t>(k - 1)];
         const std::string label = "La partie " + std::to_string(k) + " " + Quoted(p.path);
@@ -142,7 +122,7 @@ SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host)
             continue;
         }
         const std::uint64_t data = k == 1 ? share : *p.size;
-        if (k == 1 ? data == 0 : (k < set.count ? data != share : (data == 0 || data > share))) {
+        if (k == 1 ? data == 0 : (k < count ? data != share : (data == 0 || data > share))) {
             problem(k, label + " mesure " + std::to_string(*p.size) + " octets, ce qui ne correspond pas à un jeu " +
                            "de parties de " + std::to_string(share) + " octets.");
             continue;
