@@ -72,17 +72,21 @@ static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler
 
 #ifdef _WIN32
 
+namespace {
+
+BOOL WINAPI OnConsoleControl(DWORD event)
+{
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+        return FALSE;
+    Interruption::Raise(SIGINT);
+    return TRUE;
+}
+
+} // namespace
+
 void Interruption::Catch()
 {
-    ::SetConsoleCtrlHandler(
-        [](DWORD event) -> BOOL {
-            if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
-                return FALSE;
-            int none = 0;
-            signal_.compare_exchange_strong(none, SIGINT);
-            return TRUE;
-        },
-        TRUE);
+    ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 }
 
 #else
@@ -90,10 +94,7 @@ void Interruption::Catch()
 void Interruption::Catch()
 {
     struct sigaction action {};
-    action.sa_handler = [](int number) {
-        int none = 0;
-        signal_.compare_exchange_strong(none, number);
-    };
+    action.sa_handler = [](int number) { Raise(number); };
     sigemptyset(&action.sa_mask);
     // The engine looks at the flag between chunks; calls in progress go on.
     action.sa_flags = SA_RESTART;

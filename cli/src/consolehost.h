@@ -50,6 +50,12 @@ class Interruption {
 public:
     static void Catch();
     static int Signal() noexcept { return signal_.load(); }
+    // From the handler: the first signal is the one reported.
+    static void Raise(int number) noexcept
+    {
+        int none = 0;
+        signal_.compare_exchange_strong(none, number);
+    }
 
 private:
     static std::atomic<int> signal_;

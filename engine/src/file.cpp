@@ -1,6 +1,7 @@
 #include "file.h"
 
 #include "fileerror.h"
+#include "setnames.h"
 
 #include <algorithm>
 #include <atomic>
@@ -141,7 +142,7 @@ File File::OpenRead(const std::string& path)
         throw FileError(LastError(), FileAction::Open, path);
     File f(h, path);
     if (::GetFileType(h) != FILE_TYPE_DISK)
-        throw EngineError(ErrorKind::InvalidArgument, "« " + path + " » n'est pas un fichier ordinaire.", path);
+        throw EngineError(ErrorKind::InvalidArgument, Quoted(path) + " n'est pas un fichier ordinaire.", path);
     return f;
 }
 
@@ -259,7 +260,7 @@ File File::OpenRead(const std::string& path)
     if (::fstat(fd, &st) != 0)
         throw FileError(LastError(), FileAction::Inspect, path);
     if (!S_ISREG(st.st_mode))
-        throw EngineError(ErrorKind::InvalidArgument, "« " + path + " » n'est pas un fichier ordinaire.", path);
+        throw EngineError(ErrorKind::InvalidArgument, Quoted(path) + " n'est pas un fichier ordinaire.", path);
     return f;
 }
 
@@ -466,6 +467,11 @@ void FlushFile(const std::string& path)
         throw FileError(error, FileAction::Flush, path);
 }
 
+bool FlushFileSystemOf(const std::string&)
+{
+    return false;
+}
+
 // Renames are written through (MOVEFILE_WRITE_THROUGH): nothing is left to
 // flush in the folder.
 void FlushDirectory(const std::string&) {}
@@ -556,6 +562,27 @@ void FlushFile(const std::string& path)
     if (fd < 0)
         throw FileError(LastError(), FileAction::Flush, path);
     SyncDescriptor(fd, true, path);
+}
+
+bool FlushFileSystemOf(const std::string& directory)
+{
+#ifdef __linux__
+    const std::string label = directory.empty() ? std::string(".") : directory;
+    const int fd = OpenForSync(directory, O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        throw FileError(LastError(), FileAction::Flush, label);
+    // Reports a write-back error of the file system not yet reported to
+    // anyone, ours among them.
+    const int rc = ::syncfs(fd);
+    const std::error_code error = LastError();
+    ::close(fd);
+    if (rc != 0)
+        throw FileError(error, FileAction::Flush, label);
+    return true;
+#else
+    (void)directory;
+    return false;
+#endif
 }
 
 void FlushDirectory(const std::string& directory)

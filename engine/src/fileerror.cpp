@@ -1,4 +1,5 @@
 #include "fileerror.h"
+#include "setnames.h"
 
 #include <cerrno>
 
@@ -64,7 +65,7 @@ Reason Describe(std::error_code e)
 EngineError FileError(std::error_code error, FileAction action, const std::string& path)
 {
     Reason r = Describe(error);
-    return EngineError(r.kind, std::string(ActionText(action)) + " « " + path + " » : " + r.text + ".",
+    return EngineError(r.kind, std::string(ActionText(action)) + " " + Quoted(path) + " : " + r.text + ".",
                        path);
 }
 

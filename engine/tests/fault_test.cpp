@@ -197,6 +197,25 @@ TEST_F(FaultTest, RoomIsCheckedBeforeAnythingIsWritten)
     EXPECT_TRUE(host.messages.empty());
 }
 
+TEST_F(FaultTest, RoomForTheNewSetBesideTheOlderOne)
+{
+    if (!UseSmallDisk(1024 * 1024))
+        GTEST_SKIP() << "cannot mount a small file system here";
+    // 400 KB of source and 400 KB of older set leave too little for a new
+    // set beside the older one, though enough to replace it in place.
+    Write("film.avi", RandomBytes(400 * 1024, 6));
+    RecordingHost host;
+    SplitFile(Path("film.avi"), 100, host);
+    Write("film.avi", RandomBytes(400 * 1024, 7));
+    const auto before = Snapshot();
+    const Outcome o = Capture([&] { SplitFile(Path("film.avi"), 100, host); });
+    EXPECT_EQ(o.kind, ErrorKind::DiskFull) << o;
+    EXPECT_TRUE(Mentions(o, "Libérez encore 1 Mo") && Mentions(o, "supprimez d'abord l'ancien jeu") &&
+                Mentions(o, "film.001"))
+        << o;
+    EXPECT_EQ(Snapshot(), before);
+}
+
 TEST_F(FaultTest, DiskFillingUpHalfWayLosesNothing)
 {
     if (!UseSmallDisk(2 * 1024 * 1024))
