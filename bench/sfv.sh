@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The side file's cost and worth, measured on a 1 GiB random file at
-# 1400 KB and 1 GiB parts. Every command is timed to the disk (followed by
-# sync inside the timing; sync costs nothing after a tool that flushed),
+# 1400 KB and 1 GiB parts. Every command that writes is timed to the disk
+# (followed by sync inside the timing; sync costs nothing after a tool that
+# flushed),
 # the disk is settled before each, and the order alternates every round:
 #   split writing film.sfv            against GNU split (which writes none)
 #   join verifying every part         against cat of the same parts
@@ -32,10 +33,14 @@ results=$data/results.txt
 : >"$results"
 
 # run NAME CMD...: one run, timed with the sync that puts it on the disk.
+# The verifiers write nothing: their timing stops with them, since a sync
+# would only wait for what other processes of the machine wrote meanwhile.
 run() {
   local name=$1; shift
+  local flush="&& sync"
+  case $name in check-* | cksfv-* | rhash-*) flush="" ;; esac
   sync
-  /usr/bin/time -f "%e %M" -o "$data/time.txt" sh -c '"$@" >/dev/null 2>&1 && sync' sh "$@" </dev/null
+  /usr/bin/time -f "%e %M" -o "$data/time.txt" sh -c "\"\$@\" >/dev/null 2>&1 $flush" sh "$@" </dev/null
   echo "$name $(cat "$data/time.txt")" >>"$results"
 }
 

@@ -262,6 +262,7 @@ TEST_F(SideFileTest, SplitRefusesASideFileItCannotWrite)
     const Case cases[] = {
         {"film.sfv", "film.sfv"},          // the side file would replace the source
         {";film.avi", ";film.001"},        // the line would read as a comment
+        {" ;film.avi", " ;film.001"},      // even after blanks
         {"fi\nlm.avi", "fi\\x0Alm.001"},   // the line would break in two (the name shown escaped)
     };
     for (const auto& c : cases) {
