@@ -64,8 +64,10 @@ for ((r = 1; r <= rounds; r++)); do
     pair "join-sfv-$kb" "$tool" join film.001 -- \
          "join-cat-$kb" sh -c 'cat film.[0-9][0-9][0-9] > cat.out'
     rm -f film_Qorvan.avi cat.out
-    pair "check-sfv-$kb" "$tool" check film.001 -- "cksfv-$kb" cksfv -q -f film.sfv
-    pair "check-sfv2-$kb" "$tool" check film.001 -- "rhash-$kb" rhash -c --skip-ok film.sfv
+    # Both pairs time check under one name: its median comes from twice
+    # the runs.
+    pair "check-$kb" "$tool" check film.001 -- "cksfv-$kb" cksfv -q -f film.sfv
+    pair "check-$kb" "$tool" check film.001 -- "rhash-$kb" rhash -c --skip-ok film.sfv
     mv film.sfv side.keep
     pair "join-nosfv-$kb" "$tool" join film.001 -- \
          "join-cat2-$kb" sh -c 'cat film.[0-9][0-9][0-9] > cat.out'
@@ -85,7 +87,7 @@ echo
 echo "Machine : $(nproc) cœurs, charge moyenne au départ et à la fin : $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-22s %10s %12s\n' "commande" "médiane s" "RSS max Kio"
 for kb in 1400 1048576; do
-  for name in split-sfv split-gnu join-sfv join-cat join-nosfv join-cat2 check-sfv check-sfv2 cksfv rhash; do
+  for name in split-sfv split-gnu join-sfv join-cat join-nosfv join-cat2 check cksfv rhash; do
     printf '%-22s %10s %12s\n' "$name-$kb" "$(median "$name-$kb")" "$(maxrss "$name-$kb")"
   done
 done
@@ -94,8 +96,8 @@ for kb in 1400 1048576; do
   echo "$kb Ko : split avec .sfv / GNU split         = $(ratio split-sfv-$kb split-gnu-$kb) (cible <= 1,00)"
   echo "$kb Ko : join vérifiant / cat                = $(ratio join-sfv-$kb join-cat-$kb) (cible <= 1,15)"
   echo "$kb Ko : join sans .sfv / cat                = $(ratio join-nosfv-$kb join-cat2-$kb) (cible <= 1,00)"
-  echo "$kb Ko : cksfv -f / check                    = $(ratio cksfv-$kb check-sfv-$kb) (cible >= 8)"
-  echo "$kb Ko : rhash -c / check                    = $(ratio rhash-$kb check-sfv2-$kb) (cible >= 3)"
+  echo "$kb Ko : cksfv -f / check                    = $(ratio cksfv-$kb check-$kb) (cible >= 8)"
+  echo "$kb Ko : rhash -c / check                    = $(ratio rhash-$kb check-$kb) (cible >= 3)"
 done
 echo "Mémoire de dererezi : cible < 16384 Kio pour chaque taille de partie."
 rm -f "$src"
