@@ -11,6 +11,7 @@
 #include "pathopener.h"
 #include "progresstexts.h"
 #include "shellopenservice.h"
+#include "sidefileoption.h"
 #include "sizetext.h"
 
 #include <partset.h>
@@ -57,6 +58,7 @@ Form1::Form1(MessageBoxService& boxes, ShellOpenService& shell, QWidget* parent)
         setFont(designFont);
 
     createButtons();
+    sideFile_ = new SideFileOption(*ui->tool, this);
     MenuPictures::apply(*ui->ctxHookMenu1, *this);
     ui->ctxHookMenu1->hide();
     ui->Label3->setCursor(QCursor(QPixmap(QStringLiteral(":/qorvan/hand.png")), 6, 0));
@@ -283,7 +285,9 @@ void Form1::Dererezi_Click()
     if (name.isEmpty())
         return;
     const std::string path = fullPath(name).toStdString(); // UTF-8, as the engine takes it
-    runOperation(ProgressTexts::splitting(name), [&] { Fonctions::SplitFile(path, *sizeKb, engineHost_); },
+    runOperation(ProgressTexts::splitting(name), [&] {
+                     Fonctions::SplitFile(path, *sizeKb, engineHost_, {.writeSideFile = sideFile_->writeSideFile()});
+                 },
                  [&](const std::exception& error) {
                      boxes_.show(QString::fromUtf8(error.what()), kTitle, MessageBoxService::Icon::None,
                                  MessageBoxService::Buttons::Ok);

@@ -25,6 +25,7 @@ class Qorvancmd;
 }
 using QVcmd::Qorvancmd;
 class ShellOpenService;
+class SideFileOption;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -87,4 +88,5 @@ private:
     PathOpener* opener_ = nullptr;
     // The close box was used during an operation: close once it stopped.
     bool closeAfterOperation_ = false;
+    SideFileOption* sideFile_ = nullptr;
 };

@@ -13,6 +13,8 @@ packages=(
   desktop-file-utils appstream man-db groff-base dpkg-dev file bash-completion
   shared-mime-info
   xvfb openbox xdotool imagemagick x11-utils xclip
+  libdeflate-dev zlib1g-dev
+  cksfv rhash python3
 )
 
 missing=()

@@ -1,4 +1,5 @@
 // dererezi: cuts a file into a part set and joins it back, from a shell.
+#include "checkcommand.h"
 #include "commandline.h"
 #include "consolehost.h"
 #include "fonctions.h"
@@ -35,7 +36,9 @@ const char* const kUsage =
     "                                       film.avi donne film.001, film.002...\n"
     "  dererezi join PREMIERE_PARTIE        rassemble le jeu dont PREMIERE_PARTIE (*.001) est la\n"
     "                                       première partie : film.001 donne film_Qorvan.avi\n"
-    "  dererezi check PREMIERE_PARTIE       vérifie un jeu comme le ferait join, sans rien écrire\n"
+    "  dererezi check PREMIERE_PARTIE       vérifie un jeu comme le ferait join, sans rien écrire ;\n"
+    "                                       avec son fichier de contrôle (film.sfv), vérifie aussi le\n"
+    "                                       contenu de chaque partie et nomme chaque partie abîmée\n"
     "  dererezi --help                      affiche cette aide\n"
     "  dererezi --version                   affiche la version\n"
     "\n"
@@ -43,6 +46,10 @@ const char* const kUsage =
     "jusque-là, l'ancien jeu de même nom reste tel quel. Ctrl+C (ou SIGTERM, SIGHUP) arrête\n"
     "l'opération sans rien laisser derrière elle. Sur un terminal, la progression s'affiche\n"
     "sur la sortie d'erreur.\n"
+    "\n"
+    "Split écrit aussi film.sfv, le fichier de contrôle : le CRC32 de chaque partie, que lisent\n"
+    "les outils SFV. Join vérifie alors chaque partie et refuse un jeu abîmé, check nomme chaque\n"
+    "partie abîmée ou manquante. Option de split : --no-sfv n'écrit pas ce fichier.\n"
     "\n"
     "Option de split et join, pour les mesures de performance : --stats affiche sur la sortie\n"
     "d'erreur combien de fois l'opération a rendu la main et le plus long intervalle entre deux.\n"
@@ -132,12 +139,16 @@ int Run(const Dererezi::CommandLine& cl)
         std::printf("dererezi %s (Qorvan Dererezi)\n", QORVAN_VERSION);
         return kSuccess;
     case Action::Check: {
-        const Fonctions::SetInfo info = Fonctions::CheckSet(cl.path);
-        std::printf("Parties : %d\n", info.partCount);
-        std::printf("Extension : %s\n", Fonctions::Printable(info.extension).c_str());
-        std::printf("Fichier reconstitué : %s\n", Fonctions::Printable(info.outputPath).c_str());
-        std::printf("Taille : %llu octets\n", static_cast<unsigned long long>(info.outputSize));
-        return kSuccess;
+        Dererezi::Interruption::Catch();
+        try {
+            return Dererezi::RunCheck(cl.path, isatty(fileno(stderr)) != 0);
+        } catch (const Fonctions::EngineError& e) {
+            if (e.kind() != Fonctions::ErrorKind::Cancelled || Dererezi::Interruption::Signal() == 0)
+                throw;
+            std::fprintf(stderr, "dererezi : interrompu : vérification de %s arrêtée, rien n'a été modifié.\n",
+                         Quoted(cl.path).c_str());
+            return 128 + Dererezi::Interruption::Signal();
+        }
     }
     case Action::Split:
     case Action::Join: {
@@ -145,7 +156,7 @@ int Run(const Dererezi::CommandLine& cl)
         Dererezi::Interruption::Catch();
         try {
             if (cl.action == Action::Split)
-                Fonctions::SplitFile(cl.path, cl.sizeKb, host);
+                Fonctions::SplitFile(cl.path, cl.sizeKb, host, {.writeSideFile = !cl.noSideFile});
             else
                 Fonctions::JoinFiles(cl.path, host);
         } catch (const Fonctions::EngineError& e) {

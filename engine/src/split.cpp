@@ -6,6 +6,7 @@
 #include "fileerror.h"
 #include "partset.h"
 #include "rangecopier.h"
+#include "sidefilewriter.h"
 #include "roomcheck.h"
 #include "setnames.h"
 #include "settransaction.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace Fonctions {
@@ -198,7 +200,7 @@ SplitPlan Plan(const std::string& sourcePath, std::int32_t sizeKb, const File& s
 
 } // namespace
 
-void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& host)
+void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& host, const SplitOptions& options)
 {
     // The source is only ever read: a missing one is reported, not created.
     File source = File::OpenRead(sourcePath);
@@ -211,6 +213,10 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
     const std::string& dir = plan.names.directory();
     CheckRoom(dir, plan.files, "l'ancien jeu " + Quoted(plan.names.Part(1)));
     const std::uint32_t mode = CreationMode(source.Mode());
+    std::vector<std::string> partPaths;
+    for (int k = 1; k <= plan.partCount; ++k)
+        partPaths.push_back(plan.names.Part(k));
+    SideFileWriter sideFile(options.writeSideFile, sourcePath, partPaths);
 
     EventPacer pacer(host, plan.length, plan.partCount);
     RangeCopier copier(pacer);
@@ -218,35 +224,57 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
     // the new one is complete and on the disk.
     SetTransaction set(dir);
     set.RemoveFirst(plan.names.Part(1));
+    // The older side file goes with the older set, whether a new one comes.
+    if (sideFile.replacesOlder())
+        set.RemoveFirst(sideFile.sidePath());
+    std::optional<File> side; // created second, so renamed just before part 1
+    std::uint64_t head = 0;   // data bytes written with the header, not copied
     EngineResult result;
-    for (int k = 1; k <= plan.partCount; ++k) {
-        pacer.PartStart();
-        const std::uint64_t offset = static_cast<std::uint64_t>(k - 1) * plan.partBytes;
-        const std::uint64_t share = std::min(plan.partBytes, plan.length - offset);
-        File part = set.Create(plan.names.Part(k));
-        std::uint64_t at = 0;
-        std::uint64_t head = 0;
-        if (k == 1) {
-            // The header and the first bytes of data fill the first page
-            // together: the rest of the copy then lands on whole pages,
-            // which the kernel copies several times faster than bytes
-            // shifted by the header.
-            const auto header = PartSet::EncodeHeader(plan.extensionField, plan.partCount);
-            std::vector<char> page(kFirstPage);
-            std::copy(header.begin(), header.end(), page.begin());
-            head = std::min<std::uint64_t>(share, kFirstPage - header.size());
-            if (source.ReadAt(0, page.data() + header.size(), head) != head)
-                Refuse(ErrorKind::DamagedSet,
-                       "Le fichier " + Quoted(sourcePath) +
-                           " est plus court que prévu : il a été modifié pendant l'opération.",
-                       sourcePath);
-            part.WriteAt(0, page.data(), header.size() + head);
-            at = header.size() + head;
-            pacer.Advance(head);
-        }
-        copier.Copy(source, offset + head, part, at, share - head);
-        set.Written(part, mode);
+    const auto header = PartSet::EncodeHeader(plan.extensionField, plan.partCount);
+    const auto offset = [&](int i) { return static_cast<std::uint64_t>(i) * plan.partBytes; };
+    const auto share = [&](int i) { return std::min(plan.partBytes, plan.length - offset(i)); };
+    // The whole set goes to the helper at once; with a side file, this
+    // thread hashes each part's share of the source meanwhile.
+    std::function<void(int, const std::function<void()>&)> hash;
+    if (sideFile.enabled())
+        hash = [&](int i, const std::function<void()>& report) {
+            copier.Hash(source, offset(i), share(i), *sideFile.Begin(i), report);
+            sideFile.End(i, header.data(), i == 0 ? header.size() : 0, share(i));
+        };
+    copier.CopyParts(
+        plan.partCount,
+        [&](int i, const RangeCopier::CopyFunction& copy) {
+            File part = set.Create(plan.names.Part(i + 1));
+            std::uint64_t at = 0;
+            std::uint64_t skip = 0;
+            if (i == 0) {
+                if (sideFile.enabled())
+                    side = set.Create(sideFile.sidePath());
+                // The header and the first bytes of data fill the first page
+                // together: the rest of the copy then lands on whole pages,
+                // which the kernel copies several times faster than bytes
+                // shifted by the header.
+                std::vector<char> page(kFirstPage);
+                std::copy(header.begin(), header.end(), page.begin());
+                head = skip = std::min<std::uint64_t>(share(0), kFirstPage - header.size());
+                if (source.ReadAt(0, page.data() + header.size(), head) != head)
+                    Refuse(ErrorKind::DamagedSet,
+                           "Le fichier " + Quoted(sourcePath) +
+                               " est plus court que prévu : il a été modifié pendant l'opération.",
+                           sourcePath);
+                part.WriteAt(0, page.data(), header.size() + head);
+                at = header.size() + head;
+            }
+            copy(source, offset(i) + skip, part, at, share(i) - skip);
+            set.Written(part, mode);
+        },
+        hash);
+    pacer.Advance(head); // the host hears of every byte, those too
+    for (int k = 1; k <= plan.partCount; ++k)
         result.files.push_back(plan.names.Part(k));
+    if (side) {
+        sideFile.Write(*side);
+        set.Written(*side, mode);
     }
     copier.Run([&](const std::function<void()>& checkpoint) { set.MakeDurable(checkpoint); });
     source.Close();

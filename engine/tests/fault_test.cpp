@@ -231,8 +231,9 @@ TEST_F(FaultTest, DiskFillingUpHalfWayLosesNothing)
         Write("film.009", "from an older set");
         auto before = Snapshot();
         RecordingHost host;
+        // Pump 1: after the room check, before the helper copies the set.
         host.onPump = [&](int pump) {
-            if (pump == 3)
+            if (pump == 1)
                 FillDisk();
         };
         Outcome o = Capture([&] { SplitFile(Path("film.avi"), 100, host); });
@@ -248,8 +249,9 @@ TEST_F(FaultTest, DiskFillingUpHalfWayLosesNothing)
         MakeSetWithOutput(600 * 1024, 100);
         before = Snapshot();
         host = RecordingHost();
+        // Pump 1: after the room check, before the helper copies the set.
         host.onPump = [&](int pump) {
-            if (pump == 3)
+            if (pump == 1)
                 FillDisk();
         };
         o = Capture([&] { JoinFiles(Path("film.001"), host); });
@@ -368,9 +370,10 @@ TEST_F(FaultTest, PartsChangingUnderAJoin)
             fs::remove_all(e.path());
         MakeSetWithOutput(4 * 1024, 1);
         RecordingHost host;
-        // Pump 1 comes before part 1 is opened, pump 2 before part 2.
+        // Pump 1 comes after the set was checked and before the helper,
+        // which then copies the whole set in a row, opens part 1.
         host.onPump = [&](int pump) {
-            if (pump == (std::string(c.mentions) == "film.001" ? 1 : 2))
+            if (pump == 1)
                 c.change();
         };
         const auto before = Snapshot();

@@ -6,6 +6,7 @@
 #include "form1.h"
 #include "progressdialog.h"
 #include "progresstexts.h"
+#include "rangecopy.h"
 #include "transferrate.h"
 #include "windowtest.h"
 
@@ -28,6 +29,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -89,16 +91,21 @@ QString describe(const QMap<QString, QByteArray>& before, const QMap<QString, QB
 }
 
 // Sleeps in every pass of the event loop while it lives.
+// Slows the event pumps and the engine's copy alike: the copy runs on a
+// helper thread that would otherwise finish long before the pumps do.
 class SlowPumps {
 public:
     explicit SlowPumps(int ms)
+        : previousCopyDelay_(Fonctions::SlowCopyCalls(std::chrono::milliseconds(ms)))
     {
         timer_.setInterval(0);
         QObject::connect(&timer_, &QTimer::timeout, [ms] { QThread::msleep(ms); });
         timer_.start();
     }
+    ~SlowPumps() { Fonctions::SlowCopyCalls(previousCopyDelay_); }
 
 private:
+    std::chrono::microseconds previousCopyDelay_;
     QTimer timer_;
 };
 
