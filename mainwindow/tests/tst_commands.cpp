@@ -38,20 +38,6 @@ const QString kJoinDone = QStringLiteral("La jonction du Fichier terminée. Qorv
 const QString kNumeric = QStringLiteral(" veuillez entrer une valeur numérique");
 const QString kWrongFile = QStringLiteral(" veuillez selectionner un fichier dont l'extention se termine par 001 !");
 
-QByteArray randomBytes(int size)
-{
-    QByteArray data(size, '\0');
-    for (char& c : data)
-        c = char(QRandomGenerator::global()->bounded(256));
-    return data;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestCommands : public WindowTest {

@@ -47,20 +47,6 @@ const QString kCancelled = QStringLiteral("Opération annulée : rien n'a été 
 constexpr int kSourceSize = 400 * 1024 - 100;
 constexpr int kSleepPerPumpMs = 6;
 
-QByteArray randomBytes(int size)
-{
-    QByteArray data(size, '\0');
-    for (char& c : data)
-        c = char(QRandomGenerator::global()->bounded(256));
-    return data;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Every entry of a folder, hidden ones and temporaries included, with its bytes.
 QMap<QString, QByteArray> snapshot(const QString& dir)
 {
