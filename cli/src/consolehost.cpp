@@ -8,9 +8,14 @@ namespace {
 constexpr std::chrono::milliseconds kRedrawEvery{200};
 }
 
-ConsoleHost::ConsoleHost(bool showProgress)
-    : showProgress_(showProgress), start_(Clock::now()), lastPump_(start_), lastDraw_(start_)
+ConsoleHost::ConsoleHost(bool showProgress, const std::atomic<bool>* cancel)
+    : showProgress_(showProgress), cancel_(cancel), start_(Clock::now()), lastPump_(start_), lastDraw_(start_)
 {
+}
+
+bool ConsoleHost::CancelRequested()
+{
+    return cancel_ && cancel_->load();
 }
 
 void ConsoleHost::PumpEvents()

@@ -4,6 +4,7 @@
 
 #include "fonctions.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 
@@ -11,11 +12,14 @@ namespace Dererezi {
 
 class ConsoleHost : public Fonctions::EngineHost {
 public:
-    explicit ConsoleHost(bool showProgress);
+    // cancel, when given, is raised from elsewhere (a console control
+    // handler) to stop the operation.
+    explicit ConsoleHost(bool showProgress, const std::atomic<bool>* cancel = nullptr);
 
     void PumpEvents() override;
     void ShowMessage(const std::string& text, const std::string& title) override;
     void Progress(const Fonctions::ProgressInfo& progress) override;
+    bool CancelRequested() override;
 
     // Erases the progress line, if one is shown.
     void EndProgress();
@@ -28,6 +32,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     bool showProgress_;
+    const std::atomic<bool>* cancel_;
     bool lineShown_ = false;
     Clock::time_point start_;
     Clock::time_point lastPump_;

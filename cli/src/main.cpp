@@ -3,6 +3,7 @@
 #include "consolehost.h"
 #include "fonctions.h"
 
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -13,10 +14,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-#include <io.h>
 #include <shellapi.h>
-#define isatty _isatty
-#define fileno _fileno
 #else
 #include <csignal>
 #include <unistd.h>
@@ -42,6 +40,73 @@ const char* const kUsage =
     "de la pompe d'événements et le plus long écart entre deux appels.\n"
     "\n"
     "Code de sortie : 0 en cas de succès, 1 en cas d'échec, 2 si la commande est mal formée.\n";
+
+// Raised when the user asks a running split or join to stop.
+std::atomic<bool> cancelRequested{false};
+
+#ifdef _WIN32
+// Set once the operation is over, cleaned up or not.
+HANDLE operationOver = nullptr;
+
+// Ctrl+C, Ctrl+Break and closing the console window stop the operation
+// the way an error would: its temporaries go, older files stay.
+BOOL WINAPI OnConsoleControl(DWORD event)
+{
+    cancelRequested.store(true);
+    // Windows ends the process as soon as this returns from a close (and
+    // after 5 s at most): hold it until the clean-up is done.
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
+        ::WaitForSingleObject(operationOver, 4500);
+    return TRUE;
+}
+
+// Only while an operation runs: elsewhere, Ctrl+C ends the tool at once,
+// which loses nothing.
+class CancelOnConsoleControl {
+public:
+    CancelOnConsoleControl()
+    {
+        operationOver = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+    }
+    ~CancelOnConsoleControl()
+    {
+        ::SetEvent(operationOver);
+        ::SetConsoleCtrlHandler(OnConsoleControl, FALSE);
+    }
+    CancelOnConsoleControl(const CancelOnConsoleControl&) = delete;
+    CancelOnConsoleControl& operator=(const CancelOnConsoleControl&) = delete;
+};
+
+bool StderrIsTerminal()
+{
+    // _isatty() also says yes for NUL: only a console has a console mode.
+    DWORD mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+// Texts are UTF-8; the console shows them so, and gets its own code page
+// back when the tool ends.
+class Utf8Console {
+public:
+    Utf8Console() : previous_(::GetConsoleOutputCP()) { ::SetConsoleOutputCP(CP_UTF8); }
+    ~Utf8Console()
+    {
+        if (previous_)
+            ::SetConsoleOutputCP(previous_);
+    }
+    Utf8Console(const Utf8Console&) = delete;
+    Utf8Console& operator=(const Utf8Console&) = delete;
+
+private:
+    UINT previous_;
+};
+#else
+bool StderrIsTerminal()
+{
+    return isatty(fileno(stderr)) != 0;
+}
+#endif
 
 void PrintStats(const Dererezi::ConsoleHost& host)
 {
@@ -69,7 +134,10 @@ int Run(const Dererezi::CommandLine& cl)
     }
     case Action::Split:
     case Action::Join: {
-        Dererezi::ConsoleHost host(isatty(fileno(stderr)) != 0);
+#ifdef _WIN32
+        const CancelOnConsoleControl cancelOnControl;
+#endif
+        Dererezi::ConsoleHost host(StderrIsTerminal(), &cancelRequested);
         try {
             if (cl.action == Action::Split)
                 Fonctions::SplitFile(cl.path, cl.sizeKb, host);
@@ -105,7 +173,6 @@ std::vector<std::string> Arguments(int argc, char** argv)
         args.push_back(std::move(arg));
     }
     ::LocalFree(wide);
-    ::SetConsoleOutputCP(CP_UTF8);
     return args;
 #else
     return std::vector<std::string>(argv + 1, argv + argc);
@@ -120,6 +187,8 @@ int main(int argc, char** argv)
     // A file-size limit (ulimit -f) must end in an error message and a
     // clean-up, not in a signal that kills the process half-way.
     std::signal(SIGXFSZ, SIG_IGN);
+#else
+    const Utf8Console console;
 #endif
     const std::vector<std::string> args = Arguments(argc, argv);
     const auto cl = Dererezi::CommandLine::Parse(args);

@@ -77,8 +77,12 @@ private:
 };
 
 // The file name (text after the last separator) when nameOnly is true, else
-// the directory up to and including the last separator.
-std::string SplitPath(const std::string& path, bool nameOnly, char separator = kNativeSeparator);
+// the directory up to and including the last separator, for a path of this
+// system: on Windows "\" and "/" both separate, and a drive ("C:film.avi")
+// ends the directory too.
+std::string SplitPath(const std::string& path, bool nameOnly);
+// The same with exactly one separator; every other character is ordinary.
+std::string SplitPath(const std::string& path, bool nameOnly, char separator);
 
 // ".001" for 1, ".010" for 10, ".100" for 100, ".1000" for 1000.
 std::string PartSuffix(int n);

@@ -27,7 +27,7 @@ protected:
                    std::uint64_t length, std::vector<char>& buffer)
     {
         File from = File::OpenRead(fromPath);
-        File to = File::CreateTemporary(dir_ + "/", Path("copie.bin"));
+        File to = File::CreateTemporary(dir_ + kNativeSeparator, Path("copie.bin"));
         target_ = to.path();
         std::uint64_t reported = 0;
         const CopyTally tally =
@@ -93,6 +93,9 @@ TEST_F(CopyTest, SourceEndingEarlyIsAnErrorOnBothPaths)
 
 TEST_F(CopyTest, DeclinedKernelCopyFallsBackToTheBuffer)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no in-kernel copy: every copy takes the buffered path";
+#endif
     // Between two kinds of file system the kernel declines (EXDEV).
     const std::string other = "/dev/shm";
     struct stat a, b;
