@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only when one
-# of them is missing, so running it again costs nothing.
+# Installs the Debian packages the build and the tests need (or, given
+# names, those packages), only when one of them is missing, so running it
+# again costs nothing.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,9 @@ packages=(
   fonts-dejavu-core
   clang libclang-rt-14-dev
 )
+if (($#)); then
+  packages=("$@")
+fi
 
 missing=()
 for p in "${packages[@]}"; do
