@@ -1,6 +1,7 @@
 // What only Windows does to a split or a join: paths in every spelling the
 // system takes, files held open by other programs, read-only files.
 #include "engine_fixture.h"
+#include "file.h"
 #include "fileerror.h"
 #include "fonctions.h"
 #include "recording_host.h"
@@ -169,4 +170,17 @@ TEST_F(WindowsTest, FilesHeldByAnotherProgramStopTheOperationAndLoseNothing)
         EXPECT_EQ(Snapshot(), before) << "older files intact, no temporary left";
         EXPECT_TRUE(host.messages.empty());
     }
+}
+
+TEST_F(WindowsTest, FreeSpaceIsAskedOfTheVolumeHoldingTheFolder)
+{
+    fs::create_directory(FsPath(Path("\xC3\xA9t\xC3\xA9")));
+    for (const std::string& where : {dir_ + "\\", dir_ + "/", Path("\xC3\xA9t\xC3\xA9") + "\\", dir_.substr(0, 2)}) {
+        const auto space = FreeSpaceIn(where);
+        ASSERT_TRUE(space.has_value()) << where;
+        EXPECT_GT(space->available, 0u) << where;
+        EXPECT_GE(space->blockSize, 512u) << where;
+        EXPECT_EQ(space->blockSize & (space->blockSize - 1), 0u) << "a power of two: " << where;
+    }
+    EXPECT_FALSE(FreeSpaceIn(dir_ + "\\absent\\").has_value());
 }
