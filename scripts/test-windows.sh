@@ -10,7 +10,7 @@ root=$PWD
 build=$root/build-windows
 SECONDS=0
 
-bash scripts/deps.sh cmake ninja-build g++ g++-mingw-w64-x86-64-posix wine64 googletest
+bash scripts/deps.sh cmake ninja-build g++ g++-mingw-w64-x86-64-posix wine64 googletest libz-mingw-w64-dev
 
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
