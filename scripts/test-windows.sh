@@ -89,14 +89,13 @@ for c in "${cases[@]}"; do
   "$linux_tool" split "$rt/linux/$name" --size "$kb" >/dev/null
   # Split through an absolute path with "\" ...
   out=$(win "$rt" split "$(windows_path "$rt/windows")\\$name" --size "$kb") || fail "split $name"
-  [[ $out == "Découpage Terminé. Qorvan Technology " ]] || fail "texte de fin du découpage : $out"
+  [[ ${out%%$'\n'*} == "Découpage Terminé. Qorvan Technology " ]] || fail "texte de fin du découpage : $out"
   [[ $(ls -A "$rt/windows") == "$(ls -A "$rt/linux")" ]] ||
     fail "pas les mêmes fichiers : $(ls -A "$rt/windows") / $(ls -A "$rt/linux")"
-  parts=0
-  for part in "$rt/linux/$base".[0-9][0-9][0-9]; do
-    parts=$((parts + 1))
-    cmp -s "$part" "$rt/windows/${part##*/}" || fail "${part##*/} diffère de la partie écrite sous Linux"
+  for file in "$rt/linux"/*; do
+    cmp -s "$file" "$rt/windows/${file##*/}" || fail "${file##*/} diffère du fichier écrit sous Linux"
   done
+  parts=$(compgen -G "$rt/linux/$base.[0-9][0-9][0-9]" | wc -l)
   ((parts >= 2)) || fail "$parts partie(s) seulement pour $name"
 
   # ... check and join through a relative one.
@@ -108,31 +107,34 @@ Fichier reconstitué : windows\\${base}_Qorvan.$ext
 Taille : $length octets"
   [[ $out == "$expected" ]] || fail "check : $out"
   out=$(win "$rt" join "windows\\$base.001") || fail "join $name"
-  [[ $out == "La jonction du Fichier terminée. Qorvan Technology!!" ]] || fail "texte de fin de la jonction : $out"
+  [[ ${out%%$'\n'*} == "La jonction du Fichier terminée. Qorvan Technology!!" ]] ||
+    fail "texte de fin de la jonction : $out"
   cmp -s "$rt/source" "$rt/windows/${base}_Qorvan.$ext" || fail "fichier reconstitué différent de la source"
 done
 
 # Ctrl+C (Wine turns SIGINT into the console's Ctrl+C) half-way through a
-# split: the temporaries go, an older part stays as it was.
+# split: the temporaries go, the older set stays as it was.
 echo "== Ctrl+C pendant un découpage"
 mkdir -p "$rt/cancel"
+head -c $((3 * 1024 * 1024)) /dev/urandom >"$rt/cancel/gros.bin"
+win "$rt/cancel" split gros.bin --size 1000 >/dev/null || fail "découpage de l'ancien jeu"
+before=$(cd "$rt/cancel" && ls -A | grep -v '^gros\.bin$' | xargs md5sum)
 truncate -s 512M "$rt/cancel/gros.bin"
-echo "ancien" >"$rt/cancel/gros.003"
 (cd "$rt/cancel" && exec "$wine" "$exe" split gros.bin --size 100000 >"$rt/cancel.out" 2>"$rt/cancel.err") &
 pid=$!
 for ((i = 0; i < 6000; i++)); do
-  compgen -G "$rt/cancel/.qorvan-*" >/dev/null && break
+  compgen -G "$rt/cancel/.*.tmp" >/dev/null && break
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.01
 done
 kill -INT "$pid" 2>/dev/null || fail "le découpage a fini avant Ctrl+C"
 code=0
 wait "$pid" || code=$?
-[[ $code -eq 1 ]] || fail "Ctrl+C : code $code au lieu de 1"
-grep -q "Opération annulée" "$rt/cancel.err" || fail "Ctrl+C : $(cat "$rt/cancel.err")"
-[[ $(ls -A "$rt/cancel" | tr '\n' ' ') == "gros.003 gros.bin " ]] ||
-  fail "Ctrl+C : fichiers laissés : $(ls -A "$rt/cancel" | tr '\n' ' ')"
-[[ $(cat "$rt/cancel/gros.003") == "ancien" ]] || fail "Ctrl+C : ancienne partie modifiée"
+# As a shell reports a command that SIGINT ended: 128 + 2.
+[[ $code -eq 130 ]] || fail "Ctrl+C : code $code au lieu de 130"
+grep -q "interrompu" "$rt/cancel.err" || fail "Ctrl+C : $(cat "$rt/cancel.err")"
+after=$(cd "$rt/cancel" && ls -A | grep -v '^gros\.bin$' | xargs md5sum)
+[[ $after == "$before" ]] || fail "Ctrl+C : l'ancien jeu a changé ou des fichiers sont restés : $after"
 
 echo "test-windows.sh : ${SECONDS} s"
 ((failures == 0))

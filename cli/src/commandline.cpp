@@ -1,22 +1,36 @@
 #include "commandline.h"
 
+#include "fonctions.h"
+#include "partset.h"
+
 #include <charconv>
-#include <limits>
 
 namespace Dererezi {
 
 namespace {
 
+// A whole number of KB within the format's limits; every other text, of
+// whatever size, is a usage error alike.
 bool ParseSize(const std::string& text, std::int32_t& out)
 {
     std::int64_t value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end || value < std::numeric_limits<std::int32_t>::min() ||
-        value > std::numeric_limits<std::int32_t>::max())
+    if (text.empty() || ec != std::errc() || ptr != end || value < 1 ||
+        value > Fonctions::PartSet::kMaxPartSizeKb)
         return false;
     out = static_cast<std::int32_t>(value);
     return true;
+}
+
+std::string Quoted(const std::string& text)
+{
+    return "« " + Fonctions::Printable(text) + " »";
+}
+
+bool IsHelp(const std::string& arg)
+{
+    return arg == "--help" || arg == "-h";
 }
 
 } // namespace
@@ -29,16 +43,16 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args)
         return cl;
     }
     const std::string& verb = args[0];
-    if (verb == "--help" || verb == "-h" || verb == "help") {
+    if (IsHelp(verb) || verb == "help") {
         cl.action = Action::Help;
         if (args.size() > 1)
-            cl.error = "argument en trop : « " + args[1] + " »";
+            cl.error = "argument en trop : " + Quoted(args[1]);
         return cl;
     }
     if (verb == "--version" || verb == "-V") {
         cl.action = Action::Version;
         if (args.size() > 1)
-            cl.error = "argument en trop : « " + args[1] + " »";
+            cl.error = "argument en trop : " + Quoted(args[1]);
         return cl;
     }
     if (verb == "split")
@@ -48,8 +62,15 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args)
     else if (verb == "check")
         cl.action = Action::Check;
     else {
-        cl.error = "commande inconnue : « " + verb + " »";
+        cl.error = "commande inconnue : " + Quoted(verb);
         return cl;
+    }
+    // "dererezi split --help" asks for the help, whatever else follows.
+    for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i) {
+        if (IsHelp(args[i])) {
+            cl.action = Action::Help;
+            return cl;
+        }
     }
 
     bool havePath = false;
@@ -70,19 +91,20 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args)
                 value = a.substr(7);
             }
             if (!ParseSize(value, cl.sizeKb)) {
-                cl.error = "taille non valide : « " + value + " » (un nombre entier de Ko est attendu)";
+                cl.error = "taille non valide : " + Quoted(value) +
+                           " (un nombre entier de Ko, de 1 à 2097151, est attendu)";
                 return cl;
             }
         } else if (!optionsDone && cl.action != Action::Check && a == "--stats") {
             cl.stats = true;
         } else if (!optionsDone && a.size() > 1 && a[0] == '-') {
-            cl.error = "option inconnue : « " + a + " »";
+            cl.error = "option inconnue : " + Quoted(a);
             return cl;
         } else if (!havePath) {
             cl.path = a;
             havePath = true;
         } else {
-            cl.error = "argument en trop : « " + a + " »";
+            cl.error = "argument en trop : " + Quoted(a);
             return cl;
         }
     }

@@ -1,6 +1,14 @@
 #include "consolehost.h"
 
+#include <csignal>
 #include <cstdio>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 namespace Dererezi {
 
@@ -8,14 +16,9 @@ namespace {
 constexpr std::chrono::milliseconds kRedrawEvery{200};
 }
 
-ConsoleHost::ConsoleHost(bool showProgress, const std::atomic<bool>* cancel)
-    : showProgress_(showProgress), cancel_(cancel), start_(Clock::now()), lastPump_(start_), lastDraw_(start_)
+ConsoleHost::ConsoleHost(bool showProgress)
+    : showProgress_(showProgress), start_(Clock::now()), lastPump_(start_), lastDraw_(start_)
 {
-}
-
-bool ConsoleHost::CancelRequested()
-{
-    return cancel_ && cancel_->load();
 }
 
 void ConsoleHost::PumpEvents()
@@ -53,6 +56,72 @@ void ConsoleHost::Progress(const Fonctions::ProgressInfo& progress)
     std::fflush(stderr);
     lineShown_ = true;
 }
+
+bool ConsoleHost::CancelRequested()
+{
+    return Interruption::Signal() != 0;
+}
+
+void ConsoleHost::Finished(const Fonctions::EngineResult& result)
+{
+    result_ = result;
+}
+
+std::atomic<int> Interruption::signal_{0};
+static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
+
+#ifdef _WIN32
+
+namespace {
+HANDLE operationOver = nullptr;
+}
+
+void Interruption::Catch()
+{
+    operationOver = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ::SetConsoleCtrlHandler(
+        [](DWORD event) -> BOOL {
+            const bool closing =
+                event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
+            if (!closing && event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+                return FALSE;
+            int none = 0;
+            signal_.compare_exchange_strong(none, closing ? SIGTERM : SIGINT);
+            // Windows ends the process as soon as this returns from a
+            // close, and after 5 s at most: hold it until the clean-up is
+            // done.
+            if (closing && operationOver)
+                ::WaitForSingleObject(operationOver, 4500);
+            return TRUE;
+        },
+        TRUE);
+}
+
+void Interruption::Release() noexcept
+{
+    if (operationOver)
+        ::SetEvent(operationOver);
+}
+
+#else
+
+void Interruption::Catch()
+{
+    struct sigaction action {};
+    action.sa_handler = [](int number) {
+        int none = 0;
+        signal_.compare_exchange_strong(none, number);
+    };
+    sigemptyset(&action.sa_mask);
+    // The engine looks at the flag between chunks; calls in progress go on.
+    action.sa_flags = SA_RESTART;
+    for (int number : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(number, &action, nullptr);
+}
+
+void Interruption::Release() noexcept {}
+
+#endif
 
 void ConsoleHost::EndProgress()
 {

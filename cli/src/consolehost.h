@@ -1,5 +1,6 @@
 // The engine's host in a terminal: completion texts on stdout, a progress
-// line on stderr when stderr is a terminal, and optional timing figures.
+// line on stderr when stderr is a terminal, a cancel when a signal came
+// (see Interruption), and optional timing figures.
 #pragma once
 
 #include "fonctions.h"
@@ -12,14 +13,16 @@ namespace Dererezi {
 
 class ConsoleHost : public Fonctions::EngineHost {
 public:
-    // cancel, when given, is raised from elsewhere (a console control
-    // handler) to stop the operation.
-    explicit ConsoleHost(bool showProgress, const std::atomic<bool>* cancel = nullptr);
+    explicit ConsoleHost(bool showProgress);
 
     void PumpEvents() override;
     void ShowMessage(const std::string& text, const std::string& title) override;
     void Progress(const Fonctions::ProgressInfo& progress) override;
     bool CancelRequested() override;
+    void Finished(const Fonctions::EngineResult& result) override;
+
+    // What the operation wrote, once it is done.
+    const Fonctions::EngineResult& result() const noexcept { return result_; }
 
     // Erases the progress line, if one is shown.
     void EndProgress();
@@ -32,13 +35,28 @@ private:
     using Clock = std::chrono::steady_clock;
 
     bool showProgress_;
-    const std::atomic<bool>* cancel_;
     bool lineShown_ = false;
     Clock::time_point start_;
     Clock::time_point lastPump_;
     Clock::time_point lastDraw_;
     std::chrono::microseconds longestGap_{0};
     int pumps_ = 0;
+    Fonctions::EngineResult result_;
+};
+
+// The number of the first signal (SIGINT, SIGTERM, SIGHUP; on Windows,
+// SIGINT for a console's Ctrl+C or Ctrl+Break, SIGTERM for its window being
+// closed) received since Interruption::Catch(), 0 if none.
+class Interruption {
+public:
+    static void Catch();
+    static int Signal() noexcept { return signal_.load(); }
+    // The operation is over, cleaned up or not: a closing console window
+    // (Windows), held until now, may end the process.
+    static void Release() noexcept;
+
+private:
+    static std::atomic<int> signal_;
 };
 
 } // namespace Dererezi

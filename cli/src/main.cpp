@@ -3,7 +3,6 @@
 #include "consolehost.h"
 #include "fonctions.h"
 
-#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -29,55 +28,26 @@ constexpr int kBadUsage = 2;
 const char* const kUsage =
     "Utilisation :\n"
     "  dererezi split FICHIER [--size KO]   découpe FICHIER en parties de KO kilo-octets\n"
-    "                                       (1400 par défaut) : film.avi donne film.001, film.002...\n"
+    "                                       (1 à 2097151, 1400 par défaut) :\n"
+    "                                       film.avi donne film.001, film.002...\n"
     "  dererezi join PREMIERE_PARTIE        rassemble le jeu dont PREMIERE_PARTIE (*.001) est la\n"
     "                                       première partie : film.001 donne film_Qorvan.avi\n"
     "  dererezi check PREMIERE_PARTIE       vérifie un jeu comme le ferait join, sans rien écrire\n"
     "  dererezi --help                      affiche cette aide\n"
     "  dererezi --version                   affiche la version\n"
     "\n"
-    "Option de split et join : --stats affiche sur la sortie d'erreur le nombre d'appels\n"
-    "de la pompe d'événements et le plus long écart entre deux appels.\n"
+    "Un nouveau jeu (ou fichier rassemblé) n'apparaît qu'une fois écrit en entier sur le disque ;\n"
+    "jusque-là, l'ancien jeu de même nom reste tel quel. Ctrl+C (ou SIGTERM, SIGHUP) arrête\n"
+    "l'opération sans rien laisser derrière elle. Sur un terminal, la progression s'affiche\n"
+    "sur la sortie d'erreur.\n"
     "\n"
-    "Code de sortie : 0 en cas de succès, 1 en cas d'échec, 2 si la commande est mal formée.\n";
-
-// Raised when the user asks a running split or join to stop.
-std::atomic<bool> cancelRequested{false};
+    "Option de split et join, pour les mesures de performance : --stats affiche sur la sortie\n"
+    "d'erreur combien de fois l'opération a rendu la main et le plus long intervalle entre deux.\n"
+    "\n"
+    "Code de sortie : 0 en cas de succès, 1 en cas d'échec, 2 si la commande est mal formée,\n"
+    "130, 143 ou 129 si l'opération a été interrompue par SIGINT, SIGTERM ou SIGHUP.\n";
 
 #ifdef _WIN32
-// Set once the operation is over, cleaned up or not.
-HANDLE operationOver = nullptr;
-
-// Ctrl+C, Ctrl+Break and closing the console window stop the operation
-// the way an error would: its temporaries go, older files stay.
-BOOL WINAPI OnConsoleControl(DWORD event)
-{
-    cancelRequested.store(true);
-    // Windows ends the process as soon as this returns from a close (and
-    // after 5 s at most): hold it until the clean-up is done.
-    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
-        ::WaitForSingleObject(operationOver, 4500);
-    return TRUE;
-}
-
-// Only while an operation runs: elsewhere, Ctrl+C ends the tool at once,
-// which loses nothing.
-class CancelOnConsoleControl {
-public:
-    CancelOnConsoleControl()
-    {
-        operationOver = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
-    }
-    ~CancelOnConsoleControl()
-    {
-        ::SetEvent(operationOver);
-        ::SetConsoleCtrlHandler(OnConsoleControl, FALSE);
-    }
-    CancelOnConsoleControl(const CancelOnConsoleControl&) = delete;
-    CancelOnConsoleControl& operator=(const CancelOnConsoleControl&) = delete;
-};
-
 bool StderrIsTerminal()
 {
     // _isatty() also says yes for NUL: only a console has a console mode.
@@ -114,6 +84,72 @@ void PrintStats(const Dererezi::ConsoleHost& host)
                  host.pumpCount(), static_cast<double>(host.longestGap().count()) / 1000.0);
 }
 
+std::string Quoted(const std::string& text)
+{
+    return "« " + Fonctions::Printable(text) + " »";
+}
+
+std::string NameOf(const std::string& path)
+{
+    return Fonctions::Printable(Fonctions::SplitPath(path, true));
+}
+
+// "film.001" or "film.001 … film.005".
+std::string Range(const std::vector<std::string>& paths)
+{
+    if (paths.empty())
+        return {};
+    if (paths.size() == 1)
+        return NameOf(paths.front());
+    return NameOf(paths.front()) + " … " + NameOf(paths.back());
+}
+
+// 812 octets, 5 Ko, 6,8 Mo, 42 Mo, 1,2 Go: what a user reads at a glance.
+std::string Size(std::uint64_t bytes)
+{
+    if (bytes < 1024)
+        return std::to_string(bytes) + " octets";
+    if (bytes < (std::uint64_t{1} << 20))
+        return std::to_string((bytes + 1023) / 1024) + " Ko";
+    const bool giga = bytes >= (std::uint64_t{1} << 30);
+    const double value = static_cast<double>(bytes) / static_cast<double>(giga ? 1u << 30 : 1u << 20);
+    char text[32];
+    if (value < 10)
+        std::snprintf(text, sizeof text, "%.1f", value);
+    else
+        std::snprintf(text, sizeof text, "%.0f", value);
+    std::string out = text;
+    for (auto& c : out)
+        if (c == '.')
+            c = ',';
+    return out + (giga ? " Go" : " Mo");
+}
+
+// The line after the engine's own completion text.
+void PrintSummary(const Dererezi::CommandLine& cl, const Fonctions::EngineResult& r)
+{
+    if (cl.action == Dererezi::CommandLine::Action::Split) {
+        const std::size_t n = r.files.size();
+        std::printf("%s -> %s (%zu %s, %s)\n", NameOf(cl.path).c_str(), Range(r.files).c_str(), n,
+                    n == 1 ? "partie" : "parties", Size(r.dataBytes).c_str());
+    } else {
+        std::printf("%s -> %s (%s)\n", Range(r.read).c_str(), Range(r.files).c_str(), Size(r.dataBytes).c_str());
+    }
+}
+
+// What an interrupted operation left, in the message that says it stopped.
+void PrintInterrupted(const Dererezi::CommandLine& cl, const Fonctions::EngineError& e)
+{
+    std::string left;
+    if (cl.action == Dererezi::CommandLine::Action::Split)
+        left = "aucune partie de " + Quoted(cl.path) + " n'a été écrite";
+    else
+        left = "aucun fichier rassemblé n'a été écrit à partir de " + Quoted(cl.path);
+    std::fprintf(stderr, "dererezi : interrompu : %s ; les fichiers déjà présents sont restés tels quels.\n",
+                 left.c_str());
+    (void)e;
+}
+
 int Run(const Dererezi::CommandLine& cl)
 {
     using Action = Dererezi::CommandLine::Action;
@@ -127,27 +163,40 @@ int Run(const Dererezi::CommandLine& cl)
     case Action::Check: {
         const Fonctions::SetInfo info = Fonctions::CheckSet(cl.path);
         std::printf("Parties : %d\n", info.partCount);
-        std::printf("Extension : %s\n", info.extension.c_str());
-        std::printf("Fichier reconstitué : %s\n", info.outputPath.c_str());
+        std::printf("Extension : %s\n", Fonctions::Printable(info.extension).c_str());
+        std::printf("Fichier reconstitué : %s\n", Fonctions::Printable(info.outputPath).c_str());
         std::printf("Taille : %llu octets\n", static_cast<unsigned long long>(info.outputSize));
         return kSuccess;
     }
     case Action::Split:
     case Action::Join: {
-#ifdef _WIN32
-        const CancelOnConsoleControl cancelOnControl;
-#endif
-        Dererezi::ConsoleHost host(StderrIsTerminal(), &cancelRequested);
+        Dererezi::ConsoleHost host(StderrIsTerminal());
+        Dererezi::Interruption::Catch();
+        // However the operation ends, a closing console waits for it.
+        struct Release {
+            ~Release() { Dererezi::Interruption::Release(); }
+        } release;
         try {
             if (cl.action == Action::Split)
                 Fonctions::SplitFile(cl.path, cl.sizeKb, host);
             else
                 Fonctions::JoinFiles(cl.path, host);
+        } catch (const Fonctions::EngineError& e) {
+            host.EndProgress();
+            if (e.kind() != Fonctions::ErrorKind::Cancelled || Dererezi::Interruption::Signal() == 0)
+                throw;
+            PrintInterrupted(cl, e);
+            // As a shell reports a command a signal ended.
+            return 128 + Dererezi::Interruption::Signal();
         } catch (...) {
             host.EndProgress();
             throw;
         }
         host.EndProgress();
+        // A signal too late to stop anything: the files are in place, and
+        // that is what is reported.
+        if (!host.result().files.empty())
+            PrintSummary(cl, host.result());
         if (cl.stats)
             PrintStats(host);
         return kSuccess;
@@ -193,6 +242,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> args = Arguments(argc, argv);
     const auto cl = Dererezi::CommandLine::Parse(args);
     if (!cl.error.empty()) {
+        // Parse() quotes what it names with Printable().
         std::fprintf(stderr, "dererezi : %s\nEssayez « dererezi --help ».\n", cl.error.c_str());
         return kBadUsage;
     }
@@ -206,6 +256,7 @@ int main(int argc, char** argv)
         }
         return code;
     } catch (const Fonctions::EngineError& e) {
+        // The engine's messages quote names with Printable().
         std::fprintf(stderr, "dererezi : %s\n", e.what());
     } catch (const std::bad_alloc&) {
         std::fputs("dererezi : mémoire insuffisante.\n", stderr);

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Drives the dererezi binary: cli_test.sh BINARY CASE
-#   CASE: usage | roundtrip | check | failures
-# MIB (default 3) sets the round-trip source size, SIZES its part sizes in KB.
+# Drives the dererezi binary: cli_test.sh BINARY CASE [SHIM]
+#   CASE: usage | roundtrip | check | failures | names | signals | torture
+#         | durability (SHIM: the library that logs and slows flushes)
+# MIB (default 3) sets the round-trip source size, SIZES its part sizes in KB;
+# RUNS (default 30) the number of interrupted re-splits of the torture case.
 set -uo pipefail
 
 tool=$1
 case_name=$2
+shim=${3:-}
 work=$(mktemp -d)   # the files under test, alone
 io=$(mktemp -d)     # the tool's captured outputs
 trap 'rm -rf "$work" "$io"' EXIT
@@ -61,6 +64,18 @@ usage)
   run 2 join x.001 --size 10
   run 2 check x.001 --bogus
   grep -q -- "--help" "$io/err" || fail "pas de renvoi à --help"
+  # Every size out of 1..2097151 KB is the same usage error.
+  for size in 0 -1 2097152 4294967296 1.5; do
+    run 2 split a.avi --size "$size"
+    grep -q "2097151" "$io/err" || fail "--size $size : limites non dites"
+  done
+  run 2 split a.avi --size=0
+  # Help asked after a command.
+  run 0 split --help
+  grep -q "dererezi split" "$io/out" || fail "split --help sans l'aide"
+  run 0 join x.001 -h
+  grep -q "dererezi join" "$io/out" || fail "join -h sans l'aide"
+  ! grep -qi "pompe" "$io/out" || fail "l'aide parle de la pompe d'événements"
   # Output that cannot be written is a failure.
   "$tool" --help >/dev/full 2>"$io/err"
   code=$?
@@ -77,12 +92,20 @@ roundtrip)
     len=$(stat -c %s "$work/film.avi")
     if (((len + kb * 1024 - 1) / (kb * 1024) > 999)); then continue; fi
     run 0 split "$work/film.avi" --size "$kb"
-    [[ $(cat "$io/out") == "Découpage Terminé. Qorvan Technology " ]] || fail "texte de fin du découpage"
+    n=$(((len + kb * 1024 - 1) / (kb * 1024)))
+    [[ $(sed -n 1p "$io/out") == "Découpage Terminé. Qorvan Technology " ]] || fail "texte de fin du découpage"
+    if ((n == 1)); then want="film.avi -> film.001 (1 partie, "; else
+      want="film.avi -> film.001 … $(printf 'film.%03d' "$n") ($n parties, "; fi
+    [[ $(sed -n 2p "$io/out") == "$want"*" Mo)" ]] || fail "ligne de bilan du découpage : $(sed -n 2p "$io/out")"
+    (($(wc -l <"$io/out") == 2)) || fail "sortie du découpage : $(cat "$io/out")"
     [[ ! -s $io/err ]] || fail "sortie d'erreur non vide hors terminal : $(cat "$io/err")"
     verify_set "$work/film.avi" "$work" film avi $((kb * 1024))
     mv "$work/film.avi" "$work/source"
     run 0 join "$work/film.001"
-    [[ $(cat "$io/out") == "La jonction du Fichier terminée. Qorvan Technology!!" ]] || fail "texte de fin de la jonction"
+    [[ $(sed -n 1p "$io/out") == "La jonction du Fichier terminée. Qorvan Technology!!" ]] || fail "texte de fin de la jonction"
+    if ((n == 1)); then want="film.001 -> film_Qorvan.avi ("; else
+      want="film.001 … $(printf 'film.%03d' "$n") -> film_Qorvan.avi ("; fi
+    [[ $(sed -n 2p "$io/out") == "$want"*" Mo)" ]] || fail "ligne de bilan de la jonction : $(sed -n 2p "$io/out")"
     cmp -s "$work/source" "$work/film_Qorvan.avi" || fail "jonction à $kb Ko différente de la source"
     mv "$work/source" "$work/film.avi"
   done
@@ -125,10 +148,6 @@ failures)
   [[ ! -e $work/absent.avi ]] || fail "source manquante créée"
 
   head -c 5000 /dev/urandom >"$work/film.avi"
-  run 1 split "$work/film.avi" --size 0
-  run 1 split "$work/film.avi" --size 2097152
-  [[ $(ls -A "$work") == film.avi ]] || fail "un refus a laissé des fichiers"
-
   run 0 split "$work/film.avi" --size 1
   echo "précieux" >"$work/film_Qorvan.avi"
   rm "$work/film.003"
@@ -147,6 +166,174 @@ failures)
   [[ $code -eq 1 ]] || fail "limite de taille : code $code au lieu de 1"
   grep -q "taille maximale de fichier" "$io/err" || fail "limite de taille : $(cat "$io/err")"
   [[ $(ls -A "$work") == film.avi ]] || fail "limite de taille : fichiers laissés : $(ls -A "$work")"
+  ;;
+
+names)
+  # Control and escape characters in names reach the terminal escaped.
+  esc=$'fi\e[2Jlm.avi'
+  head -c 3000 /dev/urandom >"$work/$esc"
+  run 0 split "$work/$esc" --size 1
+  ! grep -q $'\e' "$io/out" || fail "caractère d'échappement écrit tel quel"
+  grep -q 'fi\\x1B\[2Jlm.avi -> fi\\x1B\[2Jlm.001 … fi\\x1B\[2Jlm.003' "$io/out" || fail "bilan : $(cat "$io/out")"
+  run 0 check "$work/"$'fi\e[2Jlm.001'
+  ! grep -q $'\e' "$io/out" || fail "check : caractère d'échappement écrit tel quel"
+  rm -f "$work"/*
+  # Extension fields the join could not give back, and rebuilt names too
+  # long: refused before anything is written, naming the file.
+  for name in $'film.a\tv' $'film.av\n' $'film.\x01vi' $'film.av\x7f' "$(printf 'n%.0s' {1..251}).avi"; do
+    head -c 3000 /dev/urandom >"$work/$name"
+    run 1 split "$work/$name" --size 1
+    ! grep -q $'[\x01-\x08\x0b-\x1f\x7f\t]' "$io/err" || fail "caractère de contrôle écrit tel quel : $(cat -v "$io/err")"
+    [[ $(find "$work" -mindepth 1 -printf x) == x ]] || fail "refus qui laisse des fichiers : $(ls -A "$work")"
+    rm -f "$work/$name"
+  done
+  # A part of a set is not cut into parts of that same set.
+  head -c 5000 /dev/urandom >"$work/film.avi"
+  run 0 split "$work/film.avi" --size 2
+  cp "$work/film.001" "$io/first"
+  run 1 split "$work/film.003"
+  grep -q "film.001" "$io/err" || fail "film.003 : $(cat "$io/err")"
+  cmp -s "$work/film.001" "$io/first" || fail "film.003 : film.001 remplacé"
+  ;;
+
+signals)
+  # An older set and its output, then a new source. Each signal stops the
+  # operation before it replaces anything, with the shell's exit code.
+  [[ -n $shim ]] || { echo "bibliothèque de ralentissement manquante" >&2; exit 2; }
+  head -c $((3 * 1024 * 1024)) /dev/urandom >"$work/film.avi"
+  run 0 split "$work/film.avi" --size 100
+  run 0 join "$work/film.001"
+  head -c $((4 * 1024 * 1024)) /dev/urandom >"$work/film.avi"
+  state() { (cd "$work" && find . -printf '%p %m %s\n' | sort && cat ./* | md5sum); }
+  before=$(state)
+  for entry in INT:130:split TERM:143:split HUP:129:split TERM:143:join INT:130:join; do
+    IFS=: read -r sig code verb <<<"$entry"
+    if [[ $verb == split ]]; then args=(split "$work/film.avi" --size 100); else args=(join "$work/film.001"); fi
+    # Every flush slowed down: the signal lands before the commit.
+    QORVAN_SYNC_DELAY_US=20000 ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=$shim \
+      "$tool" "${args[@]}" >"$io/out" 2>"$io/err" </dev/null &
+    pid=$!
+    for ((i = 0; i < 1000; i++)); do
+      compgen -G "$work/.*.tmp" >/dev/null && break
+      sleep 0.01
+    done
+    kill -s "$sig" "$pid"
+    wait "$pid"
+    got=$?
+    ((got == code)) || fail "$verb, SIG$sig : code $got au lieu de $code ($(cat "$io/err"))"
+    grep -q "interrompu" "$io/err" || fail "$verb, SIG$sig : pas de message : $(cat "$io/err")"
+    [[ ! -s $io/out ]] || fail "$verb, SIG$sig : texte de fin malgré l'arrêt"
+    [[ $(state) == "$before" ]] || fail "$verb, SIG$sig : dossier changé : $(ls -A "$work")"
+  done
+  ;;
+
+torture)
+  # An older set exists; a re-split of a changed source is killed at random
+  # moments (SIGKILL or SIGTERM). Whatever is left, the join rebuilds the
+  # older file exactly, or the new one exactly, or refuses.
+  [[ -n $shim ]] || { echo "bibliothèque de ralentissement manquante" >&2; exit 2; }
+  runs=${RUNS:-30}
+  pristine=$io/pristine
+  mkdir -p "$pristine"
+  head -c $((12 * 1024 * 1024 + 777)) /dev/urandom >"$io/old"
+  head -c $((10 * 1024 * 1024 + 4321)) /dev/urandom >"$io/new"
+  cp "$io/old" "$pristine/film.avi"
+  "$tool" split "$pristine/film.avi" --size 40 >/dev/null || fail "jeu de départ"
+  cp "$io/new" "$pristine/film.avi"
+  # Renames and flushes slowed a little, so that every phase (copy, flush,
+  # commit) lasts long enough to be hit.
+  export QORVAN_SYNC_DELAY_US=1000 ASAN_OPTIONS=verify_asan_link_order=0
+  reset() { rm -rf "$work"; cp -a "$pristine" "$work"; }
+  reset
+  start=$(date +%s%N)
+  LD_PRELOAD=$shim "$tool" split "$work/film.avi" --size 40 >/dev/null 2>&1 || fail "découpage non interrompu"
+  span=$((($(date +%s%N) - start) / 1000))
+  declare -A seen=()
+  for ((r = 1; r <= runs; r++)); do
+    reset
+    if ((r % 2)); then sig=KILL; else sig=TERM; fi
+    delay=$((RANDOM * RANDOM % (span * 11 / 10 + 1)))
+    LD_PRELOAD=$shim "$tool" split "$work/film.avi" --size 40 >"$io/out" 2>"$io/err" </dev/null &
+    pid=$!
+    sleep "$(printf '%d.%06d' $((delay / 1000000)) $((delay % 1000000)))"
+    kill -s "$sig" "$pid" 2>/dev/null
+    wait "$pid"
+    code=$?
+    if [[ $sig == TERM ]]; then
+      ((code == 0 || code == 143)) || fail "run $r : code $code après SIGTERM ($(cat "$io/err"))"
+      ! compgen -G "$work/.*.tmp" >/dev/null || fail "run $r : temporaires laissés après SIGTERM : $(ls -A "$work")"
+    fi
+    rm -f "$work"/.*.tmp
+    "$tool" join "$work/film.001" >/dev/null 2>"$io/err" </dev/null
+    joined=$?
+    if ((joined == 0)); then
+      if cmp -s "$work/film_Qorvan.avi" "$io/old"; then outcome=ancien
+      elif cmp -s "$work/film_Qorvan.avi" "$io/new"; then outcome=nouveau
+      else outcome=autre; fail "run $r (SIG$sig après ${delay} µs) : la jonction donne un fichier qui n'est ni l'ancien ni le nouveau"
+      fi
+    elif ((joined == 1)); then
+      outcome=refus
+    else
+      outcome=autre; fail "run $r : jonction, code $joined"
+    fi
+    seen[$outcome]=$((${seen[$outcome]:-0} + 1))
+  done
+  echo "torture : $runs interruptions en ${span} µs de découpage :" \
+    "ancien ${seen[ancien]:-0}, nouveau ${seen[nouveau]:-0}, refus ${seen[refus]:-0}"
+  ;;
+
+durability)
+  # Every file published is flushed under its temporary name before it is
+  # renamed into place, and the folder is flushed after the last rename
+  # (and, in a re-split, after the older first part goes and before any
+  # new part appears).
+  [[ -n $shim ]] || { echo "bibliothèque de journalisation manquante" >&2; exit 2; }
+  dir=$(realpath "$work")
+  head -c 5000 /dev/urandom >"$dir/film.avi"
+  logged() {
+    rm -f "$io/log"
+    QORVAN_SYNC_LOG=$io/log ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=$shim "$tool" "$@" \
+      >/dev/null 2>"$io/err" </dev/null || fail "dererezi $* : $(cat "$io/err")"
+    touch "$io/log"
+  }
+  # check_log TARGET...: the log of the last command publishes these
+  # targets in this order, each flushed first, then the folder.
+  check_log() {
+    awk -v dir="$dir" -v want="$*" '
+      BEGIN { n = split(want, t, " ") }
+      $1 == "fsync" || $1 == "fdatasync" { synced[$2] = NR; if ($2 == dir) dirsync = NR }
+      $1 == "unlink" { unlinked[$2] = NR }
+      $1 == "rename" {
+        renames++
+        if (renames > n) { print "renommage en trop : " $0; bad = 1; next }
+        if ($3 != dir "/" t[renames]) { print "renommage " renames " : " $3 " au lieu de " t[renames]; bad = 1 }
+        if (!synced[$2]) { print "pas de fsync avant : " $0; bad = 1 }
+        if (!first) first = NR
+        last = NR
+      }
+      END {
+        if (renames != n) { print renames " renommages au lieu de " n; bad = 1 }
+        if (dirsync < last) { print "dossier non synchronisé après le dernier renommage"; bad = 1 }
+        if ((old = unlinked[dir "/" t[n]]) && old > first) {
+          print "ancienne première partie supprimée après un renommage"; bad = 1
+        }
+        exit bad
+      }' "$io/log" || fail "journal de dererezi $1… : $(cat "$io/log")"
+  }
+  logged split "$dir/film.avi" --size 1
+  check_log film.005 film.004 film.003 film.002 film.001
+  logged join "$dir/film.001"
+  check_log film_Qorvan.avi
+  # A re-split over the older set: the older first part goes first and the
+  # folder is flushed before any new part appears.
+  head -c 3000 /dev/urandom >"$dir/film.avi"
+  logged split "$dir/film.avi" --size 1
+  check_log film.003 film.002 film.001
+  unlink=$(grep -n "^unlink $dir/film.001$" "$io/log" | cut -d: -f1)
+  firstrename=$(grep -n "^rename " "$io/log" | head -n 1 | cut -d: -f1)
+  dirsync=$(grep -n "^fsync $dir$" "$io/log" | head -n 1 | cut -d: -f1)
+  [[ -n $unlink && -n $dirsync && $unlink -lt $dirsync && $dirsync -lt $firstrename ]] ||
+    fail "re-découpage : ancienne première partie non supprimée et le dossier non synchronisé avant les renommages : $(cat "$io/log")"
   ;;
 
 *)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace Fonctions {
 
@@ -30,6 +31,13 @@ struct ProgressInfo {
     int partCount = 0;
 };
 
+// What an operation put on the disk, told once it is all there.
+struct EngineResult {
+    std::vector<std::string> files; // written: split, parts 1..N; join, the rebuilt file
+    std::vector<std::string> read;  // split: the source; join: parts 1..N
+    std::uint64_t dataBytes = 0;    // the source's (or the rebuilt file's) length
+};
+
 // What the engine asks of the program that calls it.
 class EngineHost {
 public:
@@ -43,9 +51,15 @@ public:
     virtual void Progress(const ProgressInfo& progress) { (void)progress; }
     // Asked right after each PumpEvents(): true stops the operation at its
     // next chunk. Everything it wrote is removed, every older file is left
-    // as it was, and it throws EngineError with ErrorKind::Cancelled.
+    // as it was, and it throws EngineError with ErrorKind::Cancelled: that
+    // exception is the sign that the cancel was honoured. An operation
+    // returns normally only when its files are in place, which a cancel
+    // asked too late (after the last pump) does not undo.
     // May read a flag set from another thread or a signal handler.
     virtual bool CancelRequested() { return false; }
+    // Called once the files are on the disk, just before the completion
+    // box. Optional.
+    virtual void Finished(const EngineResult& result) { (void)result; }
 };
 
 enum class ErrorKind {
@@ -83,6 +97,10 @@ private:
 std::string SplitPath(const std::string& path, bool nameOnly);
 // The same with exactly one separator; every other character is ordinary.
 std::string SplitPath(const std::string& path, bool nameOnly, char separator);
+
+// text with its control characters (escape sequences included) and bytes
+// that are not UTF-8 written as \xNN: a name fit to print anywhere.
+std::string Printable(const std::string& text);
 
 // ".001" for 1, ".010" for 10, ".100" for 100, ".1000" for 1000.
 std::string PartSuffix(int n);

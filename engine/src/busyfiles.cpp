@@ -1,6 +1,6 @@
 #include "busyfiles.h"
 
-#include "fileerror.h"
+#include "file.h"
 #include "fonctions.h"
 
 #include <filesystem>
@@ -49,11 +49,6 @@ std::string Key(const std::string& path)
 }
 
 } // namespace
-
-std::string SetClaim(const std::string& directory, const std::string& base)
-{
-    return directory + base + ".*";
-}
 
 BusyFiles::BusyFiles(const std::vector<std::string>& paths)
 {

@@ -21,8 +21,4 @@ private:
     std::vector<std::string> keys_;
 };
 
-// What a part set is claimed by: its directory and base name stand for
-// every part, whatever their number.
-std::string SetClaim(const std::string& directory, const std::string& base);
-
 } // namespace Fonctions

@@ -20,6 +20,11 @@ void EventPacer::Advance(std::uint64_t bytes)
         Pump();
 }
 
+void EventPacer::LastCall()
+{
+    Pump();
+}
+
 void EventPacer::Pump()
 {
     host_.Progress({done_, total_, part_, partCount_});

@@ -22,6 +22,9 @@ public:
     // Throws EngineError(ErrorKind::Cancelled) when the host asks to stop.
     void PartStart();
     void Advance(std::uint64_t bytes);
+    // One more call just before an operation commits: the last moment a
+    // cancel can still leave everything as it was.
+    void LastCall();
 
 private:
     void Pump();

@@ -40,8 +40,10 @@ std::error_code LastError()
 }
 #endif
 
-// A name nobody else picks: random per process, counted per call.
-std::string TemporaryName()
+// The name of a temporary that stands for target: ".film.002.k3Xa9Q.tmp",
+// random per process and counted per call. A target name too long to take
+// the additions is cut (at a character) so that the name still fits.
+std::string TemporaryName(const std::string& target, std::size_t nameLimit)
 {
     static const std::uint64_t seed = [] {
         std::random_device rd;
@@ -49,10 +51,35 @@ std::string TemporaryName()
                static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     }();
     static std::atomic<std::uint64_t> counter{0};
-    char name[40];
-    std::snprintf(name, sizeof name, ".qorvan-%016llx.tmp",
-                  static_cast<unsigned long long>(seed + 0x9E3779B97F4A7C15ull * ++counter));
-    return name;
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::uint64_t bits = seed + 0x9E3779B97F4A7C15ull * ++counter;
+    bits ^= bits >> 29;
+    std::string tag;
+    for (int i = 0; i < 6; ++i, bits /= 62)
+        tag += alphabet[bits % 62];
+
+    std::string name = target.substr(target.find_last_of("/\\") == std::string::npos
+                                         ? 0
+                                         : target.find_last_of("/\\") + 1);
+    const std::size_t extra = 1 + 1 + tag.size() + 4;
+    if (nameLimit > extra && name.size() > nameLimit - extra) {
+        std::size_t cut = nameLimit - extra;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        name.resize(cut);
+    }
+    return "." + name + "." + tag + ".tmp";
+}
+
+std::size_t NameLimit(const std::string& directory)
+{
+#ifdef _WIN32
+    (void)directory;
+    return 255;
+#else
+    const long limit = ::pathconf(directory.empty() ? "." : directory.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+#endif
 }
 
 constexpr int kTemporaryAttempts = 100;
@@ -134,7 +161,7 @@ File File::OpenRead(const std::string& path)
 File File::CreateTemporary(const std::string& directory, const std::string& standsFor)
 {
     for (int attempt = 0;; ++attempt) {
-        std::string path = directory + TemporaryName();
+        std::string path = directory + TemporaryName(standsFor, NameLimit(directory));
         HANDLE h = ::CreateFileW(FsPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
@@ -199,6 +226,23 @@ void File::WriteAt(std::uint64_t offset, const char* data, std::size_t size)
 
 void File::AdviseSequential() noexcept {}
 
+// Windows writes back on its own; the flush waits for it.
+void File::StartWriteBack(std::uint64_t, std::uint64_t) noexcept {}
+
+void File::Flush()
+{
+    if (!::FlushFileBuffers(handle_))
+        throw FileError(LastError(), FileAction::Flush, label_);
+}
+
+// Access on Windows follows the folder's rights, not bits of the file.
+std::uint32_t File::Mode() const
+{
+    return 0;
+}
+
+void File::SetMode(std::uint32_t) {}
+
 File::KernelCopy File::CopyTo(std::uint64_t, File&, std::uint64_t, std::size_t)
 {
     return {KernelCopy::Outcome::Declined, 0};
@@ -234,11 +278,12 @@ File File::OpenRead(const std::string& path)
 
 File File::CreateTemporary(const std::string& directory, const std::string& standsFor)
 {
+    const std::size_t limit = NameLimit(directory);
     for (int attempt = 0;; ++attempt) {
-        std::string path = directory + TemporaryName();
+        std::string path = directory + TemporaryName(standsFor, limit);
         int fd;
         do {
-            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         } while (fd < 0 && errno == EINTR);
         if (fd >= 0) {
             File f(fd, std::move(path));
@@ -296,6 +341,48 @@ void File::AdviseSequential() noexcept
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(handle_, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
+}
+
+void File::StartWriteBack(std::uint64_t offset, std::uint64_t length) noexcept
+{
+#ifdef __linux__
+    // Only a hint: a failure shows at the flush that follows.
+    ::sync_file_range(handle_, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+#else
+    (void)offset, (void)length;
+#endif
+}
+
+void File::Flush()
+{
+    int rc;
+    do {
+#if defined(__linux__)
+        rc = ::fdatasync(handle_);
+#else
+        rc = ::fsync(handle_);
+#endif
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0)
+        throw FileError(LastError(), FileAction::Flush, label_);
+}
+
+std::uint32_t File::Mode() const
+{
+    struct stat st;
+    if (::fstat(handle_, &st) != 0)
+        throw FileError(LastError(), FileAction::Inspect, label_);
+    return static_cast<std::uint32_t>(st.st_mode & 07777);
+}
+
+void File::SetMode(std::uint32_t mode)
+{
+    int rc;
+    do {
+        rc = ::fchmod(handle_, static_cast<mode_t>(mode));
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0)
+        throw FileError(LastError(), FileAction::Write, label_);
 }
 
 File::KernelCopy File::CopyTo(std::uint64_t offset, File& to, std::uint64_t toOffset, std::size_t size)
@@ -377,9 +464,81 @@ std::optional<FreeSpace> FreeSpaceIn(const std::string& directory) noexcept
 #endif
 }
 
+std::filesystem::path FsPath(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+#ifdef _WIN32
+
+std::uint32_t CreationMode(std::uint32_t sourceMode)
+{
+    return sourceMode;
+}
+
+void FlushFile(const std::string& path)
+{
+    HANDLE h = ::CreateFileW(FsPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        throw FileError(LastError(), FileAction::Flush, path);
+    const bool ok = ::FlushFileBuffers(h) != 0;
+    const std::error_code error = LastError();
+    ::CloseHandle(h);
+    if (!ok)
+        throw FileError(error, FileAction::Flush, path);
+}
+
+// Renames are written through (MOVEFILE_WRITE_THROUGH). A folder's own
+// entries can be flushed on NTFS, through a handle to the folder; where the
+// file system or the folder's rights do not allow it, the renames stand
+// all the same, as on Linux file systems that cannot flush a folder.
+void FlushDirectory(const std::string& directory)
+{
+    const HANDLE h = ::CreateFileW(FsPath(directory.empty() ? std::string(".") : directory).c_str(),
+                                   GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    ::FlushFileBuffers(h);
+    ::CloseHandle(h);
+}
+
+void CheckReplaceable(const std::string& path)
+{
+    const auto native = FsPath(path);
+    for (int attempt = 1;; ++attempt) {
+        // What a rename or a removal will ask for: the right to delete,
+        // which a program holding the file without sharing it refuses.
+        const HANDLE h = ::CreateFileW(native.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                       nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(h);
+            return;
+        }
+        const DWORD code = ::GetLastError();
+        // Anything else (no such file, a read-only file) is for the
+        // rename or the removal to handle or report.
+        if (code != ERROR_SHARING_VIOLATION)
+            return;
+        if (attempt >= kRenameAttempts)
+            throw FileError(std::error_code(static_cast<int>(code), std::system_category()), FileAction::Rename,
+                            path);
+        ::Sleep(kRenameRetryMs);
+    }
+}
+
+bool NameFits(const std::string& directory, const std::string& name)
+{
+    const int units = ::MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+    return units > 0 && static_cast<std::size_t>(units) <= NameLimit(directory);
+}
+
 void RenameReplace(const std::string& source, const std::string& target)
 {
-#ifdef _WIN32
     const auto from = FsPath(source);
     const auto to = FsPath(target);
     // A read-only file is replaced, as elsewhere, where the folder's rights
@@ -413,13 +572,121 @@ void RenameReplace(const std::string& source, const std::string& target)
             code = ERROR_SHARING_VIOLATION;
     }
     throw FileError(std::error_code(static_cast<int>(code), std::system_category()), FileAction::Rename, target);
-#else
-    std::error_code ec;
-    std::filesystem::rename(FsPath(source), FsPath(target), ec);
-    if (ec)
-        throw FileError(ec, FileAction::Rename, target);
-#endif
 }
+
+void Remove(const std::string& path)
+{
+    const auto native = FsPath(path);
+    // A read-only file goes like any other, as with unlink().
+    const DWORD attributes = ::GetFileAttributesW(native.c_str());
+    const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+                          !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (readOnly)
+        ::SetFileAttributesW(native.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    if (!::DeleteFileW(native.c_str())) {
+        const DWORD code = ::GetLastError();
+        if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
+            if (readOnly)
+                ::SetFileAttributesW(native.c_str(), attributes);
+            throw FileError(std::error_code(static_cast<int>(code), std::system_category()), FileAction::Remove,
+                            path);
+        }
+    }
+}
+
+#else
+
+namespace {
+
+// The umask without changing it, where /proc tells; otherwise read by
+// setting it and putting it back.
+mode_t ProcessUmask()
+{
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned value = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &value) == 1;
+        std::fclose(status);
+        if (found)
+            return static_cast<mode_t>(value);
+    }
+    const mode_t old = ::umask(022);
+    ::umask(old);
+    return old;
+}
+
+int OpenForSync(const std::string& path, int flags)
+{
+    int fd;
+    do {
+        fd = ::open(path.empty() ? "." : path.c_str(), flags | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+void SyncDescriptor(int fd, bool dataOnly, const std::string& label)
+{
+    int rc;
+    do {
+#if defined(__linux__)
+        rc = dataOnly ? ::fdatasync(fd) : ::fsync(fd);
+#else
+        (void)dataOnly;
+        rc = ::fsync(fd);
+#endif
+    } while (rc != 0 && errno == EINTR);
+    const std::error_code error = LastError();
+    ::close(fd);
+    // Some file systems cannot flush a folder; their renames stand anyway.
+    if (rc != 0 && !(error == std::errc::invalid_argument || error == std::errc::operation_not_supported))
+        throw FileError(error, FileAction::Flush, label);
+}
+
+} // namespace
+
+std::uint32_t CreationMode(std::uint32_t sourceMode)
+{
+    return sourceMode & 0777 & ~static_cast<std::uint32_t>(ProcessUmask());
+}
+
+void FlushFile(const std::string& path)
+{
+    const int fd = OpenForSync(path, O_RDONLY);
+    if (fd < 0)
+        throw FileError(LastError(), FileAction::Flush, path);
+    SyncDescriptor(fd, true, path);
+}
+
+void FlushDirectory(const std::string& directory)
+{
+    const int fd = OpenForSync(directory, O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        throw FileError(LastError(), FileAction::Flush, directory.empty() ? std::string(".") : directory);
+    SyncDescriptor(fd, false, directory.empty() ? std::string(".") : directory);
+}
+
+bool NameFits(const std::string& directory, const std::string& name)
+{
+    return name.size() <= NameLimit(directory);
+}
+
+void RenameReplace(const std::string& source, const std::string& target)
+{
+    if (::rename(source.c_str(), target.c_str()) != 0)
+        throw FileError(LastError(), FileAction::Rename, target);
+}
+
+void CheckReplaceable(const std::string&) {}
+
+void Remove(const std::string& path)
+{
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        throw FileError(LastError(), FileAction::Remove, path);
+}
+
+#endif
 
 void RemoveQuietly(const std::string& path) noexcept
 {

@@ -5,10 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 namespace Fonctions {
+
+// UTF-8 text to a path the platform's calls accept (wide on Windows).
+std::filesystem::path FsPath(const std::string& utf8);
 
 class File {
 public:
@@ -16,10 +20,11 @@ public:
     // a folder, a device, a pipe) is refused without being created.
     static File OpenRead(const std::string& path);
 
-    // Creates a new file with a name of its own choosing in directory
-    // ("" for the current one), never replacing anything. The file stands
-    // in for standsFor (the part or output it becomes): errors, the failed
-    // creation included, name that one.
+    // Creates a new file in directory ("" for the current one), never
+    // replacing anything, readable by its owner alone. It stands in for
+    // standsFor (the part or output it becomes): its name says so
+    // (".film.002.k3Xa9Q.tmp", so that one left by a crash explains
+    // itself), and errors, the failed creation included, name standsFor.
     static File CreateTemporary(const std::string& directory, const std::string& standsFor);
 
     File(File&& other) noexcept;
@@ -45,6 +50,19 @@ public:
 
     // Tells the system the file will be read or written front to back.
     void AdviseSequential() noexcept;
+
+    // Asks the system to start writing these bytes to the disk now,
+    // without waiting for it, so that the disk works while the next bytes
+    // are copied and a later flush finds little left to do.
+    void StartWriteBack(std::uint64_t offset, std::uint64_t length) noexcept;
+
+    // Waits until the file's data (and what is needed to read it back) is
+    // on the disk.
+    void Flush();
+
+    // Permission bits (0777 and below; 0 where the system has none).
+    std::uint32_t Mode() const;
+    void SetMode(std::uint32_t mode);
 
     // What the in-kernel copy made of one request.
     struct KernelCopy {
@@ -88,8 +106,32 @@ struct FreeSpace {
 };
 std::optional<FreeSpace> FreeSpaceIn(const std::string& directory) noexcept;
 
-// Moves source over target, replacing a file already there.
+// The mode a new file gets from a source of sourceMode: its permission
+// bits less the process's umask, as cp without -p.
+std::uint32_t CreationMode(std::uint32_t sourceMode);
+
+// Waits until the file at path is on the disk (see File::Flush).
+void FlushFile(const std::string& path);
+
+// Waits until the entries of directory ("" for the current one) are on the
+// disk: names created, renamed or removed there survive a power cut.
+void FlushDirectory(const std::string& directory);
+
+// Whether a file called name fits the file system that holds directory.
+bool NameFits(const std::string& directory, const std::string& name);
+
+// Throws, naming path, when the file there cannot be replaced or removed
+// now: on Windows, another program holds it open without allowing that
+// (after waiting half a second for one that lets go). Says nothing where a
+// rename always can, and of a missing file.
+void CheckReplaceable(const std::string& path);
+
+// Moves source over target, replacing a file already there (read-only
+// included).
 void RenameReplace(const std::string& source, const std::string& target);
+
+// Removes a file; one already gone is no error.
+void Remove(const std::string& path);
 
 // Removes a file if it is there; for clean-up paths, so never throws.
 void RemoveQuietly(const std::string& path) noexcept;

@@ -25,6 +25,7 @@ const char* ActionText(FileAction action)
     case FileAction::Rename: return "Impossible d'écrire";
     case FileAction::Remove: return "Impossible de supprimer";
     case FileAction::Inspect: return "Impossible d'examiner";
+    case FileAction::Flush: return "Impossible d'enregistrer sur le disque";
     }
     return "Erreur sur";
 }
@@ -165,13 +166,9 @@ Reason Describe(std::error_code e)
 EngineError FileError(std::error_code error, FileAction action, const std::string& path)
 {
     Reason r = Describe(error);
-    return EngineError(r.kind, std::string(ActionText(action)) + " « " + path + " » : " + r.text + ".",
-                       path);
-}
-
-std::filesystem::path FsPath(const std::string& utf8)
-{
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+    // The name as every message shows it: control characters escaped.
+    return EngineError(r.kind,
+                       std::string(ActionText(action)) + " « " + Printable(path) + " » : " + r.text + ".", path);
 }
 
 } // namespace Fonctions

@@ -4,17 +4,13 @@
 
 #include "fonctions.h"
 
-#include <filesystem>
 #include <string>
 #include <system_error>
 
 namespace Fonctions {
 
-enum class FileAction { Open, Create, Read, Write, Close, Rename, Remove, Inspect };
+enum class FileAction { Open, Create, Read, Write, Close, Rename, Remove, Inspect, Flush };
 
 EngineError FileError(std::error_code error, FileAction action, const std::string& path);
-
-// UTF-8 text to a path the platform's calls accept (wide on Windows).
-std::filesystem::path FsPath(const std::string& utf8);
 
 } // namespace Fonctions

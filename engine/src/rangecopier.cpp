@@ -36,11 +36,6 @@ RangeCopier::~RangeCopier()
     helper_.join();
 }
 
-CopyTally RangeCopier::Run(const Job& job, const std::function<void(std::uint64_t)>& afterChunk)
-{
-    return CopyRange(*job.from, job.fromOffset, *job.to, job.toOffset, job.length, buffer_, afterChunk);
-}
-
 void RangeCopier::Work()
 {
     std::unique_lock lock(mutex_);
@@ -48,12 +43,12 @@ void RangeCopier::Work()
         wake_.wait(lock, [this] { return hasJob_ || quit_; });
         if (quit_)
             return;
-        const Job job = job_;
+        const Job job = std::move(job_);
         lock.unlock();
         CopyTally tally;
         std::exception_ptr error;
         try {
-            tally = Run(job, [this](std::uint64_t bytes) {
+            tally = job([this](std::uint64_t bytes) {
                 moved_.fetch_add(bytes, std::memory_order_relaxed);
                 if (cancel_.load(std::memory_order_relaxed))
                     throw Cancelled{};
@@ -74,15 +69,29 @@ void RangeCopier::Work()
 CopyTally RangeCopier::Copy(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
                             std::uint64_t length)
 {
-    const Job job{&from, fromOffset, &to, toOffset, length};
+    return Hand([&](const std::function<void(std::uint64_t)>& afterChunk) {
+        return CopyRange(from, fromOffset, to, toOffset, length, buffer_, afterChunk);
+    });
+}
+
+void RangeCopier::Run(const std::function<void(const std::function<void()>& checkpoint)>& work)
+{
+    Hand([&](const std::function<void(std::uint64_t)>& afterChunk) {
+        work([&] { afterChunk(0); });
+        return CopyTally{};
+    });
+}
+
+CopyTally RangeCopier::Hand(Job job)
+{
     if (!helper_.joinable())
-        return Run(job, [this](std::uint64_t bytes) { pacer_.Advance(bytes); });
+        return job([this](std::uint64_t bytes) { pacer_.Advance(bytes); });
 
     moved_.store(0);
     cancel_.store(false);
     {
         std::lock_guard lock(mutex_);
-        job_ = job;
+        job_ = std::move(job);
         hasJob_ = true;
         jobDone_ = false;
         error_ = nullptr;

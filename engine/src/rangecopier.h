@@ -34,17 +34,18 @@ public:
     CopyTally Copy(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
                    std::uint64_t length);
 
+    // Runs work (flushes, say) on the helper while the host is paced from
+    // here. Work calls checkpoint() between its steps: after a cancel, that
+    // call stops it (by an exception work must let through).
+    void Run(const std::function<void(const std::function<void()>& checkpoint)>& work);
+
 private:
-    struct Job {
-        File* from;
-        std::uint64_t fromOffset;
-        File* to;
-        std::uint64_t toOffset;
-        std::uint64_t length;
-    };
+    // What the helper runs; it reports moved bytes to afterChunk, which
+    // may throw to stop it.
+    using Job = std::function<CopyTally(const std::function<void(std::uint64_t)>& afterChunk)>;
 
     void Work();
-    CopyTally Run(const Job& job, const std::function<void(std::uint64_t)>& afterChunk);
+    CopyTally Hand(Job job);
 
     EventPacer& pacer_;
     std::vector<char> buffer_; // only if the kernel cannot copy by itself
@@ -55,7 +56,7 @@ private:
     bool hasJob_ = false;
     bool jobDone_ = false;
     bool quit_ = false;
-    Job job_{};
+    Job job_;
     CopyTally tally_;
     std::exception_ptr error_;
     std::atomic<std::uint64_t> moved_{0};

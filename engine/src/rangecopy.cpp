@@ -88,6 +88,8 @@ CopyTally CopyRange(File& from, std::uint64_t fromOffset, File& to, std::uint64_
             tally.buffered += moved;
         }
         chunk = NextChunk(chunk, moved, Clock::now() - start);
+        // The disk writes this chunk while the next one is copied.
+        to.StartWriteBack(toOffset, moved);
         fromOffset += moved;
         toOffset += moved;
         length -= moved;

@@ -2,6 +2,7 @@
 
 #include "file.h"
 #include "fonctions.h"
+#include "setnames.h"
 
 #include <algorithm>
 
@@ -17,36 +18,44 @@ std::uint64_t RoundUp(std::uint64_t bytes, std::uint64_t unit)
 // 1048584 -> "1 024 Ko" (rounded up), the unit the user chose sizes in.
 std::string Kilobytes(std::uint64_t bytes)
 {
-    std::string digits = std::to_string((bytes + 1023) / 1024);
-    for (auto i = static_cast<std::ptrdiff_t>(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(static_cast<std::size_t>(i), " ");
-    return digits + " Ko";
+    const std::string digits = std::to_string((bytes + 1023) / 1024);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ' ';
+        out += digits[i];
+    }
+    return out + " Ko";
+}
+
+// Rounded up, so that freeing that much is always enough.
+std::string Megabytes(std::uint64_t bytes)
+{
+    return std::to_string((bytes + (1u << 20) - 1) >> 20) + " Mo";
 }
 
 } // namespace
 
-void CheckRoom(const std::string& directory, const std::vector<PlannedFile>& files)
+void CheckRoom(const std::string& directory, const std::vector<PlannedFile>& files, const std::string& older)
 {
     const auto space = FreeSpaceIn(directory);
     if (!space)
         return;
-    // While file k is filled, files before it have replaced their
-    // namesakes and its own namesake still stands.
-    std::int64_t settled = 0;
-    std::int64_t peak = 0;
+    std::uint64_t need = 0;
+    std::uint64_t freed = 0;
     for (const auto& f : files) {
-        const auto size = static_cast<std::int64_t>(RoundUp(f.size, space->blockSize));
-        peak = std::max(peak, settled + size);
-        settled += size - static_cast<std::int64_t>(RoundUp(f.replaced, space->blockSize));
+        need += RoundUp(f.size, space->blockSize);
+        freed += RoundUp(f.replaced, space->blockSize);
     }
-    const auto need = static_cast<std::uint64_t>(std::max<std::int64_t>(peak, 0));
-    if (need > space->available) {
-        const std::string where = directory.empty() ? std::string(".") : directory;
-        throw EngineError(ErrorKind::DiskFull,
-                          "Place insuffisante dans « " + where + " » : il faut " + Kilobytes(need) +
-                              ", il reste " + Kilobytes(space->available) + ".",
-                          where);
-    }
+    if (need <= space->available)
+        return;
+    const std::string where = directory.empty() ? std::string(".") : directory;
+    std::string text = "Place insuffisante dans " + Quoted(where) + " : il faut " + Kilobytes(need) + ", il reste " +
+                       Kilobytes(space->available) + ".";
+    if (freed > 0 && need - freed <= space->available)
+        text += " Libérez encore " + Megabytes(need - space->available) + ", ou supprimez d'abord " + older +
+                " : le nouveau est écrit entier à côté de l'ancien avant de le remplacer.";
+    throw EngineError(ErrorKind::DiskFull, text, where);
 }
 
 } // namespace Fonctions

@@ -7,6 +7,8 @@
 #include "partset.h"
 #include "rangecopier.h"
 #include "roomcheck.h"
+#include "setnames.h"
+#include "settransaction.h"
 #include "text.h"
 
 #include <algorithm>
@@ -20,110 +22,175 @@ namespace {
 const char* const kSplitDone = "Découpage Terminé. Qorvan Technology ";
 const char* const kSplitTitle = "Qorvan Découper";
 
+namespace fs = std::filesystem;
+
 // Everything the split decided before touching the disk.
 struct SplitPlan {
+    SetNames names;
+    std::string extensionField; // Windows-1252, for the header
     std::uint64_t partBytes = 0;
     std::uint64_t length = 0;
     int partCount = 0;
-    std::string extensionField; // Windows-1252
-    std::vector<std::string> partPaths;
     std::vector<PlannedFile> files;
-    std::string setClaim;
 };
 
-SplitPlan Plan(const std::string& sourcePath, std::int32_t sizeKb, const File& source)
+[[noreturn]] void Refuse(ErrorKind kind, const std::string& text, const std::string& path)
+{
+    throw EngineError(kind, text, path);
+}
+
+// The name gives the base, the header's extension field and the name a
+// join will write: all three must work before any part is written.
+SetNames ReadNames(const std::string& sourcePath, std::string& field1252)
+{
+    SetNames names(sourcePath);
+    if (names.tooShort())
+        Refuse(ErrorKind::InvalidArgument,
+               "Le nom du fichier " + Quoted(names.name()) + " doit compter au moins quatre caractères.", sourcePath);
+    const auto field = Text::ToWindows1252(*Text::DecodeUtf8(names.extensionField()));
+    if (!field)
+        Refuse(ErrorKind::InvalidArgument,
+               "Les trois derniers caractères du nom " + Quoted(names.name()) +
+                   " ne s'écrivent pas dans le jeu de caractères de l'en-tête (Windows-1252).",
+               sourcePath);
+    field1252 = *field;
+    // What the join will read back from the header.
+    PartSet::Header header = PartSet::EncodeHeader(*field, 1);
+    const std::string extension = PartSet::DecodeHeader(header).extension;
+    if (!SafeExtension(extension))
+        Refuse(ErrorKind::InvalidArgument,
+               "Les trois derniers caractères du nom " + Quoted(names.name()) +
+                   " contiennent un caractère de contrôle : le jeu ne pourrait pas être rassemblé. "
+                   "Renommez le fichier avant de le découper.",
+               sourcePath);
+    if (!NameFits(names.directory(), names.OutputName(extension)))
+        Refuse(ErrorKind::InvalidArgument,
+               "Le nom " + Quoted(names.name()) + " est trop long : le fichier rassemblé " +
+                   Quoted(names.OutputName(extension)) +
+                   " dépasserait la longueur de nom permise. Raccourcissez-le avant de le découper.",
+               sourcePath);
+    return names;
+}
+
+void CheckPartSize(const std::string& sourcePath, std::int32_t sizeKb)
+{
+    if (sizeKb < 1)
+        Refuse(ErrorKind::InvalidArgument,
+               "Impossible de découper " + Quoted(sourcePath) +
+                   " : la taille des parties doit être d'au moins 1 Ko (demandé : " + std::to_string(sizeKb) +
+                   " Ko).",
+               sourcePath);
+    if (sizeKb > PartSet::kMaxPartSizeKb)
+        Refuse(ErrorKind::Overflow,
+               "Impossible de découper " + Quoted(sourcePath) +
+                   " : la taille des parties ne peut dépasser 2097151 Ko (demandé : " + std::to_string(sizeKb) +
+                   " Ko).",
+               sourcePath);
+}
+
+int CountParts(const std::string& sourcePath, std::uint64_t length, std::uint64_t partBytes)
 {
     using namespace PartSet;
-    SplitPlan plan;
-    const std::string name = SplitPath(sourcePath, true);
-    const std::string dir = SplitPath(sourcePath, false);
+    const std::uint64_t count = (length + partBytes - 1) / partBytes;
+    if (count <= static_cast<std::uint64_t>(kMaxParts))
+        return static_cast<int>(count);
+    const std::uint64_t perPart = kMaxParts * kKilobyte;
+    const std::uint64_t minKb = (length + perPart - 1) / perPart;
+    if (minKb > static_cast<std::uint64_t>(kMaxPartSizeKb))
+        Refuse(ErrorKind::InvalidArgument,
+               "Le fichier " + Quoted(sourcePath) +
+                   " est trop volumineux : même avec des parties de 2097151 Ko, il en faudrait plus de 999.",
+               sourcePath);
+    Refuse(ErrorKind::InvalidArgument,
+           "Le fichier " + Quoted(sourcePath) + " demanderait " + std::to_string(count) +
+               " parties, et un jeu en compte au plus 999 : choisissez une taille d'au moins " +
+               std::to_string(minKb) + " Ko.",
+           sourcePath);
+}
 
-    const auto chars = Text::DecodeUtf8(name);
-    if (!chars)
-        throw EngineError(ErrorKind::InvalidArgument,
-                     "Le nom du fichier « " + sourcePath + " » n'est pas un texte UTF-8 valide.", sourcePath);
-    if (chars->size() < kSuffixChars)
-        throw EngineError(ErrorKind::InvalidArgument,
-                     "Le nom du fichier « " + name + " » doit compter au moins quatre caractères.", sourcePath);
-    if (sizeKb < 1)
-        throw EngineError(ErrorKind::InvalidArgument,
-                     "Impossible de découper « " + sourcePath +
-                         " » : la taille des parties doit être d'au moins 1 Ko (demandé : " +
-                         std::to_string(sizeKb) + " Ko).",
-                     sourcePath);
-    if (sizeKb > kMaxPartSizeKb)
-        throw EngineError(ErrorKind::Overflow,
-                     "Impossible de découper « " + sourcePath +
-                         " » : la taille des parties ne peut dépasser 2097151 Ko (demandé : " +
-                         std::to_string(sizeKb) + " Ko).",
-                     sourcePath);
-
-    const std::u32string_view all(*chars);
-    const std::string base = Text::EncodeUtf8(all.substr(0, all.size() - kSuffixChars));
-    const auto field = Text::ToWindows1252(all.substr(all.size() - kExtensionSize));
-    if (!field)
-        throw EngineError(ErrorKind::InvalidArgument,
-                     "Les trois derniers caractères du nom « " + name +
-                         " » ne s'écrivent pas dans le jeu de caractères de l'en-tête (Windows-1252).",
-                     sourcePath);
-    plan.extensionField = *field;
-    plan.setClaim = SetClaim(dir, base);
-
-    plan.length = source.Size();
-    plan.partBytes = static_cast<std::uint64_t>(sizeKb) * kKilobyte;
-    const std::uint64_t count = (plan.length + plan.partBytes - 1) / plan.partBytes;
-    if (count > static_cast<std::uint64_t>(kMaxParts)) {
-        const std::uint64_t perPart = kMaxParts * kKilobyte;
-        const std::uint64_t minKb = (plan.length + perPart - 1) / perPart;
-        if (minKb > static_cast<std::uint64_t>(kMaxPartSizeKb))
-            throw EngineError(ErrorKind::InvalidArgument,
-                         "Le fichier « " + sourcePath +
-                             " » est trop volumineux : même avec des parties de 2097151 Ko, il en faudrait plus "
-                             "de 999.",
-                         sourcePath);
-        throw EngineError(ErrorKind::InvalidArgument,
-                     "Le fichier « " + sourcePath + " » demanderait " + std::to_string(count) +
-                         " parties, et un jeu en compte au plus 999 : choisissez une taille d'au moins " +
-                         std::to_string(minKb) + " Ko.",
-                     sourcePath);
-    }
-    plan.partCount = static_cast<int>(count);
-
-    // No part may land on the source, whether by name (x.001 is its own
-    // first part) or through a link; nor on a folder.
+// A source named like a part (film.003) is cut into parts of the same
+// base (film.001, ...). When that is its own name, or when a first part of
+// that base with a readable header stands beside it (the source belongs to
+// that set, current or older), the split would destroy the very set the
+// user holds it from: refused.
+void RefuseSetOfItsOwn(const SetNames& names, int partCount)
+{
+    const std::string& name = names.name();
+    const std::string tail = name.substr(name.size() - PartSet::kSuffixChars);
+    if (tail[0] != '.' || !std::all_of(tail.begin() + 1, tail.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return;
+    const int k = std::stoi(tail.substr(1));
+    if (k < 1)
+        return;
+    if (k <= partCount)
+        Refuse(ErrorKind::InvalidArgument,
+               "Le fichier " + Quoted(names.path()) + " porte le nom de sa propre partie " + std::to_string(k) +
+                   " : renommez-le avant de le découper.",
+               names.path());
+    const std::string first = names.Part(1);
     std::error_code ec;
+    if (!fs::is_regular_file(fs::status(FsPath(first), ec)))
+        return;
+    std::optional<int> count;
+    try {
+        File f = File::OpenRead(first);
+        PartSet::Header header{};
+        if (f.ReadAt(0, reinterpret_cast<char*>(header.data()), header.size()) == header.size())
+            count = PartSet::ParseCount(header);
+    } catch (const EngineError&) {
+        return; // unreadable: not a set anybody can join
+    }
+    if (count)
+        Refuse(ErrorKind::InvalidArgument,
+               "Le fichier " + Quoted(names.name()) + " est la partie " + std::to_string(k) + " du jeu " +
+                   Quoted(first) + " : le découper remplacerait les parties de ce jeu. "
+                   "Renommez-le avant de le découper.",
+               names.path());
+}
+
+// What stands at each part's name now: no folder, not the source through a
+// link; and the room an older part would give back.
+std::vector<PlannedFile> ProbePartNames(const SplitPlan& plan, const std::string& sourcePath)
+{
+    std::vector<PlannedFile> files;
     for (int k = 1; k <= plan.partCount; ++k) {
-        std::string partName = base + PartSuffix(k);
-        std::string partPath = dir + partName;
-        if (partName == name)
-            throw EngineError(ErrorKind::InvalidArgument,
-                         "Le fichier « " + sourcePath + " » porte le nom de sa propre partie " +
-                             std::to_string(k) + " : renommez-le avant de le découper.",
-                         sourcePath);
+        const std::string partPath = plan.names.Part(k);
         const auto fsPart = FsPath(partPath);
-        const auto status = std::filesystem::symlink_status(fsPart, ec);
+        std::error_code ec;
+        const auto status = fs::symlink_status(fsPart, ec);
         if (ec && ec != std::errc::no_such_file_or_directory)
             throw FileError(ec, FileAction::Inspect, partPath);
         std::uint64_t replaced = 0;
-        if (std::filesystem::exists(status)) {
-            // An older part gives its room back once the new one replaces it.
-            if (std::filesystem::is_regular_file(status) && std::filesystem::hard_link_count(fsPart, ec) == 1) {
-                replaced = std::filesystem::file_size(fsPart, ec);
+        if (fs::exists(status)) {
+            if (fs::is_regular_file(status) && fs::hard_link_count(fsPart, ec) == 1) {
+                replaced = fs::file_size(fsPart, ec);
                 if (ec)
                     replaced = 0;
             }
-            if (std::filesystem::is_directory(std::filesystem::status(fsPart, ec)))
-                throw EngineError(ErrorKind::InvalidArgument,
-                             "La partie « " + partPath + " » ne peut être écrite : un dossier porte ce nom.",
-                             partPath);
-            if (std::filesystem::equivalent(fsPart, FsPath(sourcePath), ec))
-                throw EngineError(ErrorKind::InvalidArgument,
-                             "La partie « " + partPath + " » désigne le fichier source lui-même.", partPath);
+            if (fs::is_directory(fs::status(fsPart, ec)))
+                Refuse(ErrorKind::InvalidArgument,
+                       "La partie " + Quoted(partPath) + " ne peut être écrite : un dossier porte ce nom.", partPath);
+            if (fs::equivalent(fsPart, FsPath(sourcePath), ec))
+                Refuse(ErrorKind::InvalidArgument,
+                       "La partie " + Quoted(partPath) + " désigne le fichier source lui-même.", partPath);
         }
         const std::uint64_t share = std::min(plan.partBytes, plan.length - (k - 1) * plan.partBytes);
-        plan.files.push_back({k == 1 ? share + kHeaderSize : share, replaced});
-        plan.partPaths.push_back(std::move(partPath));
+        files.push_back({k == 1 ? share + PartSet::kHeaderSize : share, replaced});
     }
+    return files;
+}
+
+SplitPlan Plan(const std::string& sourcePath, std::int32_t sizeKb, const File& source)
+{
+    std::string field;
+    SetNames names = ReadNames(sourcePath, field);
+    CheckPartSize(sourcePath, sizeKb);
+    SplitPlan plan{std::move(names), std::move(field), 0, 0, 0, {}};
+    plan.length = source.Size();
+    plan.partBytes = static_cast<std::uint64_t>(sizeKb) * PartSet::kKilobyte;
+    plan.partCount = CountParts(sourcePath, plan.length, plan.partBytes);
+    RefuseSetOfItsOwn(plan.names, plan.partCount);
+    plan.files = ProbePartNames(plan, sourcePath);
     return plan;
 }
 
@@ -137,48 +204,42 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
         return; // nothing to cut; the user's empty file stays
 
     const SplitPlan plan = Plan(sourcePath, sizeKb, source);
-    const BusyFiles busy({sourcePath, plan.setClaim});
+    const BusyFiles busy({sourcePath, plan.names.Claim()});
     source.AdviseSequential();
+    const std::string& dir = plan.names.directory();
+    CheckRoom(dir, plan.files, "l'ancien jeu " + Quoted(plan.names.Part(1)));
+    const std::uint32_t mode = CreationMode(source.Mode());
 
-    const std::string dir = SplitPath(sourcePath, false);
-    CheckRoom(dir, plan.files);
     EventPacer pacer(host, plan.length, plan.partCount);
     RangeCopier copier(pacer);
-    std::vector<std::string> written;
-    std::string pending; // the temporary file being filled, if any
-
-    try {
-        for (int k = 1; k <= plan.partCount; ++k) {
-            pacer.PartStart();
-            const std::uint64_t offset = static_cast<std::uint64_t>(k - 1) * plan.partBytes;
-            const std::uint64_t share = std::min(plan.partBytes, plan.length - offset);
-            {
-                // Each part is filled under a temporary name and appears
-                // complete, replacing whatever had its name.
-                File part = File::CreateTemporary(dir, plan.partPaths[k - 1]);
-                pending = part.path();
-                std::uint64_t at = 0;
-                if (k == 1) {
-                    const auto header = PartSet::EncodeHeader(plan.extensionField, plan.partCount);
-                    part.WriteAt(0, reinterpret_cast<const char*>(header.data()), header.size());
-                    at = header.size();
-                }
-                copier.Copy(source, offset, part, at, share);
-                part.Close();
-            }
-            RenameReplace(pending, plan.partPaths[k - 1]);
-            pending.clear();
-            written.push_back(plan.partPaths[k - 1]);
+    // Every part is written beside the older set, which stays whole until
+    // the new one is complete and on the disk.
+    SetTransaction set(dir);
+    set.RemoveFirst(plan.names.Part(1));
+    EngineResult result;
+    for (int k = 1; k <= plan.partCount; ++k) {
+        pacer.PartStart();
+        const std::uint64_t offset = static_cast<std::uint64_t>(k - 1) * plan.partBytes;
+        const std::uint64_t share = std::min(plan.partBytes, plan.length - offset);
+        File part = set.Create(plan.names.Part(k));
+        std::uint64_t at = 0;
+        if (k == 1) {
+            const auto header = PartSet::EncodeHeader(plan.extensionField, plan.partCount);
+            part.WriteAt(0, reinterpret_cast<const char*>(header.data()), header.size());
+            at = header.size();
         }
-        source.Close();
-    } catch (...) {
-        if (!pending.empty())
-            RemoveQuietly(pending);
-        for (const auto& path : written)
-            RemoveQuietly(path);
-        throw;
+        copier.Copy(source, offset, part, at, share);
+        set.Written(part, mode);
+        result.files.push_back(plan.names.Part(k));
     }
+    copier.Run([&](const std::function<void()>& checkpoint) { set.MakeDurable(checkpoint); });
+    source.Close();
+    pacer.LastCall();
+    set.Commit();
 
+    result.read = {sourcePath};
+    result.dataBytes = plan.length;
+    host.Finished(result);
     host.ShowMessage(kSplitDone, kSplitTitle);
 }
 

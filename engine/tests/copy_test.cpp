@@ -2,7 +2,6 @@
 // kernel declines (other systems, other file systems, odd files).
 #include "engine_fixture.h"
 #include "file.h"
-#include "fileerror.h"
 #include "fonctions.h"
 #include "rangecopy.h"
 #include "recording_host.h"

@@ -1,6 +1,6 @@
 #include "engine_fixture.h"
 
-#include "fileerror.h"
+#include "file.h"
 #include "fonctions.h"
 
 #include <cstdlib>
@@ -44,9 +44,23 @@ void EngineFixture::SetUp()
 #endif
 }
 
+void EngineFixture::Reset() const
+{
+#ifdef _WIN32
+    for (const auto& entry : fs::recursive_directory_iterator(FsPath(dir_)))
+        fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
+#endif
+    for (const auto& entry : fs::directory_iterator(FsPath(dir_)))
+        fs::remove_all(entry.path());
+}
+
 void EngineFixture::TearDown()
 {
     std::error_code ec;
+#ifdef _WIN32
+    for (const auto& entry : fs::recursive_directory_iterator(FsPath(dir_), ec))
+        fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ec);
+#endif
     fs::remove_all(FsPath(dir_), ec);
 }
 
@@ -82,6 +96,14 @@ std::map<std::string, std::string> EngineFixture::Snapshot() const
         const std::string name = Utf8(entry.path().filename());
         result[name] = entry.is_directory() ? "<dir>" : Read(name);
     }
+    return result;
+}
+
+std::map<std::string, unsigned> EngineFixture::Modes() const
+{
+    std::map<std::string, unsigned> result;
+    for (const auto& entry : fs::directory_iterator(FsPath(dir_)))
+        result[Utf8(entry.path().filename())] = static_cast<unsigned>(entry.symlink_status().permissions());
     return result;
 }
 

@@ -1,5 +1,5 @@
 #include "engine_fixture.h"
-#include "fileerror.h"
+#include "file.h"
 #include "fonctions.h"
 #include "recording_host.h"
 
@@ -40,7 +40,8 @@ protected:
             EXPECT_EQ(e.kind(), kind) << e.what();
             EXPECT_NE(std::string(e.what()).find(mentions), std::string::npos) << e.what();
             ASSERT_FALSE(e.path().empty()) << e.what();
-            EXPECT_NE(std::string(e.what()).find(SplitPath(e.path(), true)), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(Printable(SplitPath(e.path(), true))), std::string::npos)
+                << e.what();
         }
         EXPECT_EQ(Snapshot(), before);
         EXPECT_TRUE(host.messages.empty());
@@ -187,11 +188,16 @@ TEST_F(JoinTest, DamagedOrIncompleteSetsAreRefused)
     }
 }
 
-TEST_F(JoinTest, NamesTooShortOrMissingFirstPart)
+TEST_F(JoinTest, NamesRefusedUpFront)
 {
     Write("001", "avi  001data");
     ExpectRefused("001", ErrorKind::InvalidArgument, "001");
     ExpectRefused("absent.001", ErrorKind::FileNotFound, "absent.001");
+    // x...x_Qorvan.avi would not fit where x...x.001 does: refused before
+    // anything is copied.
+    const std::string longName = std::string(247, 'x') + ".001";
+    Write(longName, "avi  001data");
+    ExpectRefused(longName, ErrorKind::InvalidArgument, "_Qorvan.avi");
 }
 
 TEST_F(JoinTest, ExistingOutputSurvivesAFailedJoin)

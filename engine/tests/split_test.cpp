@@ -154,6 +154,7 @@ TEST_F(SplitTest, RefusalsLeaveTheDirectoryAsItWas)
         const char* mentions;
     };
     const std::string small = RandomBytes(5000, 9);
+    const std::string longName = std::string(251, 'n') + ".avi"; // 255 bytes, the usual limit
     const Case cases[] = {
         {"missing source", [] {}, "absent.avi", 1400, ErrorKind::FileNotFound, "absent.avi"},
         {"size 0", [&] { Write("film.avi", small); }, "film.avi", 0, ErrorKind::InvalidArgument, "1 Ko"},
@@ -184,6 +185,29 @@ TEST_F(SplitTest, RefusalsLeaveTheDirectoryAsItWas)
          "film.avi", 1, ErrorKind::InvalidArgument, "film.002"},
         {"source is a folder", [&] { fs::create_directory(Path("dossier.avi")); }, "dossier.avi", 1,
          ErrorKind::InvalidArgument, "dossier.avi"},
+#ifndef _WIN32
+        // The join could never give the extension back. (Windows allows no
+        // control character in a file name at all.)
+        {"a tab in the extension field", [&] { Write("film.a\tv", small); }, "film.a\tv", 1,
+         ErrorKind::InvalidArgument, "film.a\\x09v"},
+        {"a line feed in the extension field", [&] { Write("film.av\n", small); }, "film.av\n", 1,
+         ErrorKind::InvalidArgument, "\\x0A"},
+        {"0x01 in the extension field", [&] { Write("film.\x01vi", small); }, "film.\x01vi", 1,
+         ErrorKind::InvalidArgument, "\\x01"},
+#endif
+        {"DEL in the extension field", [&] { Write("film.av\x7F", small); }, "film.av\x7F", 1,
+         ErrorKind::InvalidArgument, "\\x7F"},
+        {"a rebuilt name longer than the system allows", [&] { Write(longName, small); }, longName.c_str(), 1,
+         ErrorKind::InvalidArgument, "_Qorvan.avi"},
+        {"a part of a set it belongs to",
+         [&] {
+             Write("film.avi", small);
+             RecordingHost quiet;
+             SplitFile(Path("film.avi"), 3, quiet);
+             fs::remove(Path("film.avi"));
+             Write("film.003", "a stale third part");
+         },
+         "film.003", 1400, ErrorKind::InvalidArgument, "film.001"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -200,11 +224,29 @@ TEST_F(SplitTest, RefusalsLeaveTheDirectoryAsItWas)
             EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
             // Every refusal says which file it is about.
             ASSERT_FALSE(e.path().empty()) << e.what();
-            EXPECT_NE(std::string(e.what()).find(SplitPath(e.path(), true)), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(Printable(SplitPath(e.path(), true))), std::string::npos)
+                << e.what();
         }
         EXPECT_EQ(Snapshot(), before);
         EXPECT_TRUE(host.messages.empty());
         EXPECT_EQ(host.pumps, 0);
+    }
+}
+
+TEST_F(SplitTest, PartNamedSourcesAreCutWhenNoSetClaimsThem)
+{
+    // No first part beside it, or one that holds no set: an ordinary file.
+    const std::string source = RandomBytes(3000, 12);
+    for (const char* firstPart : {"", "not a set"}) {
+        SCOPED_TRACE(firstPart);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directory(dir_);
+        Write("track.003", source);
+        if (*firstPart)
+            Write("track.001", firstPart);
+        RecordingHost host;
+        SplitFile(Path("track.003"), 1400, host);
+        EXPECT_EQ(Read("track.001"), "003  001" + source);
     }
 }
 

@@ -2,7 +2,6 @@
 // system takes, files held open by other programs, read-only files.
 #include "engine_fixture.h"
 #include "file.h"
-#include "fileerror.h"
 #include "fonctions.h"
 #include "recording_host.h"
 

@@ -1,0 +1,93 @@
+// Preloaded under dererezi by the tests: logs every flush, rename and
+// removal the tool makes, one line per call, to the file named by
+// QORVAN_SYNC_LOG, then lets the call through, after QORVAN_SYNC_DELAY_US
+// microseconds when that is set (a slow disk, so that a signal can be sent
+// in every phase of an operation).
+//   fsync PATH | fdatasync PATH | syncfs PATH | rename FROM TO | unlink PATH
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+template <typename F>
+F Next(const char* name)
+{
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+void Log(const std::string& line)
+{
+    if (const char* delay = ::getenv("QORVAN_SYNC_DELAY_US"))
+        ::usleep(static_cast<useconds_t>(::atoi(delay)));
+    const char* path = ::getenv("QORVAN_SYNC_LOG");
+    if (!path)
+        return;
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const std::string text = line + "\n";
+    const ssize_t w = ::write(fd, text.data(), text.size());
+    (void)w;
+    ::close(fd);
+}
+
+std::string PathOf(int fd)
+{
+    char link[64];
+    char target[PATH_MAX];
+    ::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(link, target, sizeof target - 1);
+    return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string("?");
+}
+
+// Relative names made absolute, as /proc gives them for descriptors.
+std::string Absolute(const char* path)
+{
+    if (path[0] == '/')
+        return path;
+    char cwd[PATH_MAX];
+    return std::string(::getcwd(cwd, sizeof cwd) ? cwd : ".") + "/" + path;
+}
+
+} // namespace
+
+extern "C" {
+
+int fsync(int fd)
+{
+    Log("fsync " + PathOf(fd));
+    return Next<int (*)(int)>("fsync")(fd);
+}
+
+int fdatasync(int fd)
+{
+    Log("fdatasync " + PathOf(fd));
+    return Next<int (*)(int)>("fdatasync")(fd);
+}
+
+int syncfs(int fd)
+{
+    Log("syncfs " + PathOf(fd));
+    return Next<int (*)(int)>("syncfs")(fd);
+}
+
+int rename(const char* from, const char* to)
+{
+    Log("rename " + Absolute(from) + " " + Absolute(to));
+    return Next<int (*)(const char*, const char*)>("rename")(from, to);
+}
+
+int unlink(const char* path)
+{
+    Log("unlink " + Absolute(path));
+    return Next<int (*)(const char*)>("unlink")(path);
+}
+
+} // extern "C"

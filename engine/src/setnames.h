@@ -1,0 +1,55 @@
+// The naming rule of a part set, in one place for the split, the join,
+// the check and their messages.
+//
+// The base name is a file name less its last four characters and the
+// extension field its last three, counted in characters, whatever they are
+// (no dot is looked for). Part k is named directory + base + PartSuffix(k);
+// the join writes directory + base + "_Qorvan." + extension.
+#pragma once
+
+#include <string>
+
+namespace Fonctions {
+
+class SetNames {
+public:
+    // The names around path: a source for the split, a first part for the
+    // join. Throws when its file name is not valid UTF-8; one of fewer than
+    // four characters gives tooShort().
+    explicit SetNames(const std::string& path);
+
+    const std::string& path() const noexcept { return path_; }
+    const std::string& directory() const noexcept { return directory_; }
+    const std::string& name() const noexcept { return name_; }
+    const std::string& base() const noexcept { return base_; }
+    bool tooShort() const noexcept { return tooShort_; }
+    // The last three characters, UTF-8 (the split writes them in the header).
+    const std::string& extensionField() const noexcept { return field_; }
+
+    std::string PartName(int k) const;
+    std::string Part(int k) const { return directory_ + PartName(k); }
+    std::string OutputName(const std::string& extension) const;
+    std::string Output(const std::string& extension) const { return directory_ + OutputName(extension); }
+    // What a running operation claims: the directory and base name stand
+    // for every part, whatever their number.
+    std::string Claim() const { return directory_ + base_ + ".*"; }
+
+private:
+    std::string path_;
+    std::string directory_;
+    std::string name_;
+    std::string base_;
+    std::string field_;
+    bool tooShort_ = false;
+};
+
+// A path or name as messages show it: « film.avi », control characters
+// (escape sequences included) written as \xNN.
+std::string Quoted(const std::string& text);
+
+// Whether a header's extension (UTF-8, trailing blanks gone) can end a file
+// name in the parts' folder: no control character, nothing that leads
+// elsewhere.
+bool SafeExtension(const std::string& extension);
+
+} // namespace Fonctions
