@@ -1,7 +1,11 @@
 // Builds a small part set from fuzzed bytes (header, part lengths and
-// contents, missing parts) and runs the join's check and the join on it.
-// Any outcome may be a refusal; a success must give exactly the data of
-// the parts as the header counts them, and nothing may be left behind.
+// contents, missing parts, and often a side file film.sfv: fuzzed bytes,
+// or the parts' own CRCs with a line dropped, a CRC off by a bit, lines
+// naming other files, a name twice) and runs the join's check, the
+// side-file verification and the join on it. Any outcome may be a
+// refusal; the check and the verification must agree with the join, a
+// success must give exactly the data of the parts as the header counts
+// them, and nothing may be left behind.
 #include "fonctions.h"
 
 #include <cstdint>
@@ -13,6 +17,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 namespace fs = std::filesystem;
 
@@ -84,6 +90,37 @@ std::set<std::string> Listing()
     return names;
 }
 
+// film.sfv from the parts on disk, spoilt as the fuzzed mode byte says.
+std::string SideFile(Input& in, const std::string& dir, int files)
+{
+    const std::uint8_t mode = in.Byte();
+    if (mode & 1)
+        return in.Bytes(static_cast<std::size_t>(in.Byte()) * 4); // anything at all
+    const int dropped = (mode & 2) ? 1 + in.Byte() % files : 0;
+    const int spoilt = (mode & 4) ? 1 + in.Byte() % files : 0;
+    const char* end = (mode & 8) ? "\n" : "\r\n";
+    std::string text = std::string("; fuzz") + end;
+    for (int k = 1; k <= files + 1; ++k) {
+        const std::string name = "film" + Fonctions::PartSuffix(k);
+        const std::string bytes = ReadAll(dir + name);
+        auto crc = ::crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+        if (k == spoilt)
+            crc ^= 1u << (in.Byte() % 32);
+        if (k == dropped)
+            continue;
+        char hex[9];
+        std::snprintf(hex, sizeof hex, (mode & 16) ? "%08lx" : "%08lX", static_cast<unsigned long>(crc));
+        text += name + " " + hex + end;
+    }
+    if (mode & 32)
+        text += std::string("../film.001 00000000") + end + "/etc/passwd 12345678" + end + "film.001/ 0" + end;
+    if (mode & 64)
+        text += text.substr(text.find(end) + std::string(end).size()); // every name twice
+    if (mode & 128)
+        text += in.Bytes(in.Byte() % 24);
+    return text;
+}
+
 void Check(bool ok, const char* what)
 {
     if (!ok) {
@@ -128,6 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         std::ofstream(dir + "film" + Fonctions::PartSuffix(k), std::ios::binary) << bytes;
     }
+    if (flags & 32)
+        std::ofstream(dir + "film.sfv", std::ios::binary) << SideFile(in, dir, files);
     const std::set<std::string> before = Listing();
     const std::string first = dir + "film.001";
 
@@ -140,13 +179,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     QuietHost host;
+    bool verified = false;
+    try {
+        verified = Fonctions::VerifySet(first, host).problems.empty();
+    } catch (const Fonctions::EngineError&) {
+    }
+    Check(Listing() == before, "a verification left something behind");
+
     bool joined = false;
     try {
         Fonctions::JoinFiles(first, host);
         joined = true;
     } catch (const Fonctions::EngineError&) {
     }
-    Check(checked == joined, "the check and the join disagree");
+    // The join refuses exactly what the check or the verification find wrong.
+    Check(joined == (checked && verified), "the check, the verification and the join disagree");
 
     std::set<std::string> after = Listing();
     if (!joined) {

@@ -9,6 +9,7 @@
 #include "menupictures.h"
 #include "messageboxservice.h"
 #include "shellopenservice.h"
+#include "sidefileoption.h"
 #include "sizetext.h"
 
 #include <partset.h>
@@ -57,6 +58,7 @@ Form1::Form1(MessageBoxService& boxes, ShellOpenService& shell, QWidget* parent)
         setFont(designFont);
 
     createButtons();
+    sideFile_ = new SideFileOption(*ui->tool, this);
     MenuPictures::apply(*ui->ctxHookMenu1, *this);
     ui->ctxHookMenu1->hide();
     ui->Label3->setCursor(QCursor(QPixmap(QStringLiteral(":/qorvan/hand.png")), 6, 0));
@@ -262,7 +264,7 @@ void Form1::Dererezi_Click()
         return;
     const std::string path = fullPath(name).toStdString(); // UTF-8, as the engine takes it
     try {
-        runBusy([&] { Fonctions::SplitFile(path, *sizeKb, engineHost_); });
+        runBusy([&] { Fonctions::SplitFile(path, *sizeKb, engineHost_, {.writeSideFile = sideFile_->writeSideFile()}); });
     } catch (const std::exception& error) {
         boxes_.show(QString::fromUtf8(error.what()), kTitle, MessageBoxService::Icon::None,
                     MessageBoxService::Buttons::Ok);

@@ -19,6 +19,7 @@ class ButtonSite;
 class MessageBoxService;
 class Qorvancmd;
 class ShellOpenService;
+class SideFileOption;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -69,5 +70,6 @@ private:
     std::unique_ptr<ButtonSite> dereziSite_;
     Qorvancmd* joindre_ = nullptr;
     Qorvancmd* dererezi_ = nullptr;
+    SideFileOption* sideFile_ = nullptr;
     bool busy_ = false;
 };

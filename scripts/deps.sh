@@ -11,6 +11,8 @@ packages=(
   qt6-translations-l10n libgl-dev libxkbcommon-dev
   fonts-dejavu-core
   clang libclang-rt-14-dev
+  libdeflate-dev zlib1g-dev
+  cksfv python3
 )
 if (($#)); then
   packages=("$@")

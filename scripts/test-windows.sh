@@ -105,7 +105,9 @@ for c in "${cases[@]}"; do
 Extension : $ext
 Fichier reconstitué : windows\\${base}_Qorvan.$ext
 Taille : $length octets"
-  [[ $out == "$expected" ]] || fail "check : $out"
+  [[ $(head -n 4 <<<"$out") == "$expected" ]] || fail "check : $out"
+  # The parts' CRC-32 against the side file, computed on Windows.
+  grep -q "^Contenu : les $parts parties ont le CRC32" <<<"$out" || fail "check sans contrôle des CRC : $out"
   out=$(win "$rt" join "windows\\$base.001") || fail "join $name"
   [[ ${out%%$'\n'*} == "La jonction du Fichier terminée. Qorvan Technology!!" ]] ||
     fail "texte de fin de la jonction : $out"

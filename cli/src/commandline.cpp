@@ -95,6 +95,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args)
                            " (un nombre entier de Ko, de 1 à 2097151, est attendu)";
                 return cl;
             }
+        } else if (!optionsDone && cl.action == Action::Split && a == "--no-sfv") {
+            cl.noSideFile = true;
         } else if (!optionsDone && cl.action != Action::Check && a == "--stats") {
             cl.stats = true;
         } else if (!optionsDone && a.size() > 1 && a[0] == '-') {

@@ -14,6 +14,7 @@ struct CommandLine {
     std::string path;
     std::int32_t sizeKb = 1400;
     bool stats = false;
+    bool noSideFile = false; // split --no-sfv
 
     // Empty when the arguments make sense; otherwise what is wrong, in French.
     std::string error;

@@ -1,4 +1,5 @@
 // dererezi: cuts a file into a part set and joins it back, from a shell.
+#include "checkcommand.h"
 #include "commandline.h"
 #include "consolehost.h"
 #include "fonctions.h"
@@ -32,7 +33,9 @@ const char* const kUsage =
     "                                       film.avi donne film.001, film.002...\n"
     "  dererezi join PREMIERE_PARTIE        rassemble le jeu dont PREMIERE_PARTIE (*.001) est la\n"
     "                                       première partie : film.001 donne film_Qorvan.avi\n"
-    "  dererezi check PREMIERE_PARTIE       vérifie un jeu comme le ferait join, sans rien écrire\n"
+    "  dererezi check PREMIERE_PARTIE       vérifie un jeu comme le ferait join, sans rien écrire ;\n"
+    "                                       avec son fichier de contrôle (film.sfv), vérifie aussi le\n"
+    "                                       contenu de chaque partie et nomme chaque partie abîmée\n"
     "  dererezi --help                      affiche cette aide\n"
     "  dererezi --version                   affiche la version\n"
     "\n"
@@ -40,6 +43,10 @@ const char* const kUsage =
     "jusque-là, l'ancien jeu de même nom reste tel quel. Ctrl+C (ou SIGTERM, SIGHUP) arrête\n"
     "l'opération sans rien laisser derrière elle. Sur un terminal, la progression s'affiche\n"
     "sur la sortie d'erreur.\n"
+    "\n"
+    "Split écrit aussi film.sfv, le fichier de contrôle : le CRC32 de chaque partie, que lisent\n"
+    "les outils SFV. Join vérifie alors chaque partie et refuse un jeu abîmé, check nomme chaque\n"
+    "partie abîmée ou manquante. Option de split : --no-sfv n'écrit pas ce fichier.\n"
     "\n"
     "Option de split et join, pour les mesures de performance : --stats affiche sur la sortie\n"
     "d'erreur combien de fois l'opération a rendu la main et le plus long intervalle entre deux.\n"
@@ -77,6 +84,16 @@ bool StderrIsTerminal()
     return isatty(fileno(stderr)) != 0;
 }
 #endif
+
+// Catches the signals while an operation runs; however it ends, a console
+// window being closed (Windows) waits for it to clean up.
+class InterruptionScope {
+public:
+    InterruptionScope() { Dererezi::Interruption::Catch(); }
+    ~InterruptionScope() { Dererezi::Interruption::Release(); }
+    InterruptionScope(const InterruptionScope&) = delete;
+    InterruptionScope& operator=(const InterruptionScope&) = delete;
+};
 
 void PrintStats(const Dererezi::ConsoleHost& host)
 {
@@ -161,24 +178,24 @@ int Run(const Dererezi::CommandLine& cl)
         std::printf("dererezi %s (Qorvan Dererezi)\n", QORVAN_VERSION);
         return kSuccess;
     case Action::Check: {
-        const Fonctions::SetInfo info = Fonctions::CheckSet(cl.path);
-        std::printf("Parties : %d\n", info.partCount);
-        std::printf("Extension : %s\n", Fonctions::Printable(info.extension).c_str());
-        std::printf("Fichier reconstitué : %s\n", Fonctions::Printable(info.outputPath).c_str());
-        std::printf("Taille : %llu octets\n", static_cast<unsigned long long>(info.outputSize));
-        return kSuccess;
+        const InterruptionScope interruption;
+        try {
+            return Dererezi::RunCheck(cl.path, StderrIsTerminal());
+        } catch (const Fonctions::EngineError& e) {
+            if (e.kind() != Fonctions::ErrorKind::Cancelled || Dererezi::Interruption::Signal() == 0)
+                throw;
+            std::fprintf(stderr, "dererezi : interrompu : vérification de %s arrêtée, rien n'a été modifié.\n",
+                         Quoted(cl.path).c_str());
+            return 128 + Dererezi::Interruption::Signal();
+        }
     }
     case Action::Split:
     case Action::Join: {
         Dererezi::ConsoleHost host(StderrIsTerminal());
-        Dererezi::Interruption::Catch();
-        // However the operation ends, a closing console waits for it.
-        struct Release {
-            ~Release() { Dererezi::Interruption::Release(); }
-        } release;
+        const InterruptionScope interruption;
         try {
             if (cl.action == Action::Split)
-                Fonctions::SplitFile(cl.path, cl.sizeKb, host);
+                Fonctions::SplitFile(cl.path, cl.sizeKb, host, {.writeSideFile = !cl.noSideFile});
             else
                 Fonctions::JoinFiles(cl.path, host);
         } catch (const Fonctions::EngineError& e) {

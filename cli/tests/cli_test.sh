@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Drives the dererezi binary: cli_test.sh BINARY CASE [SHIM]
-#   CASE: usage | roundtrip | check | failures | names | signals | torture
+#   CASE: usage | roundtrip | check | failures | sfv | names | signals | torture
 #         | durability (SHIM: the library that logs and slows flushes)
 # MIB (default 3) sets the round-trip source size, SIZES its part sizes in KB;
 # RUNS (default 30) the number of interrupted re-splits of the torture case.
@@ -133,7 +133,8 @@ check)
   expected="Parties : 5
 Extension : DME
 Fichier reconstitué : $work/RE_Qorvan.DME
-Taille : 5000 octets"
+Taille : 5000 octets
+Contenu : les 5 parties ont le CRC32 que donne le fichier de contrôle « RE.sfv »."
   [[ $(cat "$io/out") == "$expected" ]] || fail "check : $(cat "$io/out")"
   [[ ! -e $work/RE_Qorvan.DME ]] || fail "check a écrit un fichier"
   "$tool" check "$work/RE.001" >/dev/full 2>/dev/null
@@ -166,6 +167,47 @@ failures)
   [[ $code -eq 1 ]] || fail "limite de taille : code $code au lieu de 1"
   grep -q "taille maximale de fichier" "$io/err" || fail "limite de taille : $(cat "$io/err")"
   [[ $(ls -A "$work") == film.avi ]] || fail "limite de taille : fichiers laissés : $(ls -A "$work")"
+  ;;
+
+sfv)
+  # What other verifiers make of the side file: cksfv accepts it, and
+  # Python's zlib gives the same CRC for every part and for the source.
+  head -c 300000 /dev/urandom >"$work/mon film.avi"
+  run 0 split "$work/mon film.avi" --size 100
+  side="$work/mon film.sfv"
+  [[ -f $side ]] || fail "pas de fichier de contrôle"
+  if ! (cd "$work" && cksfv -q -f "mon film.sfv") >"$io/cksfv" 2>&1; then
+    fail "cksfv -f refuse le fichier de contrôle : $(cat "$io/cksfv")"
+  fi
+  python3 - "$work" <<'PY' || fail "CRC différents de ceux de zlib"
+import os, sys, zlib
+work = sys.argv[1]
+def crc(name):
+    with open(os.path.join(work, name), "rb") as f:
+        return "%08X" % zlib.crc32(f.read())
+text = open(os.path.join(work, "mon film.sfv"), "rb").read().decode("utf-8")
+assert text.endswith("\r\n") and "\n" not in text.replace("\r\n", ""), "CR LF"
+lines = text.split("\r\n")[:-1]
+entries = [l for l in lines if not l.startswith(";")]
+assert entries == ["mon film.%03d %s" % (k, crc("mon film.%03d" % k)) for k in (1, 2, 3)], entries
+assert "; Source : mon film.avi, 300000 octets, CRC32 %s" % crc("mon film.avi") in lines, lines
+PY
+
+  # A flipped byte is named by check and stops the join.
+  printf '\x00' | dd of="$work/mon film.002" bs=1 seek=4242 conv=notrunc 2>/dev/null
+  run 1 check "$work/mon film.001"
+  grep -q "mon film.002.*endommagée" "$io/err" || fail "check : partie abîmée non nommée : $(cat "$io/err")"
+  grep -q "mon film.001\|mon film.003" "$io/err" && fail "check : partie saine nommée"
+  run 1 join "$work/mon film.001"
+  grep -q "mon film.002" "$io/err" || fail "join : partie abîmée non nommée"
+  [[ ! -e "$work/mon film_Qorvan.avi" ]] || fail "join a écrit malgré la partie abîmée"
+
+  # --no-sfv: no side file, the older one gone with its set; check says
+  # that only the structure was checked.
+  run 0 split "$work/mon film.avi" --size 100 --no-sfv
+  [[ ! -e $side ]] || fail "--no-sfv a laissé un fichier de contrôle"
+  run 0 check "$work/mon film.001"
+  grep -q "seule la structure" "$io/out" || fail "check sans fichier de contrôle : $(cat "$io/out")"
   ;;
 
 names)
@@ -320,20 +362,24 @@ durability)
         exit bad
       }' "$io/log" || fail "journal de dererezi $1… : $(cat "$io/log")"
   }
+  # The side file appears just before the first part, with the new set.
   logged split "$dir/film.avi" --size 1
-  check_log film.005 film.004 film.003 film.002 film.001
+  check_log film.005 film.004 film.003 film.002 film.sfv film.001
   logged join "$dir/film.001"
   check_log film_Qorvan.avi
   # A re-split over the older set: the older first part goes first and the
   # folder is flushed before any new part appears.
   head -c 3000 /dev/urandom >"$dir/film.avi"
   logged split "$dir/film.avi" --size 1
-  check_log film.003 film.002 film.001
+  check_log film.003 film.002 film.sfv film.001
   unlink=$(grep -n "^unlink $dir/film.001$" "$io/log" | cut -d: -f1)
   firstrename=$(grep -n "^rename " "$io/log" | head -n 1 | cut -d: -f1)
   dirsync=$(grep -n "^fsync $dir$" "$io/log" | head -n 1 | cut -d: -f1)
   [[ -n $unlink && -n $dirsync && $unlink -lt $dirsync && $dirsync -lt $firstrename ]] ||
     fail "re-découpage : ancienne première partie non supprimée et le dossier non synchronisé avant les renommages : $(cat "$io/log")"
+  sfvgone=$(grep -n "^unlink $dir/film.sfv$" "$io/log" | cut -d: -f1)
+  [[ -n $sfvgone && $sfvgone -lt $dirsync ]] ||
+    fail "re-découpage : ancien fichier de contrôle non supprimé avec l'ancienne première partie : $(cat "$io/log")"
   ;;
 
 *)

@@ -105,12 +105,24 @@ std::string Printable(const std::string& text);
 // ".001" for 1, ".010" for 10, ".100" for 100, ".1000" for 1000.
 std::string PartSuffix(int n);
 
+// What a split writes besides the parts.
+struct SplitOptions {
+    // <base>.sfv beside the parts: the CRC-32 of each, in the SFV layout
+    // that other verifiers read, so that a damaged part can be told.
+    bool writeSideFile = true;
+};
+
 // Cuts the source into parts of sizeKb * 1024 bytes beside it, then shows
 // "Découpage Terminé. Qorvan Technology " through the host.
-void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& host);
+void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& host,
+               const SplitOptions& options = {});
 
 // Rebuilds <dir><base>_Qorvan.<ext> from the set whose first part is given,
 // then shows "La jonction du Fichier terminée. Qorvan Technology!!".
+// With <dir><base>.sfv beside the set, every part is checked against its
+// CRC while it is copied: a damaged part stops the join before the output
+// appears (ErrorKind::DamagedSet naming the part), and a side file that
+// cannot be read is refused rather than ignored.
 void JoinFiles(const std::string& firstPartPath, EngineHost& host);
 
 // What JoinFiles would do with a set, checked without writing anything.
@@ -121,5 +133,27 @@ struct SetInfo {
     std::uint64_t outputSize = 0;
 };
 SetInfo CheckSet(const std::string& firstPartPath);
+
+// One part that a verification found wrong.
+struct PartProblem {
+    int part = 0;            // from 1
+    std::string path;
+    std::string description; // French, names the part
+};
+
+// What VerifySet found.
+struct SetVerification {
+    int partCount = 0;
+    std::string sideFilePath;  // <dir><base>.sfv, whether it is there or not
+    bool sideFileUsed = false; // false: only the header, the presence and the lengths were checked
+    std::vector<PartProblem> problems; // every part that is wrong, in order
+};
+
+// Checks every part of a set: present, of the length the set needs and,
+// when the side file is there, of the CRC-32 it lists. Unlike CheckSet it
+// goes on past a bad part, to name them all. Throws only when the set
+// cannot be checked at all (no readable header, an unusable side file) or
+// when the host cancels.
+SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host);
 
 } // namespace Fonctions

@@ -5,6 +5,7 @@
 #include "file.h"
 #include "fileerror.h"
 #include "partset.h"
+#include "partverifier.h"
 #include "rangecopier.h"
 #include "roomcheck.h"
 #include "setnames.h"
@@ -175,6 +176,8 @@ void JoinFiles(const std::string& firstPartPath, EngineHost& host)
     const JoinPlan plan = Plan(firstPartPath);
     const BusyFiles busy({plan.claim, plan.info.outputPath});
     const std::string& outputPath = plan.info.outputPath;
+    // A side file beside the set is read before anything is written.
+    PartVerifier verifier(plan.partPaths);
     // The output is written whole before an older one of its name goes.
     CheckRoom(plan.directory, {{plan.info.outputSize, plan.olderOutput}},
               "l'ancien fichier " + Quoted(outputPath));
@@ -200,7 +203,8 @@ void JoinFiles(const std::string& firstPartPath, EngineHost& host)
             part.AdviseSequential();
             const std::uint64_t skip = i == 0 ? PartSet::kHeaderSize : 0;
             const std::uint64_t length = plan.partSizes[i] - skip;
-            copier.Copy(part, skip, output, at, length);
+            copier.Copy(part, skip, output, at, length, verifier.Begin(i, part));
+            verifier.End(i);
             at += length;
             part.Close();
         }

@@ -67,10 +67,15 @@ void RangeCopier::Work()
 }
 
 CopyTally RangeCopier::Copy(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
-                            std::uint64_t length)
+                            std::uint64_t length, std::uint32_t* crc)
 {
-    return Hand([&](const std::function<void(std::uint64_t)>& afterChunk) {
+    const auto copy = [&](const std::function<void(std::uint64_t)>& afterChunk) {
         return CopyRange(from, fromOffset, to, toOffset, length, buffer_, afterChunk);
+    };
+    if (!crc)
+        return Hand(copy);
+    return Hand(copy, [&](const std::function<void()>& report) {
+        HashRange(from, fromOffset, length, *crc, hashBuffer_, [&](std::uint64_t) { report(); });
     });
 }
 
@@ -82,10 +87,14 @@ void RangeCopier::Run(const std::function<void(const std::function<void()>& chec
     });
 }
 
-CopyTally RangeCopier::Hand(Job job)
+CopyTally RangeCopier::Hand(Job job, const Meanwhile& meanwhile)
 {
-    if (!helper_.joinable())
-        return job([this](std::uint64_t bytes) { pacer_.Advance(bytes); });
+    if (!helper_.joinable()) {
+        const CopyTally tally = job([this](std::uint64_t bytes) { pacer_.Advance(bytes); });
+        if (meanwhile)
+            meanwhile([] {});
+        return tally;
+    }
 
     moved_.store(0);
     cancel_.store(false);
@@ -99,16 +108,21 @@ CopyTally RangeCopier::Hand(Job job)
     wake_.notify_one();
 
     std::uint64_t reported = 0;
+    const auto report = [&] {
+        const std::uint64_t moved = moved_.load(std::memory_order_relaxed);
+        pacer_.Advance(moved - reported);
+        reported = moved;
+    };
     try {
+        if (meanwhile)
+            meanwhile(report);
         for (;;) {
             bool done;
             {
                 std::unique_lock lock(mutex_);
                 done = finished_.wait_for(lock, kPoll, [this] { return jobDone_; });
             }
-            const std::uint64_t moved = moved_.load(std::memory_order_relaxed);
-            pacer_.Advance(moved - reported);
-            reported = moved;
+            report();
             if (done)
                 break;
         }

@@ -31,8 +31,11 @@ public:
 
     // CopyRange, with the pacer fed from this thread as the bytes move.
     // An exception from the host stops the copy after its current call.
+    // crc, when given, is extended with the bytes copied: this thread reads
+    // them again from the system's cache and hashes them while the helper
+    // copies, so the check costs a second core rather than time.
     CopyTally Copy(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
-                   std::uint64_t length);
+                   std::uint64_t length, std::uint32_t* crc = nullptr);
 
     // Runs work (flushes, say) on the helper while the host is paced from
     // here. Work calls checkpoint() between its steps: after a cancel, that
@@ -44,11 +47,16 @@ private:
     // may throw to stop it.
     using Job = std::function<CopyTally(const std::function<void(std::uint64_t)>& afterChunk)>;
 
+    // What this thread does meanwhile, given a way to report the helper's
+    // progress to the pacer.
+    using Meanwhile = std::function<void(const std::function<void()>& report)>;
+
     void Work();
-    CopyTally Hand(Job job);
+    CopyTally Hand(Job job, const Meanwhile& meanwhile = {});
 
     EventPacer& pacer_;
     std::vector<char> buffer_; // only if the kernel cannot copy by itself
+    std::vector<char> hashBuffer_;
 
     std::mutex mutex_;
     std::condition_variable wake_;     // a job or the end, for the helper

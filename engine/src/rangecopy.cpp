@@ -1,5 +1,6 @@
 #include "rangecopy.h"
 
+#include "crc32.h"
 #include "fonctions.h"
 
 #include <algorithm>
@@ -23,6 +24,9 @@ constexpr auto kCallTarget = std::chrono::milliseconds(20);
 constexpr std::size_t kMinChunk = std::size_t{64} << 10;
 constexpr std::size_t kMaxChunk = std::size_t{64} << 20;
 constexpr std::size_t kFirstChunk = std::size_t{32} << 20;
+// Measured: 256 KiB slices hash and copy several times faster than 4 MiB
+// ones, which leave the cache before the second pass over them.
+constexpr std::size_t kHashSlice = std::size_t{256} << 10;
 
 std::size_t NextChunk(std::size_t chunk, std::size_t moved, Clock::duration took)
 {
@@ -48,6 +52,23 @@ std::size_t NextChunk(std::size_t chunk, std::size_t moved, Clock::duration took
 }
 
 } // namespace
+
+void HashRange(File& from, std::uint64_t offset, std::uint64_t length, std::uint32_t& crc,
+               std::vector<char>& buffer, const std::function<void(std::uint64_t bytes)>& afterChunk)
+{
+    if (buffer.size() < kHashSlice && length > 0)
+        buffer.resize(static_cast<std::size_t>(std::min<std::uint64_t>(length, kHashSlice)));
+    while (length > 0) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
+        const std::size_t got = from.ReadAt(offset, buffer.data(), want);
+        if (got < want)
+            SourceEndedEarly(from);
+        crc = Crc32::Update(crc, buffer.data(), got);
+        offset += got;
+        length -= got;
+        afterChunk(got);
+    }
+}
 
 bool ForceBufferedCopy(bool on) noexcept
 {

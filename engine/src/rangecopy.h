@@ -29,6 +29,13 @@ CopyTally CopyRange(File& from, std::uint64_t fromOffset, File& to, std::uint64_
                     std::uint64_t length, std::vector<char>& buffer,
                     const std::function<void(std::uint64_t bytes)>& afterChunk);
 
+// Extends crc with length bytes of from at offset. Read in slices small
+// enough to stay in the processor's cache between the read and the CRC;
+// afterChunk as for CopyRange. Safe beside a CopyRange of the same file on
+// another thread: both only read it, at offsets of their own.
+void HashRange(File& from, std::uint64_t offset, std::uint64_t length, std::uint32_t& crc,
+               std::vector<char>& buffer, const std::function<void(std::uint64_t bytes)>& afterChunk);
+
 // Makes every copy take the read/write path, as on systems without an
 // in-kernel copy. For the tests; returns the previous setting.
 bool ForceBufferedCopy(bool on) noexcept;

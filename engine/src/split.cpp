@@ -6,6 +6,7 @@
 #include "fileerror.h"
 #include "partset.h"
 #include "rangecopier.h"
+#include "sidefilewriter.h"
 #include "roomcheck.h"
 #include "setnames.h"
 #include "settransaction.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace Fonctions {
@@ -196,7 +198,7 @@ SplitPlan Plan(const std::string& sourcePath, std::int32_t sizeKb, const File& s
 
 } // namespace
 
-void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& host)
+void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& host, const SplitOptions& options)
 {
     // The source is only ever read: a missing one is reported, not created.
     File source = File::OpenRead(sourcePath);
@@ -209,6 +211,10 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
     const std::string& dir = plan.names.directory();
     CheckRoom(dir, plan.files, "l'ancien jeu " + Quoted(plan.names.Part(1)));
     const std::uint32_t mode = CreationMode(source.Mode());
+    std::vector<std::string> partPaths;
+    for (int k = 1; k <= plan.partCount; ++k)
+        partPaths.push_back(plan.names.Part(k));
+    SideFileWriter sideFile(options.writeSideFile, sourcePath, partPaths);
 
     EventPacer pacer(host, plan.length, plan.partCount);
     RangeCopier copier(pacer);
@@ -216,21 +222,32 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
     // the new one is complete and on the disk.
     SetTransaction set(dir);
     set.RemoveFirst(plan.names.Part(1));
+    // The older side file goes with the older set, whether a new one comes.
+    if (sideFile.replacesOlder())
+        set.RemoveFirst(sideFile.sidePath());
+    std::optional<File> side; // created second, so renamed just before part 1
     EngineResult result;
     for (int k = 1; k <= plan.partCount; ++k) {
         pacer.PartStart();
         const std::uint64_t offset = static_cast<std::uint64_t>(k - 1) * plan.partBytes;
         const std::uint64_t share = std::min(plan.partBytes, plan.length - offset);
         File part = set.Create(plan.names.Part(k));
+        if (k == 1 && sideFile.enabled())
+            side = set.Create(sideFile.sidePath());
         std::uint64_t at = 0;
+        const auto header = PartSet::EncodeHeader(plan.extensionField, plan.partCount);
         if (k == 1) {
-            const auto header = PartSet::EncodeHeader(plan.extensionField, plan.partCount);
             part.WriteAt(0, reinterpret_cast<const char*>(header.data()), header.size());
             at = header.size();
         }
-        copier.Copy(source, offset, part, at, share);
+        copier.Copy(source, offset, part, at, share, sideFile.Begin(k - 1));
+        sideFile.End(k - 1, header.data(), k == 1 ? header.size() : 0, share);
         set.Written(part, mode);
         result.files.push_back(plan.names.Part(k));
+    }
+    if (side) {
+        sideFile.Write(*side);
+        set.Written(*side, mode);
     }
     copier.Run([&](const std::function<void()>& checkpoint) { set.MakeDurable(checkpoint); });
     source.Close();

@@ -92,7 +92,8 @@ TEST_F(JoinTest, RoundTrips)
         EXPECT_EQ(host.messages[0].text, kDone);
         EXPECT_EQ(host.messages[0].title, kTitle);
         EXPECT_GE(host.pumps, c.parts);
-        EXPECT_EQ(Snapshot().size(), static_cast<std::size_t>(c.parts) + 1) << "no temporary file left";
+        // The parts, their side file and the output.
+        EXPECT_EQ(Snapshot().size(), static_cast<std::size_t>(c.parts) + 2) << "no temporary file left";
     }
 }
 

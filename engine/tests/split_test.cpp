@@ -1,6 +1,7 @@
 #include "engine_fixture.h"
 #include "fonctions.h"
 #include "recording_host.h"
+#include "sfv_expect.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,10 @@ TEST_F(SplitTest, PartBoundaries)
         auto expected = ExpectedSet(source, "film", "avi", static_cast<std::size_t>(c.kb) * 1024);
         ASSERT_EQ(expected.size(), static_cast<std::size_t>(c.parts));
         expected["film.avi"] = source;
-        EXPECT_EQ(Snapshot(), expected);
+        auto after = Snapshot();
+        TakeSideFile(after, "film", expected);
+        EXPECT_EQ(after, expected);
+        TakeSideFile(atMessage, "film", expected);
         EXPECT_EQ(atMessage, expected) << "the message comes once every part is complete";
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].text, kDone);
@@ -107,7 +111,9 @@ TEST_F(SplitTest, NameShapes)
         ASSERT_EQ(expected.size(), 5u);
         EXPECT_EQ(expected.begin()->first, std::string(c.base) + ".001");
         expected[c.name] = source;
-        EXPECT_EQ(Snapshot(), expected);
+        auto after = Snapshot();
+        TakeSideFile(after, c.base, expected);
+        EXPECT_EQ(after, expected);
     }
 }
 
@@ -120,7 +126,9 @@ TEST_F(SplitTest, SecondSplitReplacesEachPartWhole)
     SplitFile(Path("film.avi"), 3, host);
     auto expected = ExpectedSet(source, "film", "avi", 3 * 1024);
     expected["film.avi"] = source;
-    EXPECT_EQ(Snapshot(), expected);
+    auto first = Snapshot();
+    TakeSideFile(first, "film", expected);
+    EXPECT_EQ(first, expected);
 
     // A shorter source of the same name: parts above its count stay as they were.
     const std::string shorter = RandomBytes(1500, 4);
@@ -130,7 +138,10 @@ TEST_F(SplitTest, SecondSplitReplacesEachPartWhole)
     after["film.003"] = expected["film.003"];
     after["film.004"] = expected["film.004"];
     after["film.avi"] = shorter;
-    EXPECT_EQ(Snapshot(), after);
+    auto second = Snapshot();
+    // The side file lists the new set only, not the older parts above it.
+    TakeSideFile(second, "film", ExpectedSet(shorter, "film", "avi", 1024));
+    EXPECT_EQ(second, after);
 }
 
 TEST_F(SplitTest, EmptySourceStaysAndNothingIsWritten)

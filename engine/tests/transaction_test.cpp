@@ -135,7 +135,8 @@ TEST_F(TransactionTest, AReSplitReplacesTheOlderSetWhole)
     fs::remove(Path("film_Qorvan.avi"));
     JoinFiles(Path("film.001"), quiet);
     EXPECT_EQ(Read("film_Qorvan.avi"), Read("film.avi"));
-    EXPECT_EQ(atMessage.size(), 7u) << "4 parts, the stale one, the source, the older output: nothing else";
+    EXPECT_EQ(atMessage.size(), 8u)
+        << "4 parts, their side file, the stale one, the source, the older output: nothing else";
 }
 
 TEST_F(TransactionTest, NewFilesAreAsPrivateAsTheirSource)
@@ -169,7 +170,7 @@ TEST_F(TransactionTest, NewFilesAreAsPrivateAsTheirSource)
         ::umask(old);
         for (const auto& [name, mode] : Modes())
             EXPECT_EQ(mode, c.expected) << name;
-        EXPECT_EQ(Modes().size(), 4u);
+        EXPECT_EQ(Modes().size(), 5u) << "3 parts, their side file and the output";
     }
 #endif
 }

@@ -95,7 +95,8 @@ TEST_F(WindowsTest, EverySpellingOfAPathReachesTheSameFiles)
         JoinFiles(c.directory + "\xC3\xA9t\xC3\xA9 \xC3\xA0 No\xC3\xABl.001", host);
         EXPECT_EQ(Read("\xC3\xA9t\xC3\xA9 \xC3\xA0 No\xC3\xABl_Qorvan.avi"), data);
         EXPECT_EQ(host.messages.size(), 2u);
-        EXPECT_EQ(Snapshot().size(), 4u) << "three parts and the output, no temporary left";
+        EXPECT_TRUE(Exists("\xC3\xA9t\xC3\xA9 \xC3\xA0 No\xC3\xABl.sfv"));
+        EXPECT_EQ(Snapshot().size(), 5u) << "three parts, the side file and the output, no temporary left";
     }
 }
 

@@ -1,0 +1,13 @@
+// dererezi check: the set's structure and, with its side file, every
+// part's CRC, each bad part named.
+#pragma once
+
+#include <string>
+
+namespace Dererezi {
+
+// Prints the report on stdout; returns the exit code (0 sound, 1 not).
+// Engine failures (no readable header, an unusable side file) are thrown.
+int RunCheck(const std::string& firstPartPath, bool showProgress);
+
+} // namespace Dererezi

@@ -1,0 +1,67 @@
+#include "partverifier.h"
+
+#include "crc32.h"
+#include "fonctions.h"
+#include "partset.h"
+#include "sfv.h"
+#include "setnames.h"
+
+namespace Fonctions {
+
+PartVerifier::PartVerifier(std::vector<std::string> partPaths) : partPaths_(std::move(partPaths))
+{
+    if (partPaths_.empty())
+        return;
+    // <dir><base>.001 less its ".001".
+    const std::string& first = partPaths_.front();
+    const std::string dirBase = first.substr(0, first.size() - PartSet::kSuffixChars);
+    sidePath_ = dirBase + ".sfv";
+    const auto listed = Sfv::Load(sidePath_);
+    if (!listed)
+        return;
+    std::vector<std::uint32_t> crcs;
+    for (std::size_t i = 0; i < partPaths_.size(); ++i) {
+        const std::string name = SplitPath(partPaths_[i], true);
+        const auto it = listed->find(name);
+        if (it == listed->end())
+            throw EngineError(ErrorKind::DamagedSet,
+                              "La partie " + std::to_string(i + 1) + " " + Quoted(partPaths_[i]) +
+                                  " n'est pas listée dans le fichier de contrôle " + Quoted(sidePath_) +
+                                  " : ce fichier n'est pas celui du jeu. Supprimez-le pour joindre sans vérifier "
+                                  "le contenu des parties.",
+                              sidePath_);
+        crcs.push_back(it->second);
+    }
+    expected_ = std::move(crcs);
+}
+
+std::uint32_t* PartVerifier::Begin(std::size_t index, File& part)
+{
+    if (!expected_)
+        return nullptr;
+    crc_ = 0;
+    if (index == 0) {
+        PartSet::Header header{};
+        if (part.ReadAt(0, reinterpret_cast<char*>(header.data()), header.size()) != header.size())
+            throw EngineError(ErrorKind::DamagedSet,
+                              "La partie " + Quoted(part.label()) + " a changé depuis sa vérification.", part.label());
+        crc_ = Crc32::Update(0, header.data(), header.size());
+    }
+    return &crc_;
+}
+
+void PartVerifier::End(std::size_t index) const
+{
+    if (!expected_)
+        return;
+    const std::uint32_t want = (*expected_)[index];
+    if (crc_ != want)
+        throw EngineError(ErrorKind::DamagedSet,
+                          "La partie " + std::to_string(index + 1) + " " + Quoted(partPaths_[index]) +
+                              " est endommagée : son CRC32 est " + Sfv::Hex(crc_) + " et le fichier de contrôle " +
+                              Quoted(SplitPath(sidePath_, true)) + " donne " + Sfv::Hex(want) +
+                              ". Récupérez cette partie à nouveau ; rien n'a été écrit.",
+                          partPaths_[index]);
+}
+
+} // namespace Fonctions

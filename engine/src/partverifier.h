@@ -1,0 +1,44 @@
+// Checks the parts of a set against its side file while the join copies
+// them: the CRC runs over the bytes on their way to the output, and a part
+// that does not match stops the join before the output appears.
+#pragma once
+
+#include "file.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Fonctions {
+
+class PartVerifier {
+public:
+    // Reads <dir><base>.sfv beside partPaths (the set's parts, in order,
+    // as <dir><base>.001 ...). No side file: nothing is checked. A side
+    // file that cannot be used, or that leaves out one of the parts, is an
+    // EngineError (ErrorKind::DamagedSet): the join refuses rather than
+    // join what it was asked to check.
+    explicit PartVerifier(std::vector<std::string> partPaths);
+
+    bool active() const noexcept { return expected_.has_value(); }
+    const std::string& sidePath() const noexcept { return sidePath_; }
+
+    // The CRC for the copy of part index (0 for the first) to extend;
+    // nullptr when inactive. The first part's header, which the copy
+    // skips, is read from part and counted first: the side file gives the
+    // CRC of whole files.
+    std::uint32_t* Begin(std::size_t index, File& part);
+
+    // Throws EngineError(ErrorKind::DamagedSet) naming the part when the
+    // CRC of what was copied is not the one listed.
+    void End(std::size_t index) const;
+
+private:
+    std::vector<std::string> partPaths_;
+    std::string sidePath_;
+    std::optional<std::vector<std::uint32_t>> expected_;
+    std::uint32_t crc_ = 0;
+};
+
+} // namespace Fonctions

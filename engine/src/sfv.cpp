@@ -1,0 +1,149 @@
+#include "sfv.h"
+
+#include "file.h"
+#include "fileerror.h"
+#include "fonctions.h"
+#include "setnames.h"
+
+#include <filesystem>
+
+namespace Fonctions::Sfv {
+
+namespace {
+
+[[noreturn]] void Unusable(const std::string& sidePath, std::size_t line, const std::string& why)
+{
+    throw EngineError(ErrorKind::DamagedSet,
+                      "Le fichier de contrôle " + Quoted(sidePath) + " est illisible (ligne " + std::to_string(line) +
+                          " : " + why + ") : supprimez-le ou remplacez-le par celui du jeu.",
+                      sidePath);
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+bool Listable(std::string_view name)
+{
+    return !name.empty() && name.front() != ';' && name.find_first_of(std::string_view("\r\n\0", 3)) ==
+                                                        std::string_view::npos;
+}
+
+std::string SidePath(const std::string& directory, const std::string& base)
+{
+    return directory + base + ".sfv";
+}
+
+std::string Hex(std::uint32_t crc)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out(8, '0');
+    for (int i = 7; i >= 0; --i, crc >>= 4)
+        out[static_cast<std::size_t>(i)] = digits[crc & 0xF];
+    return out;
+}
+
+std::string Format(const SourceInfo& source, const std::vector<Entry>& entries)
+{
+    std::string text = "; Qorvan Dererezi : CRC-32 de chaque partie, à vérifier avec « dererezi check "
+                       "PREMIERE_PARTIE » ou tout outil SFV\r\n";
+    // A comment holds one line, whatever the name holds.
+    std::string name = source.name;
+    for (char& c : name)
+        if (c == '\r' || c == '\n')
+            c = '?';
+    text += "; Source : " + name + ", " + std::to_string(source.size) + " octets, CRC32 " +
+            Hex(source.crc) + "\r\n";
+    for (const auto& e : entries)
+        text += e.name + " " + Hex(e.crc) + "\r\n";
+    return text;
+}
+
+std::map<std::string, std::uint32_t> Parse(std::string_view text, const std::string& sidePath)
+{
+    std::map<std::string, std::uint32_t> crcs;
+    std::map<std::string, std::size_t> lineOf;
+    std::size_t number = 0;
+    while (!text.empty()) {
+        ++number;
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.size() > kMaxLine)
+            Unusable(sidePath, number, "ligne trop longue");
+        while (!line.empty() && IsBlank(line.back()))
+            line.remove_suffix(1);
+        std::size_t first = 0;
+        while (first < line.size() && IsBlank(line[first]))
+            ++first;
+        if (first == line.size() || line[first] == ';')
+            continue;
+        if (line.find('\0') != std::string_view::npos || line.find('\r') != std::string_view::npos)
+            Unusable(sidePath, number, "caractère de contrôle");
+
+        std::size_t blank = line.size();
+        while (blank > 0 && !IsBlank(line[blank - 1]))
+            --blank;
+        const std::string_view hex = line.substr(blank);
+        std::string_view name = line.substr(0, blank);
+        while (!name.empty() && IsBlank(name.back()))
+            name.remove_suffix(1);
+        if (name.empty())
+            Unusable(sidePath, number, "nom de fichier ou CRC manquant");
+        if (hex.size() != 8)
+            Unusable(sidePath, number, "CRC de 8 chiffres hexadécimaux attendu");
+        std::uint32_t crc = 0;
+        for (char c : hex) {
+            const int d = HexDigit(c);
+            if (d < 0)
+                Unusable(sidePath, number, "CRC de 8 chiffres hexadécimaux attendu");
+            crc = crc << 4 | static_cast<std::uint32_t>(d);
+        }
+        const std::string key(name);
+        if (const auto seen = lineOf.find(key); seen != lineOf.end())
+            Unusable(sidePath, number, "nom déjà donné ligne " + std::to_string(seen->second));
+        lineOf.emplace(key, number);
+        crcs.emplace(key, crc);
+    }
+    return crcs;
+}
+
+std::optional<std::map<std::string, std::uint32_t>> Load(const std::string& sidePath)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::status(FsPath(sidePath), ec);
+    if (!std::filesystem::exists(status)) {
+        if (ec && ec != std::errc::no_such_file_or_directory)
+            throw FileError(ec, FileAction::Inspect, sidePath);
+        return std::nullopt;
+    }
+    File file = File::OpenRead(sidePath);
+    const std::uint64_t size = file.Size();
+    if (size > kMaxFileSize)
+        throw EngineError(ErrorKind::DamagedSet,
+                          "Le fichier de contrôle " + Quoted(sidePath) + " est trop volumineux (" +
+                              std::to_string(size) + " octets) pour en être un.",
+                          sidePath);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    text.resize(file.ReadAt(0, text.data(), text.size()));
+    file.Close();
+    return Parse(text, sidePath);
+}
+
+} // namespace Fonctions::Sfv

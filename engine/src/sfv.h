@@ -1,0 +1,67 @@
+// The side file written beside a part set: <base>.sfv in the Simple File
+// Verification layout that other verifiers read.
+//
+//   ; comment lines start with a semicolon
+//   ; Source : film.avi, 3000 octets, CRC32 1A2B3C4D
+//   film.001 0F3C2A11
+//   film.002 9B00E7D4
+//
+// One line per part: its file name, a blank, the CRC-32 of the whole file
+// (the first part with its header) as eight hex digits. Lines end in CR LF.
+// The part set itself carries no checksum; this file is only ever beside it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Fonctions::Sfv {
+
+// A side file larger than this is not one of ours, nor a sane one: 999
+// parts fit in a few tens of kilobytes.
+inline constexpr std::size_t kMaxFileSize = std::size_t{1} << 20;
+// Longest line read, CR LF excluded: a file name of 255 UTF-8 code units
+// many times over.
+inline constexpr std::size_t kMaxLine = 4096;
+
+struct Entry {
+    std::string name; // a file name, no directory
+    std::uint32_t crc = 0;
+};
+
+// What the comment line tells of the file the set was cut from.
+struct SourceInfo {
+    std::string name;
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+};
+
+// The whole text of a side file.
+std::string Format(const SourceInfo& source, const std::vector<Entry>& entries);
+
+// The CRC of each name listed, from a side file's text. Comments and blank
+// lines are skipped. A line too long, a name without a CRC of eight hex
+// digits or a name listed twice make the file unusable: EngineError
+// (ErrorKind::DamagedSet) naming sidePath and the line. Nothing of the
+// text is quoted in the message.
+std::map<std::string, std::uint32_t> Parse(std::string_view text, const std::string& sidePath);
+
+// Reads and parses sidePath; nullopt when there is no file of that name.
+// Anything else that keeps it from being read (a folder, a device, too
+// large, an I/O error) is an EngineError naming it.
+std::optional<std::map<std::string, std::uint32_t>> Load(const std::string& sidePath);
+
+// Whether a file name can stand on a line of its own: no line break, no
+// NUL, and no leading semicolon, which would make the line a comment.
+bool Listable(std::string_view name);
+
+// The side file of the set <directory><base>.001 ...: <directory><base>.sfv.
+std::string SidePath(const std::string& directory, const std::string& base);
+
+// "1A2B3C4D".
+std::string Hex(std::uint32_t crc);
+
+} // namespace Fonctions::Sfv
