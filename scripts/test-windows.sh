@@ -28,10 +28,13 @@ mkdir -p "$build"
 "$wineserver" -k 2>/dev/null || true
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
-# One server for every program below, stopped on the way out.
+# One server for every program below, stopped on the way out. Its first
+# program starts Wine's background services, which inherit that program's
+# outputs: wineboot, with its outputs on /dev/null, so that no later pipe
+# (test discovery, ctest, $(...)) is held open by them.
 "$wineserver" -p
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
-"$wine" wineboot --init >/dev/null 2>&1
+"$wine" wineboot --init >/dev/null 2>&1 </dev/null
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \

@@ -510,11 +510,10 @@ void CheckReplaceable(const std::string& path)
 {
     const auto native = FsPath(path);
     for (int attempt = 1;; ++attempt) {
-        // What a rename or a removal will ask for: the right to delete,
-        // which a program holding the file without sharing it refuses.
-        const HANDLE h = ::CreateFileW(native.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                       nullptr);
+        // A file open anywhere else cannot be renamed over, even when its
+        // opener shares deletion: an open that shares nothing tells.
+        const HANDLE h = ::CreateFileW(native.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             ::CloseHandle(h);
             return;

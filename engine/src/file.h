@@ -121,9 +121,9 @@ void FlushDirectory(const std::string& directory);
 bool NameFits(const std::string& directory, const std::string& name);
 
 // Throws, naming path, when the file there cannot be replaced or removed
-// now: on Windows, another program holds it open without allowing that
-// (after waiting half a second for one that lets go). Says nothing where a
-// rename always can, and of a missing file.
+// now: on Windows, another program holds it open (after waiting half a
+// second for one that lets go). Says nothing where a rename always can,
+// and of a missing file.
 void CheckReplaceable(const std::string& path);
 
 // Moves source over target, replacing a file already there (read-only

@@ -128,11 +128,13 @@ TEST_F(WindowsTest, FilesHeldByAnotherProgramStopTheOperationAndLoseNothing)
         const char* held;
         DWORD share;
     };
-    // A program that lets others read and write, but not delete or rename,
-    // still keeps the file from being replaced.
+    // A file open in another program cannot be replaced, whatever it
+    // shares.
     const Case cases[] = {
         {"split, source held without sharing", false, "film.avi", 0},
         {"split, older part held", false, "film.002", FILE_SHARE_READ | FILE_SHARE_WRITE},
+        {"split, older part held, deletion shared", false, "film.002",
+         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
         {"join, a part held without sharing", true, "film.002", 0},
         {"join, older output held", true, "film_Qorvan.avi", FILE_SHARE_READ | FILE_SHARE_WRITE},
     };
