@@ -105,11 +105,19 @@ TEST_F(WindowsTest, ReadOnlyFilesAreReplacedLikeAnyOther)
     // As on other systems, where only the folder's rights decide.
     const std::string data = RandomBytes(3 * 1024, 32);
     Write("film.avi", data);
-    Write("film.002", "older part");
+    {
+        RecordingHost quiet;
+        SplitFile(Path("film.avi"), 2, quiet); // an older set of two parts
+    }
+    // The older first part goes before the new set appears; the others
+    // are renamed over.
+    MakeReadOnly("film.001");
     MakeReadOnly("film.002");
     RecordingHost host;
     SplitFile(Path("film.avi"), 1, host);
+    EXPECT_EQ(Read("film.001").substr(8), data.substr(0, 1024));
     EXPECT_EQ(Read("film.002"), data.substr(1024, 1024));
+    EXPECT_FALSE(Attributes("film.001") & FILE_ATTRIBUTE_READONLY);
     EXPECT_FALSE(Attributes("film.002") & FILE_ATTRIBUTE_READONLY);
 
     Write("film_Qorvan.avi", "older output");
@@ -133,6 +141,7 @@ TEST_F(WindowsTest, FilesHeldByAnotherProgramStopTheOperationAndLoseNothing)
     const Case cases[] = {
         {"split, source held without sharing", false, "film.avi", 0},
         {"split, older part held", false, "film.002", FILE_SHARE_READ | FILE_SHARE_WRITE},
+        {"split, older first part held", false, "film.001", FILE_SHARE_READ | FILE_SHARE_WRITE},
         {"split, older part held, deletion shared", false, "film.002",
          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
         {"join, a part held without sharing", true, "film.002", 0},
@@ -150,7 +159,7 @@ TEST_F(WindowsTest, FilesHeldByAnotherProgramStopTheOperationAndLoseNothing)
             fs::remove(FsPath(Path("film.avi")));
             Write("film_Qorvan.avi", "older output");
         } else {
-            Write("film.002", "older part");
+            SplitFile(Path("film.avi"), 2, host); // an older set of two parts
         }
         const auto before = Snapshot();
         Hold(c.held, c.share);
