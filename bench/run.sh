@@ -136,3 +136,7 @@ echo
 echo "Mémoire : cible <= 16384 Kio. Écart entre deux appels de la pompe : cible <= 50 ms ;"
 echo "le témoin mesure le retard de réveil de n'importe quel processus pendant cp."
 rm -f "$src"
+
+# --- Side file (film.sfv): split, verifying join, check against cksfv and
+# rhash; a script of its own, see bench/sfv.sh. ---
+bash bench/sfv.sh "$rounds"

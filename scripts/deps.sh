@@ -12,7 +12,7 @@ packages=(
   fonts-dejavu-core
   clang libclang-rt-14-dev
   libdeflate-dev zlib1g-dev
-  cksfv python3
+  cksfv rhash python3
 )
 if (($#)); then
   packages=("$@")

@@ -73,28 +73,29 @@ static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler
 #ifdef _WIN32
 
 namespace {
+
 HANDLE operationOver = nullptr;
+
+BOOL WINAPI OnConsoleControl(DWORD event)
+{
+    const bool closing = event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
+    if (!closing && event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+        return FALSE;
+    Interruption::Raise(closing ? SIGTERM : SIGINT);
+    // Windows ends the process as soon as this returns from a close, and
+    // after 5 s at most: hold it until the clean-up is done.
+    if (closing && operationOver)
+        ::WaitForSingleObject(operationOver, 4500);
+    return TRUE;
 }
+
+} // namespace
 
 void Interruption::Catch()
 {
-    operationOver = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    ::SetConsoleCtrlHandler(
-        [](DWORD event) -> BOOL {
-            const bool closing =
-                event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
-            if (!closing && event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
-                return FALSE;
-            int none = 0;
-            signal_.compare_exchange_strong(none, closing ? SIGTERM : SIGINT);
-            // Windows ends the process as soon as this returns from a
-            // close, and after 5 s at most: hold it until the clean-up is
-            // done.
-            if (closing && operationOver)
-                ::WaitForSingleObject(operationOver, 4500);
-            return TRUE;
-        },
-        TRUE);
+    if (!operationOver)
+        operationOver = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 }
 
 void Interruption::Release() noexcept
@@ -108,10 +109,7 @@ void Interruption::Release() noexcept
 void Interruption::Catch()
 {
     struct sigaction action {};
-    action.sa_handler = [](int number) {
-        int none = 0;
-        signal_.compare_exchange_strong(none, number);
-    };
+    action.sa_handler = [](int number) { Raise(number); };
     sigemptyset(&action.sa_mask);
     // The engine looks at the flag between chunks; calls in progress go on.
     action.sa_flags = SA_RESTART;

@@ -51,6 +51,12 @@ class Interruption {
 public:
     static void Catch();
     static int Signal() noexcept { return signal_.load(); }
+    // From the handler: the first signal is the one reported.
+    static void Raise(int number) noexcept
+    {
+        int none = 0;
+        signal_.compare_exchange_strong(none, number);
+    }
     // The operation is over, cleaned up or not: a closing console window
     // (Windows), held until now, may end the process.
     static void Release() noexcept;

@@ -251,7 +251,7 @@ signals)
   for entry in INT:130:split TERM:143:split HUP:129:split TERM:143:join INT:130:join; do
     IFS=: read -r sig code verb <<<"$entry"
     if [[ $verb == split ]]; then args=(split "$work/film.avi" --size 100); else args=(join "$work/film.001"); fi
-    # Every flush slowed down: the signal lands before the commit.
+    # Write-back and flushes slowed down: the signal lands before the commit.
     QORVAN_SYNC_DELAY_US=20000 ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=$shim \
       "$tool" "${args[@]}" >"$io/out" 2>"$io/err" </dev/null &
     pid=$!
@@ -277,25 +277,27 @@ torture)
   runs=${RUNS:-30}
   pristine=$io/pristine
   mkdir -p "$pristine"
-  head -c $((12 * 1024 * 1024 + 777)) /dev/urandom >"$io/old"
-  head -c $((10 * 1024 * 1024 + 4321)) /dev/urandom >"$io/new"
+  head -c $((6 * 1024 * 1024 + 777)) /dev/urandom >"$io/old"
+  head -c $((5 * 1024 * 1024 + 4321)) /dev/urandom >"$io/new"
   cp "$io/old" "$pristine/film.avi"
-  "$tool" split "$pristine/film.avi" --size 40 >/dev/null || fail "jeu de départ"
+  "$tool" split "$pristine/film.avi" --size 16 >/dev/null || fail "jeu de départ"
   cp "$io/new" "$pristine/film.avi"
-  # Renames and flushes slowed a little, so that every phase (copy, flush,
-  # commit) lasts long enough to be hit.
-  export QORVAN_SYNC_DELAY_US=1000 ASAN_OPTIONS=verify_asan_link_order=0
-  reset() { rm -rf "$work"; cp -a "$pristine" "$work"; }
+  # Write-back, flushes and renames slowed a little, so that every phase
+  # (copy, flush, commit) lasts long enough to be hit.
+  export QORVAN_SYNC_DELAY_US=500 ASAN_OPTIONS=verify_asan_link_order=0
+  # Hard links: the engine never writes into an existing file, so the
+  # pristine set stays as it is, and nothing is copied.
+  reset() { rm -rf "$work"; cp -al "$pristine" "$work"; }
   reset
   start=$(date +%s%N)
-  LD_PRELOAD=$shim "$tool" split "$work/film.avi" --size 40 >/dev/null 2>&1 || fail "découpage non interrompu"
+  LD_PRELOAD=$shim "$tool" split "$work/film.avi" --size 16 >/dev/null 2>&1 || fail "découpage non interrompu"
   span=$((($(date +%s%N) - start) / 1000))
   declare -A seen=()
   for ((r = 1; r <= runs; r++)); do
     reset
     if ((r % 2)); then sig=KILL; else sig=TERM; fi
     delay=$((RANDOM * RANDOM % (span * 11 / 10 + 1)))
-    LD_PRELOAD=$shim "$tool" split "$work/film.avi" --size 40 >"$io/out" 2>"$io/err" </dev/null &
+    LD_PRELOAD=$shim "$tool" split "$work/film.avi" --size 16 >"$io/out" 2>"$io/err" </dev/null &
     pid=$!
     sleep "$(printf '%d.%06d' $((delay / 1000000)) $((delay % 1000000)))"
     kill -s "$sig" "$pid" 2>/dev/null
@@ -326,9 +328,10 @@ torture)
 
 durability)
   # Every file published is flushed under its temporary name before it is
-  # renamed into place, and the folder is flushed after the last rename
-  # (and, in a re-split, after the older first part goes and before any
-  # new part appears).
+  # renamed into place (by itself, or by a flush of the whole file system
+  # once they are all written), and the folder is flushed after the last
+  # rename (and, in a re-split, after the older first part goes and before
+  # any new part appears).
   [[ -n $shim ]] || { echo "bibliothèque de journalisation manquante" >&2; exit 2; }
   dir=$(realpath "$work")
   head -c 5000 /dev/urandom >"$dir/film.avi"
@@ -344,12 +347,13 @@ durability)
     awk -v dir="$dir" -v want="$*" '
       BEGIN { n = split(want, t, " ") }
       $1 == "fsync" || $1 == "fdatasync" { synced[$2] = NR; if ($2 == dir) dirsync = NR }
+      $1 == "syncfs" && $2 == dir && !renames { fsflush = NR }
       $1 == "unlink" { unlinked[$2] = NR }
       $1 == "rename" {
         renames++
         if (renames > n) { print "renommage en trop : " $0; bad = 1; next }
         if ($3 != dir "/" t[renames]) { print "renommage " renames " : " $3 " au lieu de " t[renames]; bad = 1 }
-        if (!synced[$2]) { print "pas de fsync avant : " $0; bad = 1 }
+        if (!synced[$2] && !fsflush) { print "pas de fsync avant : " $0; bad = 1 }
         if (!first) first = NR
         last = NR
       }

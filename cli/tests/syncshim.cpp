@@ -4,6 +4,7 @@
 // microseconds when that is set (a slow disk, so that a signal can be sent
 // in every phase of an operation).
 //   fsync PATH | fdatasync PATH | syncfs PATH | rename FROM TO | unlink PATH
+//   | sync_file_range PATH
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -76,6 +77,12 @@ int syncfs(int fd)
 {
     Log("syncfs " + PathOf(fd));
     return Next<int (*)(int)>("syncfs")(fd);
+}
+
+int sync_file_range(int fd, off64_t offset, off64_t length, unsigned int flags)
+{
+    Log("sync_file_range " + PathOf(fd));
+    return Next<int (*)(int, off64_t, off64_t, unsigned int)>("sync_file_range")(fd, offset, length, flags);
 }
 
 int rename(const char* from, const char* to)

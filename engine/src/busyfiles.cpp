@@ -2,6 +2,7 @@
 
 #include "file.h"
 #include "fonctions.h"
+#include "setnames.h"
 
 #include <filesystem>
 #include <mutex>
@@ -59,8 +60,8 @@ BusyFiles::BusyFiles(const std::vector<std::string>& paths)
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (Claimed().count(keys[i]))
             throw EngineError(ErrorKind::Busy,
-                              "« " + paths[i] +
-                                  " » est déjà en cours de traitement : attendez la fin de l'opération en cours.",
+                              Quoted(paths[i]) +
+                                  " est déjà en cours de traitement : attendez la fin de l'opération en cours.",
                               paths[i]);
     }
     for (auto& k : keys) {

@@ -1,6 +1,7 @@
 #include "file.h"
 
 #include "fileerror.h"
+#include "setnames.h"
 
 #include <algorithm>
 #include <atomic>
@@ -149,12 +150,12 @@ File File::OpenRead(const std::string& path)
         // rather than "access denied".
         const DWORD attributes = ::GetFileAttributesW(native.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-            throw EngineError(ErrorKind::InvalidArgument, "« " + path + " » n'est pas un fichier ordinaire.", path);
+            throw EngineError(ErrorKind::InvalidArgument, Quoted(path) + " n'est pas un fichier ordinaire.", path);
         throw FileError(error, FileAction::Open, path);
     }
     File f(h, path);
     if (::GetFileType(h) != FILE_TYPE_DISK)
-        throw EngineError(ErrorKind::InvalidArgument, "« " + path + " » n'est pas un fichier ordinaire.", path);
+        throw EngineError(ErrorKind::InvalidArgument, Quoted(path) + " n'est pas un fichier ordinaire.", path);
     return f;
 }
 
@@ -272,7 +273,7 @@ File File::OpenRead(const std::string& path)
     if (::fstat(fd, &st) != 0)
         throw FileError(LastError(), FileAction::Inspect, path);
     if (!S_ISREG(st.st_mode))
-        throw EngineError(ErrorKind::InvalidArgument, "« " + path + " » n'est pas un fichier ordinaire.", path);
+        throw EngineError(ErrorKind::InvalidArgument, Quoted(path) + " n'est pas un fichier ordinaire.", path);
     return f;
 }
 
@@ -490,6 +491,11 @@ void FlushFile(const std::string& path)
         throw FileError(error, FileAction::Flush, path);
 }
 
+bool FlushFileSystemOf(const std::string&)
+{
+    return false;
+}
+
 // Renames are written through (MOVEFILE_WRITE_THROUGH). A folder's own
 // entries can be flushed on NTFS, through a handle to the folder; where the
 // file system or the folder's rights do not allow it, the renames stand
@@ -656,6 +662,27 @@ void FlushFile(const std::string& path)
     if (fd < 0)
         throw FileError(LastError(), FileAction::Flush, path);
     SyncDescriptor(fd, true, path);
+}
+
+bool FlushFileSystemOf(const std::string& directory)
+{
+#ifdef __linux__
+    const std::string label = directory.empty() ? std::string(".") : directory;
+    const int fd = OpenForSync(directory, O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        throw FileError(LastError(), FileAction::Flush, label);
+    // Reports a write-back error of the file system not yet reported to
+    // anyone, ours among them.
+    const int rc = ::syncfs(fd);
+    const std::error_code error = LastError();
+    ::close(fd);
+    if (rc != 0)
+        throw FileError(error, FileAction::Flush, label);
+    return true;
+#else
+    (void)directory;
+    return false;
+#endif
 }
 
 void FlushDirectory(const std::string& directory)

@@ -113,6 +113,11 @@ std::uint32_t CreationMode(std::uint32_t sourceMode);
 // Waits until the file at path is on the disk (see File::Flush).
 void FlushFile(const std::string& path);
 
+// Waits until everything written to the file system that holds directory
+// is on the disk, in one call, where the system has one (Linux: syncfs).
+// False where it has none: flush file by file then.
+bool FlushFileSystemOf(const std::string& directory);
+
 // Waits until the entries of directory ("" for the current one) are on the
 // disk: names created, renamed or removed there survive a power cut.
 void FlushDirectory(const std::string& directory);

@@ -1,4 +1,5 @@
 #include "fileerror.h"
+#include "setnames.h"
 
 #include <cerrno>
 #include <optional>
@@ -166,9 +167,8 @@ Reason Describe(std::error_code e)
 EngineError FileError(std::error_code error, FileAction action, const std::string& path)
 {
     Reason r = Describe(error);
-    // The name as every message shows it: control characters escaped.
-    return EngineError(r.kind,
-                       std::string(ActionText(action)) + " « " + Printable(path) + " » : " + r.text + ".", path);
+    return EngineError(r.kind, std::string(ActionText(action)) + " " + Quoted(path) + " : " + r.text + ".",
+                       path);
 }
 
 } // namespace Fonctions

@@ -191,23 +191,34 @@ void JoinFiles(const std::string& firstPartPath, EngineHost& host)
         File output = set.Create(outputPath);
         output.AdviseSequential();
         std::uint32_t mode = 0;
-        std::uint64_t at = 0;
-        for (std::size_t i = 0; i < plan.partPaths.size(); ++i) {
-            pacer.PartStart();
-            File part = File::OpenRead(plan.partPaths[i]);
-            if (part.Size() != plan.partSizes[i])
-                Refuse(ErrorKind::DamagedSet, "La partie " + Quoted(part.path()) + " a changé depuis sa vérification.",
-                       part.path());
-            if (i == 0)
-                mode = CreationMode(part.Mode()); // the output is as private as the set
-            part.AdviseSequential();
-            const std::uint64_t skip = i == 0 ? PartSet::kHeaderSize : 0;
-            const std::uint64_t length = plan.partSizes[i] - skip;
-            copier.Copy(part, skip, output, at, length, verifier.Begin(i, part));
-            verifier.End(i);
-            at += length;
-            part.Close();
-        }
+        const int count = static_cast<int>(plan.partPaths.size());
+        const auto skip = [](int i) { return i == 0 ? PartSet::kHeaderSize : std::uint64_t{0}; };
+        std::vector<std::uint64_t> at(plan.partPaths.size(), 0); // where each part lands in the output
+        for (int i = 1; i < count; ++i)
+            at[i] = at[i - 1] + plan.partSizes[i - 1] - skip(i - 1);
+        // The whole set goes to the helper at once; with a side file, this
+        // thread reads every part again from the cache and checks its CRC.
+        std::function<void(int, const std::function<void()>&)> check;
+        if (verifier.active())
+            check = [&](int i, const std::function<void()>& report) {
+                File part = File::OpenRead(plan.partPaths[i]);
+                copier.Hash(part, skip(i), plan.partSizes[i] - skip(i), *verifier.Begin(i, part), report);
+                verifier.End(i);
+            };
+        copier.CopyParts(
+            count,
+            [&](int i, const RangeCopier::CopyFunction& copy) {
+                File part = File::OpenRead(plan.partPaths[i]);
+                if (part.Size() != plan.partSizes[i])
+                    Refuse(ErrorKind::DamagedSet,
+                           "La partie " + Quoted(part.path()) + " a changé depuis sa vérification.", part.path());
+                if (i == 0)
+                    mode = CreationMode(part.Mode()); // the output is as private as the set
+                part.AdviseSequential();
+                copy(part, skip(i), output, at[i], plan.partSizes[i] - skip(i));
+                part.Close();
+            },
+            check);
         set.Written(output, mode);
     }
     copier.Run([&](const std::function<void()>& checkpoint) { set.MakeDurable(checkpoint); });

@@ -12,6 +12,9 @@ namespace {
 constexpr std::chrono::milliseconds kPoll{2};
 
 struct Cancelled {};
+// The helper failed: this thread stops what it does alongside and throws
+// the helper's error instead.
+struct HelperFailed {};
 
 } // namespace
 
@@ -56,6 +59,7 @@ void RangeCopier::Work()
         } catch (const Cancelled&) {
         } catch (...) {
             error = std::current_exception();
+            failed_.store(true);
         }
         lock.lock();
         hasJob_ = false;
@@ -67,16 +71,74 @@ void RangeCopier::Work()
 }
 
 CopyTally RangeCopier::Copy(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
-                            std::uint64_t length, std::uint32_t* crc)
+                            std::uint64_t length)
 {
-    const auto copy = [&](const std::function<void(std::uint64_t)>& afterChunk) {
+    return Hand([&](const std::function<void(std::uint64_t)>& afterChunk) {
         return CopyRange(from, fromOffset, to, toOffset, length, buffer_, afterChunk);
-    };
-    if (!crc)
-        return Hand(copy);
-    return Hand(copy, [&](const std::function<void()>& report) {
-        HashRange(from, fromOffset, length, *crc, hashBuffer_, [&](std::uint64_t) { report(); });
     });
+}
+
+void RangeCopier::Hash(File& from, std::uint64_t offset, std::uint64_t length, std::uint32_t& crc,
+                       const std::function<void()>& report)
+{
+    HashRange(from, offset, length, crc, hashBuffer_, [&](std::uint64_t) { report(); });
+}
+
+void RangeCopier::CopyParts(int count, const std::function<void(int index, const CopyFunction& copy)>& step,
+                            const std::function<void(int index, const std::function<void()>& report)>& alongside)
+{
+    if (!helper_.joinable()) {
+        // One part after the other on this thread.
+        const CopyFunction copy = [this](File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
+                                         std::uint64_t length) {
+            CopyRange(from, fromOffset, to, toOffset, length, buffer_,
+                      [this](std::uint64_t bytes) { pacer_.Advance(bytes); });
+        };
+        for (int i = 0; i < count; ++i) {
+            pacer_.PartStart();
+            step(i, copy);
+            if (alongside)
+                alongside(i, [] {});
+        }
+        return;
+    }
+
+    // The first part starts here, before the helper touches anything: the
+    // host hears of the operation before a byte moves.
+    partsBegun_.store(1);
+    int started = 0;
+    if (count > 0) {
+        pacer_.PartStart();
+        started = 1;
+    }
+    Hand(
+        [&](const std::function<void(std::uint64_t)>& afterChunk) {
+            const CopyFunction copy = [&](File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
+                                          std::uint64_t length) {
+                CopyRange(from, fromOffset, to, toOffset, length, buffer_, afterChunk);
+            };
+            for (int i = 0; i < count; ++i) {
+                afterChunk(0); // a cancel stops the helper between parts too
+                partsBegun_.store(i + 1, std::memory_order_relaxed);
+                step(i, copy);
+            }
+            return CopyTally{};
+        },
+        [&](const std::function<void()>& report) {
+            if (!alongside)
+                return;
+            for (int i = 0; i < count; ++i)
+                alongside(i, report);
+        },
+        [&] {
+            // Every part the helper has begun starts in the pacer, in order.
+            const int begun = partsBegun_.load(std::memory_order_relaxed);
+            for (; started < begun; ++started)
+                pacer_.PartStart();
+        });
+    // Parts without a byte to copy may end before this thread looked.
+    for (; started < count; ++started)
+        pacer_.PartStart();
 }
 
 void RangeCopier::Run(const std::function<void(const std::function<void()>& checkpoint)>& work)
@@ -87,7 +149,7 @@ void RangeCopier::Run(const std::function<void(const std::function<void()>& chec
     });
 }
 
-CopyTally RangeCopier::Hand(Job job, const Meanwhile& meanwhile)
+CopyTally RangeCopier::Hand(Job job, const Meanwhile& meanwhile, const std::function<void()>& beforeReport)
 {
     if (!helper_.joinable()) {
         const CopyTally tally = job([this](std::uint64_t bytes) { pacer_.Advance(bytes); });
@@ -98,6 +160,7 @@ CopyTally RangeCopier::Hand(Job job, const Meanwhile& meanwhile)
 
     moved_.store(0);
     cancel_.store(false);
+    failed_.store(false);
     {
         std::lock_guard lock(mutex_);
         job_ = std::move(job);
@@ -109,20 +172,32 @@ CopyTally RangeCopier::Hand(Job job, const Meanwhile& meanwhile)
 
     std::uint64_t reported = 0;
     const auto report = [&] {
+        if (beforeReport)
+            beforeReport();
         const std::uint64_t moved = moved_.load(std::memory_order_relaxed);
         pacer_.Advance(moved - reported);
         reported = moved;
+        if (failed_.load(std::memory_order_relaxed))
+            throw HelperFailed{};
     };
     try {
-        if (meanwhile)
-            meanwhile(report);
+        if (meanwhile) {
+            try {
+                meanwhile(report);
+            } catch (const HelperFailed&) {
+                // Waited for below; its error is thrown there.
+            }
+        }
         for (;;) {
             bool done;
             {
                 std::unique_lock lock(mutex_);
                 done = finished_.wait_for(lock, kPoll, [this] { return jobDone_; });
             }
-            report();
+            try {
+                report();
+            } catch (const HelperFailed&) {
+            }
             if (done)
                 break;
         }

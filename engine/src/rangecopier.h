@@ -31,11 +31,32 @@ public:
 
     // CopyRange, with the pacer fed from this thread as the bytes move.
     // An exception from the host stops the copy after its current call.
-    // crc, when given, is extended with the bytes copied: this thread reads
-    // them again from the system's cache and hashes them while the helper
-    // copies, so the check costs a second core rather than time.
     CopyTally Copy(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
-                   std::uint64_t length, std::uint32_t* crc = nullptr);
+                   std::uint64_t length);
+
+    // How a step of CopyParts copies: CopyRange through the helper's buffer,
+    // its bytes counted towards the pacer.
+    using CopyFunction = std::function<void(File& from, std::uint64_t fromOffset, File& to,
+                                            std::uint64_t toOffset, std::uint64_t length)>;
+
+    // The parts of a whole set handed to the helper at once: it runs
+    // step(0, copy) .. step(count - 1, copy) in a row, each opening, copying
+    // and closing a part, with no hand-over between parts. This thread
+    // starts the first part in the pacer before the helper begins, and each
+    // later one as the helper reaches it (one event pump per part, as ever;
+    // the host also hears of the bytes every EventPacer::kInterval), and,
+    // when given, runs alongside(0 ..
+    // count - 1) in order meanwhile (hashing what the helper copies),
+    // reporting the helper's progress from there. The first failure, on
+    // either side, stops both and is thrown; so is a cancel.
+    void CopyParts(int count, const std::function<void(int index, const CopyFunction& copy)>& step,
+                   const std::function<void(int index, const std::function<void()>& report)>& alongside = {});
+
+    // Extends crc with length bytes of from at offset, read again from this
+    // thread (for alongside): the bytes the helper is copying come from the
+    // system's cache, so the check costs a second core rather than time.
+    void Hash(File& from, std::uint64_t offset, std::uint64_t length, std::uint32_t& crc,
+              const std::function<void()>& report);
 
     // Runs work (flushes, say) on the helper while the host is paced from
     // here. Work calls checkpoint() between its steps: after a cancel, that
@@ -52,7 +73,8 @@ private:
     using Meanwhile = std::function<void(const std::function<void()>& report)>;
 
     void Work();
-    CopyTally Hand(Job job, const Meanwhile& meanwhile = {});
+    // beforeReport runs first in every report (CopyParts starts parts there).
+    CopyTally Hand(Job job, const Meanwhile& meanwhile = {}, const std::function<void()>& beforeReport = {});
 
     EventPacer& pacer_;
     std::vector<char> buffer_; // only if the kernel cannot copy by itself
@@ -68,6 +90,8 @@ private:
     CopyTally tally_;
     std::exception_ptr error_;
     std::atomic<std::uint64_t> moved_{0};
+    std::atomic<int> partsBegun_{0};
+    std::atomic<bool> failed_{false};
     std::atomic<bool> cancel_{false};
     std::thread helper_; // last: started once the rest is ready
 };

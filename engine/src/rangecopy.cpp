@@ -2,6 +2,7 @@
 
 #include "crc32.h"
 #include "fonctions.h"
+#include "setnames.h"
 
 #include <algorithm>
 #include <atomic>
@@ -46,8 +47,8 @@ std::size_t NextChunk(std::size_t chunk, std::size_t moved, Clock::duration took
 [[noreturn]] void SourceEndedEarly(const File& from)
 {
     throw EngineError(ErrorKind::DamagedSet,
-                      "Le fichier « " + from.label() +
-                          " » est plus court que prévu : il a été modifié pendant l'opération.",
+                      "Le fichier " + Quoted(from.label()) +
+                          " est plus court que prévu : il a été modifié pendant l'opération.",
                       from.label());
 }
 

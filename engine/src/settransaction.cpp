@@ -3,6 +3,7 @@
 #include "fonctions.h"
 #include "setnames.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -46,6 +47,18 @@ void SetTransaction::Written(File& file, std::uint32_t mode)
 
 void SetTransaction::MakeDurable(const std::function<void()>& between)
 {
+    // The write-back of every file started as it was written
+    // (File::StartWriteBack): what is left is to wait for it and for the
+    // new files' metadata. One flush of the whole file system measured
+    // faster than one per file, which costs a journal commit each; where
+    // the system has no such call, file by file.
+    const bool pending = std::any_of(entries_.begin(), entries_.end(),
+                                     [](const Entry& e) { return e.written && !e.durable; });
+    if (pending && FlushFileSystemOf(directory_)) {
+        for (auto& e : entries_)
+            e.durable = e.durable || e.written;
+        return;
+    }
     for (auto& e : entries_) {
         if (e.written && !e.durable) {
             FlushFile(e.temporary);
@@ -76,11 +89,16 @@ void SetTransaction::Commit()
     for (const auto& e : entries_)
         CheckReplaceable(e.target);
 
-    if (!removeFirst_.empty()) {
-        for (const auto& path : removeFirst_)
+    bool removed = false;
+    for (const auto& path : removeFirst_) {
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(FsPath(path), ec))) {
             Remove(path);
-        FlushDirectory(directory_);
+            removed = true;
+        }
     }
+    if (removed)
+        FlushDirectory(directory_);
     for (auto e = entries_.rbegin(); e != entries_.rend(); ++e) {
         RenameReplace(e->temporary, e->target);
         e->temporary.clear();

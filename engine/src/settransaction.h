@@ -7,8 +7,8 @@
 // temporaries: a failure or a cancel leaves every older file as it was.
 // Commit() then, in this order:
 //   1. removes the older files named by RemoveFirst() (the older set's
-//      first part), and flushes the folder: from here on no older set can
-//      be read half-replaced;
+//      first part) that are there, and flushes the folder: from here on no
+//      older set can be read half-replaced;
 //   2. renames the temporaries into place, the one created first last
 //      (part 1 of a split appears last, and with it the new set);
 //   3. flushes the folder.
@@ -46,7 +46,7 @@ public:
     void Written(File& file, std::uint32_t mode);
 
     // Waits until every temporary is on the disk, calling between() after
-    // each. Slow on a slow disk, and free of side effects on the set: run
+    // each where they are flushed one by one. Slow on a slow disk, and free of side effects on the set: run
     // it where the host can still cancel (RangeCopier::Run).
     void MakeDurable(const std::function<void()>& between = {});
 

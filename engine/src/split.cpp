@@ -227,24 +227,34 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
         set.RemoveFirst(sideFile.sidePath());
     std::optional<File> side; // created second, so renamed just before part 1
     EngineResult result;
-    for (int k = 1; k <= plan.partCount; ++k) {
-        pacer.PartStart();
-        const std::uint64_t offset = static_cast<std::uint64_t>(k - 1) * plan.partBytes;
-        const std::uint64_t share = std::min(plan.partBytes, plan.length - offset);
-        File part = set.Create(plan.names.Part(k));
-        if (k == 1 && sideFile.enabled())
-            side = set.Create(sideFile.sidePath());
-        std::uint64_t at = 0;
-        const auto header = PartSet::EncodeHeader(plan.extensionField, plan.partCount);
-        if (k == 1) {
-            part.WriteAt(0, reinterpret_cast<const char*>(header.data()), header.size());
-            at = header.size();
-        }
-        copier.Copy(source, offset, part, at, share, sideFile.Begin(k - 1));
-        sideFile.End(k - 1, header.data(), k == 1 ? header.size() : 0, share);
-        set.Written(part, mode);
+    const auto header = PartSet::EncodeHeader(plan.extensionField, plan.partCount);
+    const auto offset = [&](int i) { return static_cast<std::uint64_t>(i) * plan.partBytes; };
+    const auto share = [&](int i) { return std::min(plan.partBytes, plan.length - offset(i)); };
+    // The whole set goes to the helper at once; with a side file, this
+    // thread hashes each part's share of the source meanwhile.
+    std::function<void(int, const std::function<void()>&)> hash;
+    if (sideFile.enabled())
+        hash = [&](int i, const std::function<void()>& report) {
+            copier.Hash(source, offset(i), share(i), *sideFile.Begin(i), report);
+            sideFile.End(i, header.data(), i == 0 ? header.size() : 0, share(i));
+        };
+    copier.CopyParts(
+        plan.partCount,
+        [&](int i, const RangeCopier::CopyFunction& copy) {
+            File part = set.Create(plan.names.Part(i + 1));
+            std::uint64_t at = 0;
+            if (i == 0) {
+                if (sideFile.enabled())
+                    side = set.Create(sideFile.sidePath());
+                part.WriteAt(0, reinterpret_cast<const char*>(header.data()), header.size());
+                at = header.size();
+            }
+            copy(source, offset(i), part, at, share(i));
+            set.Written(part, mode);
+        },
+        hash);
+    for (int k = 1; k <= plan.partCount; ++k)
         result.files.push_back(plan.names.Part(k));
-    }
     if (side) {
         sideFile.Write(*side);
         set.Written(*side, mode);

@@ -217,6 +217,25 @@ TEST_F(FaultTest, RoomIsCheckedBeforeAnythingIsWritten)
     EXPECT_TRUE(host.messages.empty());
 }
 
+TEST_F(FaultTest, RoomForTheNewSetBesideTheOlderOne)
+{
+    if (!UseSmallDisk(1024 * 1024))
+        GTEST_SKIP() << "cannot mount a small file system here";
+    // 400 KB of source and 400 KB of older set leave too little for a new
+    // set beside the older one, though enough to replace it in place.
+    Write("film.avi", RandomBytes(400 * 1024, 6));
+    RecordingHost host;
+    SplitFile(Path("film.avi"), 100, host);
+    Write("film.avi", RandomBytes(400 * 1024, 7));
+    const auto before = Snapshot();
+    const Outcome o = Capture([&] { SplitFile(Path("film.avi"), 100, host); });
+    EXPECT_EQ(o.kind, ErrorKind::DiskFull) << o;
+    EXPECT_TRUE(Mentions(o, "Libérez encore 1 Mo") && Mentions(o, "supprimez d'abord l'ancien jeu") &&
+                Mentions(o, "film.001"))
+        << o;
+    EXPECT_EQ(Snapshot(), before);
+}
+
 TEST_F(FaultTest, DiskFillingUpHalfWayLosesNothing)
 {
     if (!UseSmallDisk(2 * 1024 * 1024))
@@ -232,8 +251,9 @@ TEST_F(FaultTest, DiskFillingUpHalfWayLosesNothing)
         Write("film.009", "from an older set");
         auto before = Snapshot();
         RecordingHost host;
+        // Pump 1: after the room check, before the helper copies the set.
         host.onPump = [&](int pump) {
-            if (pump == 3)
+            if (pump == 1)
                 FillDisk();
         };
         Outcome o = Capture([&] { SplitFile(Path("film.avi"), 100, host); });
@@ -249,8 +269,9 @@ TEST_F(FaultTest, DiskFillingUpHalfWayLosesNothing)
         MakeSetWithOutput(600 * 1024, 100);
         before = Snapshot();
         host = RecordingHost();
+        // Pump 1: after the room check, before the helper copies the set.
         host.onPump = [&](int pump) {
-            if (pump == 3)
+            if (pump == 1)
                 FillDisk();
         };
         o = Capture([&] { JoinFiles(Path("film.001"), host); });
@@ -378,9 +399,10 @@ TEST_F(FaultTest, PartsChangingUnderAJoin)
             fs::remove_all(e.path());
         MakeSetWithOutput(4 * 1024, 1);
         RecordingHost host;
-        // Pump 1 comes before part 1 is opened, pump 2 before part 2.
+        // Pump 1 comes after the set was checked and before the helper,
+        // which then copies the whole set in a row, opens part 1.
         host.onPump = [&](int pump) {
-            if (pump == (std::string(c.mentions) == "film.001" ? 1 : 2))
+            if (pump == 1)
                 c.change();
         };
         const auto before = Snapshot();

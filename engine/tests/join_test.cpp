@@ -215,17 +215,19 @@ TEST_F(JoinTest, ExistingOutputSurvivesAFailedJoin)
     // Failing in the middle of the copy.
     MakeSet("film.avi", 3 * 1024 + 500, 1);
     const auto before = Snapshot();
-    for (int failAt : {2, 4}) {
+    // Pump 1 comes before the helper copies the whole set: a part cut
+    // short meanwhile stops the copy when it gets there.
+    for (const char* cut : {"film.002", "film.004"}) {
         RecordingHost host;
         host.onPump = [&](int pump) {
-            if (pump == failAt)
-                fs::resize_file(Path("film.004"), 100);
+            if (pump == 1)
+                fs::resize_file(Path(cut), 100);
         };
         EXPECT_THROW(JoinFiles(Path("film.001"), host), EngineError);
         auto now = Snapshot();
-        now.erase("film.004");
+        now.erase(cut);
         auto expected = before;
-        expected.erase("film.004");
+        expected.erase(cut);
         EXPECT_EQ(now, expected) << "no partial output, nothing else touched";
         EXPECT_TRUE(host.messages.empty());
         MakeSet("film.avi", 3 * 1024 + 500, 1);

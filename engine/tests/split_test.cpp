@@ -274,7 +274,7 @@ TEST_F(SplitTest, FailureHalfWayRemovesWhatThisRunWrote)
                  throw std::runtime_error("arrêt");
          }},
         {"the source shrinks under the copy", [&](int pump) {
-             if (pump == 2)
+             if (pump == 1) // before the helper copies the set
                  std::filesystem::resize_file(Path("film.avi"), 1024 + 100);
          }},
     };

@@ -69,7 +69,7 @@ TEST_F(TransactionTest, FailuresAndCancelsLeaveTheOlderFilesAsTheyWere)
         {"the source shrinks during the copy", false,
          [&](RecordingHost& h) {
              h.onPump = [&](int pump) {
-                 if (pump == 2)
+                 if (pump == 1) // before the helper copies the set
                      fs::resize_file(Path("film.avi"), 3000);
              };
          },
