@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The side file's cost and worth, measured on a 1 GiB random file at
-# 1400 KB and 1 GiB parts. Every command is timed to the disk (followed by
-# sync inside the timing; sync costs nothing after a tool that flushed),
+# 1400 KB and 1 GiB parts. Every command that writes is timed to the disk
+# (followed by sync inside the timing; sync costs nothing after a tool that
+# flushed),
 # the disk is settled before each, and the order alternates every round:
 #   split writing film.sfv            against GNU split (which writes none)
 #   join verifying every part         against cat of the same parts
@@ -32,10 +33,14 @@ results=$data/results.txt
 : >"$results"
 
 # run NAME CMD...: one run, timed with the sync that puts it on the disk.
+# The verifiers write nothing: their timing stops with them, since a sync
+# would only wait for what other processes of the machine wrote meanwhile.
 run() {
   local name=$1; shift
+  local flush="&& sync"
+  case $name in check-* | cksfv-* | rhash-*) flush="" ;; esac
   sync
-  /usr/bin/time -f "%e %M" -o "$data/time.txt" sh -c '"$@" >/dev/null 2>&1 && sync' sh "$@" </dev/null
+  /usr/bin/time -f "%e %M" -o "$data/time.txt" sh -c "\"\$@\" >/dev/null 2>&1 $flush" sh "$@" </dev/null
   echo "$name $(cat "$data/time.txt")" >>"$results"
 }
 
@@ -59,8 +64,10 @@ for ((r = 1; r <= rounds; r++)); do
     pair "join-sfv-$kb" "$tool" join film.001 -- \
          "join-cat-$kb" sh -c 'cat film.[0-9][0-9][0-9] > cat.out'
     rm -f film_Qorvan.avi cat.out
-    pair "check-sfv-$kb" "$tool" check film.001 -- "cksfv-$kb" cksfv -q -f film.sfv
-    pair "check-sfv2-$kb" "$tool" check film.001 -- "rhash-$kb" rhash -c --skip-ok film.sfv
+    # Both pairs time check under one name: its median comes from twice
+    # the runs.
+    pair "check-$kb" "$tool" check film.001 -- "cksfv-$kb" cksfv -q -f film.sfv
+    pair "check-$kb" "$tool" check film.001 -- "rhash-$kb" rhash -c --skip-ok film.sfv
     mv film.sfv side.keep
     pair "join-nosfv-$kb" "$tool" join film.001 -- \
          "join-cat2-$kb" sh -c 'cat film.[0-9][0-9][0-9] > cat.out'
@@ -80,7 +87,7 @@ echo
 echo "Machine : $(nproc) cœurs, charge moyenne au départ et à la fin : $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-22s %10s %12s\n' "commande" "médiane s" "RSS max Kio"
 for kb in 1400 1048576; do
-  for name in split-sfv split-gnu join-sfv join-cat join-nosfv join-cat2 check-sfv check-sfv2 cksfv rhash; do
+  for name in split-sfv split-gnu join-sfv join-cat join-nosfv join-cat2 check cksfv rhash; do
     printf '%-22s %10s %12s\n' "$name-$kb" "$(median "$name-$kb")" "$(maxrss "$name-$kb")"
   done
 done
@@ -89,8 +96,8 @@ for kb in 1400 1048576; do
   echo "$kb Ko : split avec .sfv / GNU split         = $(ratio split-sfv-$kb split-gnu-$kb) (cible <= 1,00)"
   echo "$kb Ko : join vérifiant / cat                = $(ratio join-sfv-$kb join-cat-$kb) (cible <= 1,15)"
   echo "$kb Ko : join sans .sfv / cat                = $(ratio join-nosfv-$kb join-cat2-$kb) (cible <= 1,00)"
-  echo "$kb Ko : cksfv -f / check                    = $(ratio cksfv-$kb check-sfv-$kb) (cible >= 8)"
-  echo "$kb Ko : rhash -c / check                    = $(ratio rhash-$kb check-sfv2-$kb) (cible >= 3)"
+  echo "$kb Ko : cksfv -f / check                    = $(ratio cksfv-$kb check-$kb) (cible >= 8)"
+  echo "$kb Ko : rhash -c / check                    = $(ratio rhash-$kb check-$kb) (cible >= 3)"
 done
 echo "Mémoire de dererezi : cible < 16384 Kio pour chaque taille de partie."
 rm -f "$src"

@@ -49,12 +49,16 @@ private:
     std::size_t size_;
 };
 
-// A scratch folder for the whole run, removed at exit.
+// A scratch folder for the whole run, removed at exit. In memory where
+// there is such a file system: every join waits for its output to reach the
+// disk, which would otherwise set the fuzzer's pace.
 class WorkDirectory {
 public:
     WorkDirectory()
     {
-        std::string templ = (fs::temp_directory_path() / "qorvan-fuzz-XXXXXX").string();
+        std::error_code ec;
+        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string templ = (base / "qorvan-fuzz-XXXXXX").string();
         if (!::mkdtemp(templ.data()))
             std::abort();
         path_ = templ + "/";

@@ -155,7 +155,7 @@ void PrintSummary(const Dererezi::CommandLine& cl, const Fonctions::EngineResult
 }
 
 // What an interrupted operation left, in the message that says it stopped.
-void PrintInterrupted(const Dererezi::CommandLine& cl, const Fonctions::EngineError& e)
+void PrintInterrupted(const Dererezi::CommandLine& cl)
 {
     std::string left;
     if (cl.action == Dererezi::CommandLine::Action::Split)
@@ -164,7 +164,6 @@ void PrintInterrupted(const Dererezi::CommandLine& cl, const Fonctions::EngineEr
         left = "aucun fichier rassemblé n'a été écrit à partir de " + Quoted(cl.path);
     std::fprintf(stderr, "dererezi : interrompu : %s ; les fichiers déjà présents sont restés tels quels.\n",
                  left.c_str());
-    (void)e;
 }
 
 int Run(const Dererezi::CommandLine& cl)
@@ -202,7 +201,7 @@ int Run(const Dererezi::CommandLine& cl)
             host.EndProgress();
             if (e.kind() != Fonctions::ErrorKind::Cancelled || Dererezi::Interruption::Signal() == 0)
                 throw;
-            PrintInterrupted(cl, e);
+            PrintInterrupted(cl);
             // As a shell reports a command a signal ended.
             return 128 + Dererezi::Interruption::Signal();
         } catch (...) {

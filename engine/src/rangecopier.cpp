@@ -70,14 +70,6 @@ void RangeCopier::Work()
     }
 }
 
-CopyTally RangeCopier::Copy(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
-                            std::uint64_t length)
-{
-    return Hand([&](const std::function<void(std::uint64_t)>& afterChunk) {
-        return CopyRange(from, fromOffset, to, toOffset, length, buffer_, afterChunk);
-    });
-}
-
 void RangeCopier::Hash(File& from, std::uint64_t offset, std::uint64_t length, std::uint32_t& crc,
                        const std::function<void()>& report)
 {

@@ -29,11 +29,6 @@ public:
     RangeCopier(const RangeCopier&) = delete;
     RangeCopier& operator=(const RangeCopier&) = delete;
 
-    // CopyRange, with the pacer fed from this thread as the bytes move.
-    // An exception from the host stops the copy after its current call.
-    CopyTally Copy(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
-                   std::uint64_t length);
-
     // How a step of CopyParts copies: CopyRange through the helper's buffer,
     // its bytes counted towards the pacer.
     using CopyFunction = std::function<void(File& from, std::uint64_t fromOffset, File& to,

@@ -39,8 +39,9 @@ int HexDigit(char c)
 
 bool Listable(std::string_view name)
 {
-    return !name.empty() && name.front() != ';' && name.find_first_of(std::string_view("\r\n\0", 3)) ==
-                                                        std::string_view::npos;
+    const std::size_t first = name.find_first_not_of(" \t");
+    return first != std::string_view::npos && name[first] != ';' &&
+           name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
 std::string SidePath(const std::string& directory, const std::string& base)

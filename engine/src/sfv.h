@@ -55,7 +55,7 @@ std::map<std::string, std::uint32_t> Parse(std::string_view text, const std::str
 std::optional<std::map<std::string, std::uint32_t>> Load(const std::string& sidePath);
 
 // Whether a file name can stand on a line of its own: no line break, no
-// NUL, and no leading semicolon, which would make the line a comment.
+// NUL, and no semicolon first (after blanks), which makes a comment.
 bool Listable(std::string_view name);
 
 // The side file of the set <directory><base>.001 ...: <directory><base>.sfv.

@@ -24,6 +24,8 @@ namespace {
 const char* const kSplitDone = "Découpage Terminé. Qorvan Technology ";
 const char* const kSplitTitle = "Qorvan Découper";
 
+constexpr std::size_t kFirstPage = 4096;
+
 namespace fs = std::filesystem;
 
 // Everything the split decided before touching the disk.
@@ -226,6 +228,7 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
     if (sideFile.replacesOlder())
         set.RemoveFirst(sideFile.sidePath());
     std::optional<File> side; // created second, so renamed just before part 1
+    std::uint64_t head = 0;   // data bytes written with the header, not copied
     EngineResult result;
     const auto header = PartSet::EncodeHeader(plan.extensionField, plan.partCount);
     const auto offset = [&](int i) { return static_cast<std::uint64_t>(i) * plan.partBytes; };
@@ -243,16 +246,30 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
         [&](int i, const RangeCopier::CopyFunction& copy) {
             File part = set.Create(plan.names.Part(i + 1));
             std::uint64_t at = 0;
+            std::uint64_t skip = 0;
             if (i == 0) {
                 if (sideFile.enabled())
                     side = set.Create(sideFile.sidePath());
-                part.WriteAt(0, reinterpret_cast<const char*>(header.data()), header.size());
-                at = header.size();
+                // The header and the first bytes of data fill the first page
+                // together: the rest of the copy then lands on whole pages,
+                // which the kernel copies several times faster than bytes
+                // shifted by the header.
+                std::vector<char> page(kFirstPage);
+                std::copy(header.begin(), header.end(), page.begin());
+                head = skip = std::min<std::uint64_t>(share(0), kFirstPage - header.size());
+                if (source.ReadAt(0, page.data() + header.size(), head) != head)
+                    Refuse(ErrorKind::DamagedSet,
+                           "Le fichier " + Quoted(sourcePath) +
+                               " est plus court que prévu : il a été modifié pendant l'opération.",
+                           sourcePath);
+                part.WriteAt(0, page.data(), header.size() + head);
+                at = header.size() + head;
             }
-            copy(source, offset(i), part, at, share(i));
+            copy(source, offset(i) + skip, part, at, share(i) - skip);
             set.Written(part, mode);
         },
         hash);
+    pacer.Advance(head); // the host hears of every byte, those too
     for (int k = 1; k <= plan.partCount; ++k)
         result.files.push_back(plan.names.Part(k));
     if (side) {

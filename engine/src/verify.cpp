@@ -121,8 +121,12 @@ SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host)
                                                                              : " est manquante."));
             continue;
         }
+        if (k == 1 && share == 0) {
+            problem(k, label + " ne contient aucune donnée après l'en-tête.");
+            continue;
+        }
         const std::uint64_t data = k == 1 ? share : *p.size;
-        if (k == 1 ? data == 0 : (k < count ? data != share : (data == 0 || data > share))) {
+        if (k > 1 && (k < count ? data != share : (data == 0 || data > share))) {
             problem(k, label + " mesure " + std::to_string(*p.size) + " octets, ce qui ne correspond pas à un jeu " +
                            "de parties de " + std::to_string(share) + " octets.");
             continue;

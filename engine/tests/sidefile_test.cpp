@@ -262,6 +262,7 @@ TEST_F(SideFileTest, SplitRefusesASideFileItCannotWrite)
     const Case cases[] = {
         {"film.sfv", "film.sfv"},          // the side file would replace the source
         {";film.avi", ";film.001"},        // the line would read as a comment
+        {" ;film.avi", " ;film.001"},      // even after blanks
 #ifndef _WIN32 // no control character in a Windows file name
         {"fi\nlm.avi", "fi\\x0Alm.001"},   // the line would break in two (the name shown escaped)
 #endif
@@ -285,6 +286,7 @@ TEST_F(SideFileTest, SplitRefusesASideFileItCannotWrite)
     // Without a side file, such names split as before.
     RecordingHost host;
 #ifdef _WIN32
+    Write(";film.avi", RandomBytes(3000, 3));
     SplitFile(Path(";film.avi"), 1, host, {.writeSideFile = false});
     EXPECT_TRUE(Exists(";film.003"));
 #else

@@ -161,7 +161,7 @@ void TestForm1::menuTreeAndShortcutTexts()
         QStringList items; // "-" for a separator, then "text|shortcut"
     } tree[] = {
         { "act", { "Découper un fichier|Ctrl+D", "Joindre des fichers|Ctrl+R", "-", "&Quitter|F3" } },
-        { "tool", { "Information Fichier|Ctrl+I", "&Actualiser|F5" } },
+        { "tool", { "Information Fichier|Ctrl+I", "&Actualiser|F5", "-", "Écrire un fichier de contrôle (.sfv)|" } },
         { "hel", { "A propos|Ctrl+A", "Aide sur Qorvan Découper|F1", "-", "Telecharger d'autres Freewares|" } },
     };
     for (const auto& menu : tree) {
