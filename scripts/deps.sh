@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only when one
-# of them is missing, so running it again costs nothing.
+# Installs the Debian packages the build and the tests need (or, given
+# names, those packages), only when one of them is missing, so running it
+# again costs nothing.
 set -euo pipefail
 
 packages=(
@@ -16,6 +17,9 @@ packages=(
   libdeflate-dev zlib1g-dev
   cksfv rhash python3
 )
+if (($#)); then
+  packages=("$@")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

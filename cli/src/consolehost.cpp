@@ -74,11 +74,18 @@ static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler
 
 namespace {
 
+HANDLE operationOver = nullptr;
+
 BOOL WINAPI OnConsoleControl(DWORD event)
 {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+    const bool closing = event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
+    if (!closing && event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
         return FALSE;
-    Interruption::Raise(SIGINT);
+    Interruption::Raise(closing ? SIGTERM : SIGINT);
+    // Windows ends the process as soon as this returns from a close, and
+    // after 5 s at most: hold it until the clean-up is done.
+    if (closing && operationOver)
+        ::WaitForSingleObject(operationOver, 4500);
     return TRUE;
 }
 
@@ -86,7 +93,15 @@ BOOL WINAPI OnConsoleControl(DWORD event)
 
 void Interruption::Catch()
 {
+    if (!operationOver)
+        operationOver = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+}
+
+void Interruption::Release() noexcept
+{
+    if (operationOver)
+        ::SetEvent(operationOver);
 }
 
 #else
@@ -101,6 +116,8 @@ void Interruption::Catch()
     for (int number : {SIGINT, SIGTERM, SIGHUP})
         ::sigaction(number, &action, nullptr);
 }
+
+void Interruption::Release() noexcept {}
 
 #endif
 

@@ -44,8 +44,9 @@ private:
     Fonctions::EngineResult result_;
 };
 
-// The number of the first signal (SIGINT, SIGTERM, SIGHUP, or a console
-// Ctrl+C on Windows) received since Interruption::Catch(), 0 if none.
+// The number of the first signal (SIGINT, SIGTERM, SIGHUP; on Windows,
+// SIGINT for a console's Ctrl+C or Ctrl+Break, SIGTERM for its window being
+// closed) received since Interruption::Catch(), 0 if none.
 class Interruption {
 public:
     static void Catch();
@@ -56,6 +57,9 @@ public:
         int none = 0;
         signal_.compare_exchange_strong(none, number);
     }
+    // The operation is over, cleaned up or not: a closing console window
+    // (Windows), held until now, may end the process.
+    static void Release() noexcept;
 
 private:
     static std::atomic<int> signal_;

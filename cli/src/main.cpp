@@ -14,10 +14,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-#include <io.h>
 #include <shellapi.h>
-#define isatty _isatty
-#define fileno _fileno
 #else
 #include <csignal>
 #include <unistd.h>
@@ -56,6 +53,47 @@ const char* const kUsage =
     "\n"
     "Code de sortie : 0 en cas de succès, 1 en cas d'échec, 2 si la commande est mal formée,\n"
     "130, 143 ou 129 si l'opération a été interrompue par SIGINT, SIGTERM ou SIGHUP.\n";
+
+#ifdef _WIN32
+bool StderrIsTerminal()
+{
+    // _isatty() also says yes for NUL: only a console has a console mode.
+    DWORD mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+// Texts are UTF-8; the console shows them so, and gets its own code page
+// back when the tool ends.
+class Utf8Console {
+public:
+    Utf8Console() : previous_(::GetConsoleOutputCP()) { ::SetConsoleOutputCP(CP_UTF8); }
+    ~Utf8Console()
+    {
+        if (previous_)
+            ::SetConsoleOutputCP(previous_);
+    }
+    Utf8Console(const Utf8Console&) = delete;
+    Utf8Console& operator=(const Utf8Console&) = delete;
+
+private:
+    UINT previous_;
+};
+#else
+bool StderrIsTerminal()
+{
+    return isatty(fileno(stderr)) != 0;
+}
+#endif
+
+// Catches the signals while an operation runs; however it ends, a console
+// window being closed (Windows) waits for it to clean up.
+class InterruptionScope {
+public:
+    InterruptionScope() { Dererezi::Interruption::Catch(); }
+    ~InterruptionScope() { Dererezi::Interruption::Release(); }
+    InterruptionScope(const InterruptionScope&) = delete;
+    InterruptionScope& operator=(const InterruptionScope&) = delete;
+};
 
 void PrintStats(const Dererezi::ConsoleHost& host)
 {
@@ -139,9 +177,9 @@ int Run(const Dererezi::CommandLine& cl)
         std::printf("dererezi %s (Qorvan Dererezi)\n", QORVAN_VERSION);
         return kSuccess;
     case Action::Check: {
-        Dererezi::Interruption::Catch();
+        const InterruptionScope interruption;
         try {
-            return Dererezi::RunCheck(cl.path, isatty(fileno(stderr)) != 0);
+            return Dererezi::RunCheck(cl.path, StderrIsTerminal());
         } catch (const Fonctions::EngineError& e) {
             if (e.kind() != Fonctions::ErrorKind::Cancelled || Dererezi::Interruption::Signal() == 0)
                 throw;
@@ -152,8 +190,8 @@ int Run(const Dererezi::CommandLine& cl)
     }
     case Action::Split:
     case Action::Join: {
-        Dererezi::ConsoleHost host(isatty(fileno(stderr)) != 0);
-        Dererezi::Interruption::Catch();
+        Dererezi::ConsoleHost host(StderrIsTerminal());
+        const InterruptionScope interruption;
         try {
             if (cl.action == Action::Split)
                 Fonctions::SplitFile(cl.path, cl.sizeKb, host, {.writeSideFile = !cl.noSideFile});
@@ -200,7 +238,6 @@ std::vector<std::string> Arguments(int argc, char** argv)
         args.push_back(std::move(arg));
     }
     ::LocalFree(wide);
-    ::SetConsoleOutputCP(CP_UTF8);
     return args;
 #else
     return std::vector<std::string>(argv + 1, argv + argc);
@@ -215,6 +252,8 @@ int main(int argc, char** argv)
     // A file-size limit (ulimit -f) must end in an error message and a
     // clean-up, not in a signal that kills the process half-way.
     std::signal(SIGXFSZ, SIG_IGN);
+#else
+    const Utf8Console console;
 #endif
     const std::vector<std::string> args = Arguments(argc, argv);
     const auto cl = Dererezi::CommandLine::Parse(args);

@@ -91,8 +91,12 @@ private:
 };
 
 // The file name (text after the last separator) when nameOnly is true, else
-// the directory up to and including the last separator.
-std::string SplitPath(const std::string& path, bool nameOnly, char separator = kNativeSeparator);
+// the directory up to and including the last separator, for a path of this
+// system: on Windows "\" and "/" both separate, and a drive ("C:film.avi")
+// ends the directory too.
+std::string SplitPath(const std::string& path, bool nameOnly);
+// The same with exactly one separator; every other character is ordinary.
+std::string SplitPath(const std::string& path, bool nameOnly, char separator);
 
 // text with its control characters (escape sequences included) and bytes
 // that are not UTF-8 written as \xNN: a name fit to print anywhere.

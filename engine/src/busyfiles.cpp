@@ -4,11 +4,16 @@
 #include "fonctions.h"
 #include "setnames.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <mutex>
 #include <set>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 namespace Fonctions {
 
@@ -33,13 +38,15 @@ std::string Key(const std::string& path)
     auto p = std::filesystem::absolute(FsPath(path), ec);
     if (ec)
         p = FsPath(path);
-    const auto u8 = p.lexically_normal().generic_u8string();
-    std::string key(u8.begin(), u8.end());
 #ifdef _WIN32
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    // Windows names ignore case, accented letters included.
+    std::wstring wide = p.lexically_normal().generic_wstring();
+    ::CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+    const auto u8 = std::filesystem::path(wide).u8string();
+#else
+    const auto u8 = p.lexically_normal().generic_u8string();
 #endif
-    return key;
+    return std::string(u8.begin(), u8.end());
 }
 
 } // namespace

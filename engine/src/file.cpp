@@ -85,6 +85,12 @@ std::size_t NameLimit(const std::string& directory)
 
 constexpr int kTemporaryAttempts = 100;
 
+#ifdef _WIN32
+// How long a replacing rename waits for a file that is busy for a moment.
+constexpr int kRenameAttempts = 10;
+constexpr DWORD kRenameRetryMs = 50;
+#endif
+
 } // namespace
 
 File::File(Handle handle, std::string path) noexcept : handle_(handle), path_(std::move(path)), label_(path_) {}
@@ -135,11 +141,18 @@ File::Handle File::InvalidHandle() noexcept
 
 File File::OpenRead(const std::string& path)
 {
-    HANDLE h = ::CreateFileW(FsPath(path).c_str(), GENERIC_READ,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        throw FileError(LastError(), FileAction::Open, path);
+    const auto native = FsPath(path);
+    HANDLE h = ::CreateFileW(native.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const std::error_code error = LastError();
+        // A folder cannot be opened as a file at all: say what it is
+        // rather than "access denied".
+        const DWORD attributes = ::GetFileAttributesW(native.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            throw EngineError(ErrorKind::InvalidArgument, Quoted(path) + " n'est pas un fichier ordinaire.", path);
+        throw FileError(error, FileAction::Open, path);
+    }
     File f(h, path);
     if (::GetFileType(h) != FILE_TYPE_DISK)
         throw EngineError(ErrorKind::InvalidArgument, Quoted(path) + " n'est pas un fichier ordinaire.", path);
@@ -424,10 +437,21 @@ std::optional<FreeSpace> FreeSpaceIn(const std::string& directory) noexcept
 {
     const std::string where = directory.empty() ? std::string(".") : directory;
 #ifdef _WIN32
+    // Room for this user (quotas included); the allocation unit is the
+    // cluster of the volume that holds the folder (a drive, a mounted
+    // folder or a share).
+    const auto native = FsPath(where);
     ULARGE_INTEGER available;
-    if (!::GetDiskFreeSpaceExW(FsPath(where).c_str(), &available, nullptr, nullptr))
+    if (!::GetDiskFreeSpaceExW(native.c_str(), &available, nullptr, nullptr))
         return std::nullopt;
-    return FreeSpace{available.QuadPart, 4096};
+    std::uint64_t cluster = 4096;
+    wchar_t volume[MAX_PATH + 1];
+    DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
+    if (::GetVolumePathNameW(native.c_str(), volume, MAX_PATH + 1) &&
+        ::GetDiskFreeSpaceW(volume, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters) &&
+        sectorsPerCluster && bytesPerSector)
+        cluster = std::uint64_t{sectorsPerCluster} * bytesPerSector;
+    return FreeSpace{available.QuadPart, cluster};
 #else
     struct statvfs fs;
     int rc;
@@ -472,9 +496,45 @@ bool FlushFileSystemOf(const std::string&)
     return false;
 }
 
-// Renames are written through (MOVEFILE_WRITE_THROUGH): nothing is left to
-// flush in the folder.
-void FlushDirectory(const std::string&) {}
+// Renames are written through (MOVEFILE_WRITE_THROUGH). A folder's own
+// entries can be flushed on NTFS, through a handle to the folder; where the
+// file system or the folder's rights do not allow it, the renames stand
+// all the same, as on Linux file systems that cannot flush a folder.
+void FlushDirectory(const std::string& directory)
+{
+    const HANDLE h = ::CreateFileW(FsPath(directory.empty() ? std::string(".") : directory).c_str(),
+                                   GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    ::FlushFileBuffers(h);
+    ::CloseHandle(h);
+}
+
+void CheckReplaceable(const std::string& path)
+{
+    const auto native = FsPath(path);
+    for (int attempt = 1;; ++attempt) {
+        // A file open anywhere else cannot be renamed over, even when its
+        // opener shares deletion: an open that shares nothing tells.
+        const HANDLE h = ::CreateFileW(native.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(h);
+            return;
+        }
+        const DWORD code = ::GetLastError();
+        // Anything else (no such file, a read-only file) is for the
+        // rename or the removal to handle or report.
+        if (code != ERROR_SHARING_VIOLATION)
+            return;
+        if (attempt >= kRenameAttempts)
+            throw FileError(std::error_code(static_cast<int>(code), std::system_category()), FileAction::Rename,
+                            path);
+        ::Sleep(kRenameRetryMs);
+    }
+}
 
 bool NameFits(const std::string& directory, const std::string& name)
 {
@@ -484,18 +544,58 @@ bool NameFits(const std::string& directory, const std::string& name)
 
 void RenameReplace(const std::string& source, const std::string& target)
 {
-    if (!::MoveFileExW(FsPath(source).c_str(), FsPath(target).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throw FileError(LastError(), FileAction::Rename, target);
+    const auto from = FsPath(source);
+    const auto to = FsPath(target);
+    // A read-only file is replaced, as elsewhere, where the folder's rights
+    // alone decide; if the move fails anyway it gets its attribute back.
+    const DWORD attributes = ::GetFileAttributesW(to.c_str());
+    const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+                          !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (readOnly)
+        ::SetFileAttributesW(to.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    DWORD code = ERROR_SUCCESS;
+    for (int attempt = 1;; ++attempt) {
+        if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return;
+        code = ::GetLastError();
+        // Virus scanners and indexers open a new file for a moment: give
+        // them that moment before calling the file busy.
+        if ((code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION) || attempt >= kRenameAttempts)
+            break;
+        ::Sleep(kRenameRetryMs);
+    }
+    if (readOnly)
+        ::SetFileAttributesW(to.c_str(), attributes);
+    // Another program holding the target without letting it be deleted
+    // shows as "access denied": name the real cause.
+    if (code == ERROR_ACCESS_DENIED) {
+        const HANDLE held = ::CreateFileW(to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (held != INVALID_HANDLE_VALUE)
+            ::CloseHandle(held);
+        else if (::GetLastError() == ERROR_SHARING_VIOLATION)
+            code = ERROR_SHARING_VIOLATION;
+    }
+    throw FileError(std::error_code(static_cast<int>(code), std::system_category()), FileAction::Rename, target);
 }
 
 void Remove(const std::string& path)
 {
-    if (!::DeleteFileW(FsPath(path).c_str())) {
+    const auto native = FsPath(path);
+    // A read-only file goes like any other, as with unlink().
+    const DWORD attributes = ::GetFileAttributesW(native.c_str());
+    const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+                          !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (readOnly)
+        ::SetFileAttributesW(native.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    if (!::DeleteFileW(native.c_str())) {
         const DWORD code = ::GetLastError();
-        if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND)
+        if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
+            if (readOnly)
+                ::SetFileAttributesW(native.c_str(), attributes);
             throw FileError(std::error_code(static_cast<int>(code), std::system_category()), FileAction::Remove,
                             path);
+        }
     }
 }
 
@@ -603,6 +703,8 @@ void RenameReplace(const std::string& source, const std::string& target)
     if (::rename(source.c_str(), target.c_str()) != 0)
         throw FileError(LastError(), FileAction::Rename, target);
 }
+
+void CheckReplaceable(const std::string&) {}
 
 void Remove(const std::string& path)
 {

@@ -125,7 +125,14 @@ void FlushDirectory(const std::string& directory);
 // Whether a file called name fits the file system that holds directory.
 bool NameFits(const std::string& directory, const std::string& name);
 
-// Moves source over target, replacing a file already there.
+// Throws, naming path, when the file there cannot be replaced or removed
+// now: on Windows, another program holds it open (after waiting half a
+// second for one that lets go). Says nothing where a rename always can,
+// and of a missing file.
+void CheckReplaceable(const std::string& path);
+
+// Moves source over target, replacing a file already there (read-only
+// included).
 void RenameReplace(const std::string& source, const std::string& target);
 
 // Removes a file; one already gone is no error.

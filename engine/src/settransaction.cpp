@@ -82,6 +82,13 @@ void SetTransaction::Commit()
                               e.target);
     }
 
+    // Windows refuses to replace or remove a file another program holds
+    // open: find that out before the first older file goes.
+    for (const auto& path : removeFirst_)
+        CheckReplaceable(path);
+    for (const auto& e : entries_)
+        CheckReplaceable(e.target);
+
     bool removed = false;
     for (const auto& path : removeFirst_) {
         std::error_code ec;

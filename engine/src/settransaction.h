@@ -50,8 +50,9 @@ public:
     // it where the host can still cancel (RangeCopier::Run).
     void MakeDurable(const std::function<void()>& between = {});
 
-    // Fails before step 1 when a target has meanwhile become a folder:
-    // nothing is changed then.
+    // Fails before step 1 when a target has meanwhile become a folder, or
+    // (Windows) a target or an older file to remove is held open by
+    // another program: nothing is changed then.
     void Commit();
 
 private:

@@ -11,6 +11,14 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <winioctl.h>
+#endif
+
 using namespace Fonctions;
 
 namespace {
@@ -27,7 +35,7 @@ protected:
                    std::uint64_t length, std::vector<char>& buffer)
     {
         File from = File::OpenRead(fromPath);
-        File to = File::CreateTemporary(dir_ + "/", Path("copie.bin"));
+        File to = File::CreateTemporary(dir_ + kNativeSeparator, Path("copie.bin"));
         target_ = to.path();
         std::uint64_t reported = 0;
         const CopyTally tally =
@@ -93,6 +101,9 @@ TEST_F(CopyTest, SourceEndingEarlyIsAnErrorOnBothPaths)
 
 TEST_F(CopyTest, DeclinedKernelCopyFallsBackToTheBuffer)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no in-kernel copy: every copy takes the buffered path";
+#endif
     // Between two kinds of file system the kernel declines (EXDEV).
     const std::string other = "/dev/shm";
     struct stat a, b;
@@ -218,5 +229,55 @@ TEST_F(CopyTest, HostGivingUpInMidCopyWaitsForTheHelperAndCleansUp)
         const auto after = Snapshot();
         EXPECT_EQ(after.size(), before.size()) << "no temporary file left";
         EXPECT_TRUE(after == before) << "source, set and older output untouched";
+    }
+}
+
+TEST_F(CopyTest, OffsetsBeyondFourGiB)
+{
+    // An offset cut to 32 bits anywhere would land 4 GiB too early.
+    const std::uint64_t beyond = (std::uint64_t{1} << 32) + 5;
+    const std::string marker = "loin";
+#ifdef _WIN32
+    {
+        // Sparse, or NTFS would write the 4 GiB of zeros before the marker.
+        const HANDLE h = ::CreateFileW(FsPath(Path("grand")).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD unused = 0;
+        ::DeviceIoControl(h, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &unused, nullptr);
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(beyond);
+        DWORD put = 0;
+        const bool written = ::SetFilePointerEx(h, at, nullptr, FILE_BEGIN) &&
+                             ::WriteFile(h, marker.data(), static_cast<DWORD>(marker.size()), &put, nullptr);
+        ::CloseHandle(h);
+        ASSERT_TRUE(written && put == marker.size());
+    }
+#else
+    {
+        File f = File::CreateTemporary(dir_ + kNativeSeparator, Path("grand"));
+        f.WriteAt(beyond, marker.data(), marker.size());
+        f.Close();
+        RenameReplace(f.path(), Path("grand"));
+    }
+#endif
+    File from = File::OpenRead(Path("grand"));
+    EXPECT_EQ(from.Size(), beyond + marker.size());
+    std::string got(marker.size(), 'x');
+    EXPECT_EQ(from.ReadAt(beyond, got.data(), got.size()), marker.size());
+    EXPECT_EQ(got, marker);
+    EXPECT_EQ(from.ReadAt(5, got.data(), got.size()), marker.size());
+    EXPECT_EQ(got, std::string(marker.size(), '\0'));
+
+    // Both copy paths, from across the 4 GiB line.
+    for (bool buffered : {false, true}) {
+        ForceBufferedCopy(buffered);
+        File to = File::CreateTemporary(dir_ + kNativeSeparator, Path("copie.bin"));
+        std::vector<char> buffer;
+        CopyRange(from, beyond - 2, to, 0, 2 + marker.size(), buffer, [](std::uint64_t) {});
+        to.Close();
+        const std::string copied = Read(std::filesystem::path(to.path()).filename().string());
+        std::filesystem::remove(FsPath(to.path()));
+        EXPECT_EQ(copied, std::string(2, '\0') + marker) << (buffered ? "buffered" : "kernel");
     }
 }

@@ -13,6 +13,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Empties the scratch directory, read-only files included (which
+    // Windows does not delete as they are).
+    void Reset() const;
+
     // Full path of a name in the scratch directory.
     std::string Path(const std::string& name) const;
     void Write(const std::string& name, const std::string& bytes) const;

@@ -14,12 +14,19 @@
 #include <fstream>
 #include <functional>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace Fonctions;
 namespace fs = std::filesystem;
@@ -37,6 +44,7 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o)
     return os << (o.failed ? "failed: " : "succeeded") << o.message;
 }
 
+#ifndef _WIN32
 struct ChildSetup {
     rlim_t fileSizeLimit = RLIM_INFINITY;
     bool asUnprivileged = false; // so that permissions apply even to root
@@ -91,6 +99,7 @@ Outcome RunInChild(const ChildSetup& setup, const std::function<void()>& op)
         return {true, ErrorKind::IoError, "child: " + report};
     return {true, static_cast<ErrorKind>(std::stoi(report.substr(0, colon))), report.substr(colon + 1)};
 }
+#endif
 
 Outcome Capture(const std::function<void()>& op)
 {
@@ -112,8 +121,10 @@ protected:
     void TearDown() override
     {
         ForceBufferedCopy(false);
+#ifndef _WIN32
         if (!disk_.empty())
             ::umount2(disk_.c_str(), MNT_DETACH);
+#endif
         EngineFixture::TearDown();
     }
 
@@ -121,6 +132,10 @@ protected:
     // Needs the right to mount; skipped without it.
     bool UseSmallDisk(std::size_t bytes)
     {
+#ifdef _WIN32
+        (void)bytes;
+        return false;
+#else
         const std::string at = dir_ + "/disk";
         fs::create_directory(at);
         const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
@@ -130,11 +145,15 @@ protected:
         outer_ = dir_;
         dir_ = at;
         return true;
+#endif
     }
 
     // Takes every byte left on the small disk.
     void FillDisk() const
     {
+#ifdef _WIN32
+        FAIL() << "no small disk on Windows";
+#else
         const int fd = ::open((disk_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ASSERT_GE(fd, 0);
         const std::string block(64 * 1024, 'x');
@@ -142,6 +161,7 @@ protected:
             while (::write(fd, block.data(), size) == static_cast<ssize_t>(size)) {
             }
         ::close(fd);
+#endif
     }
 
     // A set made from a random source, the source gone, and an older
@@ -166,7 +186,7 @@ protected:
 TEST_F(FaultTest, RoomIsCheckedBeforeAnythingIsWritten)
 {
     if (!UseSmallDisk(1024 * 1024))
-        GTEST_SKIP() << "cannot mount a small file system here";
+        GTEST_SKIP() << "cannot mount a small file system here (tmpfs, as root on Linux)";
     // A set of 600 KB does not fit beside its 600 KB source on 1 MB.
     Write("film.avi", RandomBytes(600 * 1024, 1));
     Write("film.009", "from an older set");
@@ -219,7 +239,7 @@ TEST_F(FaultTest, RoomForTheNewSetBesideTheOlderOne)
 TEST_F(FaultTest, DiskFillingUpHalfWayLosesNothing)
 {
     if (!UseSmallDisk(2 * 1024 * 1024))
-        GTEST_SKIP() << "cannot mount a small file system here";
+        GTEST_SKIP() << "cannot mount a small file system here (tmpfs, as root on Linux)";
     for (bool buffered : {false, true}) {
         SCOPED_TRACE(buffered ? "buffered copy" : "kernel copy");
         ForceBufferedCopy(buffered);
@@ -264,6 +284,9 @@ TEST_F(FaultTest, DiskFillingUpHalfWayLosesNothing)
 
 TEST_F(FaultTest, FileSizeLimitHalfWayLosesNothing)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no per-process file-size limit (ulimit -f)";
+#else
     for (bool buffered : {false, true}) {
         SCOPED_TRACE(buffered ? "buffered copy" : "kernel copy");
         ForceBufferedCopy(buffered);
@@ -293,10 +316,15 @@ TEST_F(FaultTest, FileSizeLimitHalfWayLosesNothing)
         EXPECT_TRUE(Mentions(o, "film_Qorvan.avi")) << o;
         EXPECT_EQ(Snapshot(), before);
     }
+#endif
 }
 
 TEST_F(FaultTest, FoldersAndFilesThatRefuseAccess)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX modes, checked from a child switched to an unprivileged user; "
+                    "Windows has its own refusals, tested in FilesHeldOrProtectedOnWindows";
+#else
     // Reachable by an unprivileged child; permissions then decide.
     fs::permissions(dir_, fs::perms::all);
     struct Case {
@@ -350,6 +378,7 @@ TEST_F(FaultTest, FoldersAndFilesThatRefuseAccess)
             fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_EQ(Snapshot(), before);
     }
+#endif
 }
 
 TEST_F(FaultTest, PartsChangingUnderAJoin)
@@ -392,6 +421,23 @@ TEST_F(FaultTest, PartsChangingUnderAJoin)
 
 TEST_F(FaultTest, EveryPathClosesWhatItOpened)
 {
+#ifdef _WIN32
+    // No descriptor table to count: a file this process still holds (a
+    // temporary that could not be removed included) cannot be opened
+    // without sharing.
+    const auto openDescriptors = [&] {
+        std::size_t n = 0;
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            const HANDLE h = ::CreateFileW(e.path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+            if (h == INVALID_HANDLE_VALUE)
+                ++n;
+            else
+                ::CloseHandle(h);
+        }
+        return n;
+    };
+#else
     const auto openDescriptors = [] {
         std::size_t n = 0;
         for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd"))
@@ -400,6 +446,7 @@ TEST_F(FaultTest, EveryPathClosesWhatItOpened)
     };
     if (!fs::exists("/proc/self/fd"))
         GTEST_SKIP() << "no /proc here";
+#endif
 
     const auto throwAt = [](int at) {
         return [at](int pump) {

@@ -1,4 +1,5 @@
 #include "engine_fixture.h"
+#include "file.h"
 #include "fonctions.h"
 #include "recording_host.h"
 
@@ -23,7 +24,7 @@ protected:
         Write(name, source);
         RecordingHost host;
         SplitFile(Path(name), kb, host);
-        std::filesystem::remove(Path(name));
+        std::filesystem::remove(FsPath(Path(name)));
         return source;
     }
 

@@ -47,3 +47,29 @@ TEST(PartSuffix, PadsToThreeDigits)
     EXPECT_THROW(PartSuffix(0), Fonctions::EngineError);
     EXPECT_THROW(PartSuffix(-3), Fonctions::EngineError);
 }
+
+#ifdef _WIN32
+TEST(SplitPath, WindowsPathsTakeBothSeparatorsAndDrives)
+{
+    struct Case {
+        const char* path;
+        const char* name;
+        const char* directory;
+    };
+    const Case cases[] = {
+        {"C:\\envoi\\film.avi", "film.avi", "C:\\envoi\\"},
+        {"C:/envoi/film.avi", "film.avi", "C:/envoi/"},
+        {"C:\\envoi/sous\\film.avi", "film.avi", "C:\\envoi/sous\\"},
+        {"C:film.avi", "film.avi", "C:"},
+        {"\\\\serveur\\partage\\film.avi", "film.avi", "\\\\serveur\\partage\\"},
+        {"//serveur/partage/film.avi", "film.avi", "//serveur/partage/"},
+        {"\\\\?\\C:\\envoi\\film.avi", "film.avi", "\\\\?\\C:\\envoi\\"},
+        {"film.avi", "film.avi", ""},
+        {"1:film.avi", "1:film.avi", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SplitPath(c.path, true), c.name) << c.path;
+        EXPECT_EQ(SplitPath(c.path, false), c.directory) << c.path;
+    }
+}
+#endif

@@ -263,7 +263,9 @@ TEST_F(SideFileTest, SplitRefusesASideFileItCannotWrite)
         {"film.sfv", "film.sfv"},          // the side file would replace the source
         {";film.avi", ";film.001"},        // the line would read as a comment
         {" ;film.avi", " ;film.001"},      // even after blanks
+#ifndef _WIN32 // no control character in a Windows file name
         {"fi\nlm.avi", "fi\\x0Alm.001"},   // the line would break in two (the name shown escaped)
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,6 +285,12 @@ TEST_F(SideFileTest, SplitRefusesASideFileItCannotWrite)
     }
     // Without a side file, such names split as before.
     RecordingHost host;
+#ifdef _WIN32
+    Write(";film.avi", RandomBytes(3000, 3));
+    SplitFile(Path(";film.avi"), 1, host, {.writeSideFile = false});
+    EXPECT_TRUE(Exists(";film.003"));
+#else
     SplitFile(Path("fi\nlm.avi"), 1, host, {.writeSideFile = false});
     EXPECT_TRUE(Exists("fi\nlm.003"));
+#endif
 }

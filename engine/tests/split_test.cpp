@@ -196,13 +196,16 @@ TEST_F(SplitTest, RefusalsLeaveTheDirectoryAsItWas)
          "film.avi", 1, ErrorKind::InvalidArgument, "film.002"},
         {"source is a folder", [&] { fs::create_directory(Path("dossier.avi")); }, "dossier.avi", 1,
          ErrorKind::InvalidArgument, "dossier.avi"},
-        // The join could never give the extension back.
+#ifndef _WIN32
+        // The join could never give the extension back. (Windows allows no
+        // control character in a file name at all.)
         {"a tab in the extension field", [&] { Write("film.a\tv", small); }, "film.a\tv", 1,
          ErrorKind::InvalidArgument, "film.a\\x09v"},
         {"a line feed in the extension field", [&] { Write("film.av\n", small); }, "film.av\n", 1,
          ErrorKind::InvalidArgument, "\\x0A"},
         {"0x01 in the extension field", [&] { Write("film.\x01vi", small); }, "film.\x01vi", 1,
          ErrorKind::InvalidArgument, "\\x01"},
+#endif
         {"DEL in the extension field", [&] { Write("film.av\x7F", small); }, "film.av\x7F", 1,
          ErrorKind::InvalidArgument, "\\x7F"},
         {"a rebuilt name longer than the system allows", [&] { Write(longName, small); }, longName.c_str(), 1,

@@ -82,8 +82,7 @@ TEST_F(TransactionTest, FailuresAndCancelsLeaveTheOlderFilesAsTheyWere)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(dir_);
-        fs::create_directory(dir_);
+        Reset();
         MakeOlderSet();
         fs::permissions(Path("film.003"), fs::perms::owner_read); // read-only parts are replaced all the same
         const auto before = Snapshot();
@@ -142,6 +141,9 @@ TEST_F(TransactionTest, AReSplitReplacesTheOlderSetWhole)
 
 TEST_F(TransactionTest, NewFilesAreAsPrivateAsTheirSource)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX permission bits and umask: on Windows, new files take the folder's access rights";
+#else
     struct Case {
         unsigned source;
         unsigned umask;
@@ -170,4 +172,5 @@ TEST_F(TransactionTest, NewFilesAreAsPrivateAsTheirSource)
             EXPECT_EQ(mode, c.expected) << name;
         EXPECT_EQ(Modes().size(), 5u) << "3 parts, their side file and the output";
     }
+#endif
 }

@@ -1,0 +1,36 @@
+# Cross build for 64-bit Windows with Debian's MinGW-w64 (the "posix"
+# thread model, which std::thread needs):
+#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+# Programs are linked statically (libgcc, libstdc++, winpthread) so that an
+# .exe runs with no DLL beside it. When Wine is installed it runs the
+# programs the build needs to run (test discovery, ctest).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(QORVAN_MINGW_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${QORVAN_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${QORVAN_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${QORVAN_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${QORVAN_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# pkg-config must not offer the build machine's own libraries.
+set(ENV{PKG_CONFIG_LIBDIR} "${CMAKE_FIND_ROOT_PATH}/lib/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
+
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# The import library of a DLL would be found first: take the static ones.
+set(ZLIB_USE_STATIC_LIBS ON)
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
+
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  find_program(QORVAN_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+  if(QORVAN_WINE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${QORVAN_WINE})
+  endif()
+endif()

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Cross-builds the engine, its tests and dererezi.exe for 64-bit Windows
+# (MinGW-w64) in build-windows/ and runs them under Wine, console only:
+# the engine's tests, then dererezi.exe split, check and join on files with
+# accented names, given with "\", compared byte for byte with the parts the
+# Linux build writes, and Ctrl+C in the middle of a split.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/build-windows
+SECONDS=0
+
+bash scripts/deps.sh cmake ninja-build g++ g++-mingw-w64-x86-64-posix wine64 googletest libz-mingw-w64-dev
+
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+exe=$build/bin/dererezi.exe
+
+# A fresh Wine prefix of our own, quiet, with no window, no .NET and no
+# HTML engine to offer; UTF-8 so that Wine hands accented arguments over
+# as they are.
+export LC_ALL=C.UTF-8
+export WINEPREFIX=$build/wineprefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+mkdir -p "$build"
+"$wineserver" -k 2>/dev/null || true
+rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+# One server for every program below, stopped on the way out. Its first
+# program starts Wine's background services, which inherit that program's
+# outputs: wineboot, with its outputs on /dev/null, so that no later pipe
+# (test discovery, ctest, $(...)) is held open by them.
+"$wineserver" -p
+trap '"$wineserver" -k 2>/dev/null || true' EXIT
+"$wine" wineboot --init >/dev/null 2>&1 </dev/null
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" \
+  -DQORVAN_ENGINE_ONLY=ON -DQORVAN_GTEST_SOURCE_DIR=/usr/src/googletest
+cmake --build "$build" -j2
+ctest --test-dir "$build" --output-on-failure --timeout 600 -j2
+
+# The Linux dererezi writes the reference parts: the full build's when
+# there is one (scripts/test.sh made it), else an engine-only build.
+if [[ -f build/CMakeCache.txt ]]; then
+  cmake --build build --target dererezi
+  linux_tool=$root/build/bin/dererezi
+else
+  cmake -S . -B "$build/linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQORVAN_ENGINE_ONLY=ON -DQORVAN_TESTS=OFF
+  cmake --build "$build/linux" -j2 --target dererezi
+  linux_tool=$build/linux/bin/dererezi
+fi
+
+failures=0
+fail() { echo "ÉCHEC : $*" >&2; failures=$((failures + 1)); }
+
+# Wine shows the Linux file system as drive Z:.
+windows_path() { local p; p=$(readlink -f "$1"); echo "Z:${p//\//\\}"; }
+
+# win DIR ARGS...: dererezi.exe run from DIR; stdout without the "\r" of
+# Windows line ends.
+win() {
+  local dir=$1; shift
+  (cd "$dir" && "$wine" "$exe" "$@") | tr -d '\r'
+}
+
+rt=$build/roundtrip
+rm -rf "$rt"
+mkdir -p "$rt"
+
+# name, source length, part size in KB. The second name puts accented
+# letters in the header's extension field (Windows-1252 there).
+cases=(
+  "Été à Noël.avi:$((5 * 1024 * 1024 + 12345)):1000"
+  "Réveillon.fête:$((3 * 1024 * 1024 + 1)):700"
+)
+for c in "${cases[@]}"; do
+  IFS=: read -r name length kb <<<"$c"
+  base=${name::-4}
+  ext=${name: -3}
+  echo "== aller-retour : $name"
+  rm -rf "$rt/linux" "$rt/windows"
+  mkdir -p "$rt/linux" "$rt/windows"
+  head -c "$length" /dev/urandom >"$rt/source"
+  cp "$rt/source" "$rt/linux/$name"
+  cp "$rt/source" "$rt/windows/$name"
+
+  "$linux_tool" split "$rt/linux/$name" --size "$kb" >/dev/null
+  # Split through an absolute path with "\" ...
+  out=$(win "$rt" split "$(windows_path "$rt/windows")\\$name" --size "$kb") || fail "split $name"
+  [[ ${out%%$'\n'*} == "Découpage Terminé. Qorvan Technology " ]] || fail "texte de fin du découpage : $out"
+  [[ $(ls -A "$rt/windows") == "$(ls -A "$rt/linux")" ]] ||
+    fail "pas les mêmes fichiers : $(ls -A "$rt/windows") / $(ls -A "$rt/linux")"
+  for file in "$rt/linux"/*; do
+    cmp -s "$file" "$rt/windows/${file##*/}" || fail "${file##*/} diffère du fichier écrit sous Linux"
+  done
+  parts=$(compgen -G "$rt/linux/$base.[0-9][0-9][0-9]" | wc -l)
+  ((parts >= 2)) || fail "$parts partie(s) seulement pour $name"
+
+  # ... check and join through a relative one.
+  rm "$rt/windows/$name"
+  out=$(win "$rt" check "windows\\$base.001") || fail "check $name"
+  expected="Parties : $parts
+Extension : $ext
+Fichier reconstitué : windows\\${base}_Qorvan.$ext
+Taille : $length octets"
+  [[ $(head -n 4 <<<"$out") == "$expected" ]] || fail "check : $out"
+  # The parts' CRC-32 against the side file, computed on Windows.
+  grep -q "^Contenu : les $parts parties ont le CRC32" <<<"$out" || fail "check sans contrôle des CRC : $out"
+  out=$(win "$rt" join "windows\\$base.001") || fail "join $name"
+  [[ ${out%%$'\n'*} == "La jonction du Fichier terminée. Qorvan Technology!!" ]] ||
+    fail "texte de fin de la jonction : $out"
+  cmp -s "$rt/source" "$rt/windows/${base}_Qorvan.$ext" || fail "fichier reconstitué différent de la source"
+done
+
+# Ctrl+C (Wine turns SIGINT into the console's Ctrl+C) half-way through a
+# split: the temporaries go, the older set stays as it was.
+echo "== Ctrl+C pendant un découpage"
+mkdir -p "$rt/cancel"
+head -c $((3 * 1024 * 1024)) /dev/urandom >"$rt/cancel/gros.bin"
+win "$rt/cancel" split gros.bin --size 1000 >/dev/null || fail "découpage de l'ancien jeu"
+before=$(cd "$rt/cancel" && ls -A | grep -v '^gros\.bin$' | xargs md5sum)
+truncate -s 512M "$rt/cancel/gros.bin"
+(cd "$rt/cancel" && exec "$wine" "$exe" split gros.bin --size 100000 >"$rt/cancel.out" 2>"$rt/cancel.err") &
+pid=$!
+for ((i = 0; i < 6000; i++)); do
+  compgen -G "$rt/cancel/.*.tmp" >/dev/null && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.01
+done
+kill -INT "$pid" 2>/dev/null || fail "le découpage a fini avant Ctrl+C"
+code=0
+wait "$pid" || code=$?
+# As a shell reports a command that SIGINT ended: 128 + 2.
+[[ $code -eq 130 ]] || fail "Ctrl+C : code $code au lieu de 130"
+grep -q "interrompu" "$rt/cancel.err" || fail "Ctrl+C : $(cat "$rt/cancel.err")"
+after=$(cd "$rt/cancel" && ls -A | grep -v '^gros\.bin$' | xargs md5sum)
+[[ $after == "$before" ]] || fail "Ctrl+C : l'ancien jeu a changé ou des fichiers sont restés : $after"
+
+echo "test-windows.sh : ${SECONDS} s"
+((failures == 0))
