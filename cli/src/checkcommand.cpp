@@ -18,7 +18,7 @@ int RunCheck(const std::string& firstPartPath, bool showProgress)
         throw;
     }
     host.EndProgress();
-    const std::string side = "« " + Fonctions::Printable(Fonctions::SplitPath(v.sideFilePath, true)) + " »";
+    const std::string side = Fonctions::Quoted(Fonctions::SplitPath(v.sideFilePath, true));
 
     if (!v.problems.empty()) {
         // Failures go where the tool's other failures go, one line each.

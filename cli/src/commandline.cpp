@@ -9,6 +9,8 @@ namespace Dererezi {
 
 namespace {
 
+using Fonctions::Quoted;
+
 // A whole number of KB within the format's limits; every other text, of
 // whatever size, is a usage error alike.
 bool ParseSize(const std::string& text, std::int32_t& out)
@@ -21,11 +23,6 @@ bool ParseSize(const std::string& text, std::int32_t& out)
         return false;
     out = static_cast<std::int32_t>(value);
     return true;
-}
-
-std::string Quoted(const std::string& text)
-{
-    return "« " + Fonctions::Printable(text) + " »";
 }
 
 bool IsHelp(const std::string& arg)

@@ -22,6 +22,8 @@
 
 namespace {
 
+using Fonctions::Quoted;
+
 constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
 constexpr int kBadUsage = 2;
@@ -99,11 +101,6 @@ void PrintStats(const Dererezi::ConsoleHost& host)
 {
     std::fprintf(stderr, "dererezi : %d appels de la pompe d'événements, plus long écart = %.1f ms\n",
                  host.pumpCount(), static_cast<double>(host.longestGap().count()) / 1000.0);
-}
-
-std::string Quoted(const std::string& text)
-{
-    return "« " + Fonctions::Printable(text) + " »";
 }
 
 std::string NameOf(const std::string& path)

@@ -102,6 +102,9 @@ std::string SplitPath(const std::string& path, bool nameOnly, char separator);
 // that are not UTF-8 written as \xNN: a name fit to print anywhere.
 std::string Printable(const std::string& text);
 
+// A path or name as messages show it: « film.avi », Printable inside.
+std::string Quoted(const std::string& text);
+
 // ".001" for 1, ".010" for 10, ".100" for 100, ".1000" for 1000.
 std::string PartSuffix(int n);
 

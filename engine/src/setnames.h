@@ -7,6 +7,8 @@
 // the join writes directory + base + "_Qorvan." + extension.
 #pragma once
 
+#include "fonctions.h" // Quoted, for the messages that use these names
+
 #include <string>
 
 namespace Fonctions {
@@ -42,10 +44,6 @@ private:
     std::string field_;
     bool tooShort_ = false;
 };
-
-// A path or name as messages show it: « film.avi », control characters
-// (escape sequences included) written as \xNN.
-std::string Quoted(const std::string& text);
 
 // Whether a header's extension (UTF-8, trailing blanks gone) can end a file
 // name in the parts' folder: no control character, nothing that leads
