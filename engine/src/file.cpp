@@ -542,17 +542,35 @@ bool NameFits(const std::string& directory, const std::string& name)
     return units > 0 && static_cast<std::size_t>(units) <= NameLimit(directory);
 }
 
+namespace {
+
+// A read-only file is replaced or removed like any other, as on POSIX where
+// the folder's rights alone decide: its attribute goes first. Returns the
+// attributes to put back should the operation fail anyway, or
+// INVALID_FILE_ATTRIBUTES when nothing was changed.
+DWORD LiftReadOnly(const std::filesystem::path& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY) ||
+        (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return INVALID_FILE_ATTRIBUTES;
+    ::SetFileAttributesW(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    return attributes;
+}
+
+void PutBack(const std::filesystem::path& path, DWORD lifted)
+{
+    if (lifted != INVALID_FILE_ATTRIBUTES)
+        ::SetFileAttributesW(path.c_str(), lifted);
+}
+
+} // namespace
+
 void RenameReplace(const std::string& source, const std::string& target)
 {
     const auto from = FsPath(source);
     const auto to = FsPath(target);
-    // A read-only file is replaced, as elsewhere, where the folder's rights
-    // alone decide; if the move fails anyway it gets its attribute back.
-    const DWORD attributes = ::GetFileAttributesW(to.c_str());
-    const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
-                          !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-    if (readOnly)
-        ::SetFileAttributesW(to.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    const DWORD lifted = LiftReadOnly(to);
     DWORD code = ERROR_SUCCESS;
     for (int attempt = 1;; ++attempt) {
         if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -564,8 +582,7 @@ void RenameReplace(const std::string& source, const std::string& target)
             break;
         ::Sleep(kRenameRetryMs);
     }
-    if (readOnly)
-        ::SetFileAttributesW(to.c_str(), attributes);
+    PutBack(to, lifted);
     // Another program holding the target without letting it be deleted
     // shows as "access denied": name the real cause.
     if (code == ERROR_ACCESS_DENIED) {
@@ -582,17 +599,11 @@ void RenameReplace(const std::string& source, const std::string& target)
 void Remove(const std::string& path)
 {
     const auto native = FsPath(path);
-    // A read-only file goes like any other, as with unlink().
-    const DWORD attributes = ::GetFileAttributesW(native.c_str());
-    const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
-                          !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-    if (readOnly)
-        ::SetFileAttributesW(native.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    const DWORD lifted = LiftReadOnly(native);
     if (!::DeleteFileW(native.c_str())) {
         const DWORD code = ::GetLastError();
         if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
-            if (readOnly)
-                ::SetFileAttributesW(native.c_str(), attributes);
+            PutBack(native, lifted);
             throw FileError(std::error_code(static_cast<int>(code), std::system_category()), FileAction::Remove,
                             path);
         }
