@@ -194,7 +194,15 @@ assert "; Source : mon film.avi, 300000 octets, CRC32 %s" % crc("mon film.avi") 
 PY
 
   # A flipped byte is named by check and stops the join.
-  printf '\x00' | dd of="$work/mon film.002" bs=1 seek=4242 conv=notrunc 2>/dev/null
+  # (its complement, never the byte already there: the data is random)
+  python3 - "$work/mon film.002" <<'PY'
+import sys
+with open(sys.argv[1], "r+b") as f:
+    f.seek(4242)
+    byte = f.read(1)[0]
+    f.seek(4242)
+    f.write(bytes([byte ^ 0xFF]))
+PY
   run 1 check "$work/mon film.001"
   grep -q "mon film.002.*endommagée" "$io/err" || fail "check : partie abîmée non nommée : $(cat "$io/err")"
   grep -q "mon film.001\|mon film.003" "$io/err" && fail "check : partie saine nommée"
