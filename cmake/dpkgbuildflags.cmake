@@ -20,9 +20,10 @@ foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
     COMMAND_ERROR_IS_FATAL ANY)
   separate_arguments(dpkg_${kind} UNIX_COMMAND "${flags}")
 endforeach()
-# Debian 12's dpkg lacks the two features later releases add to hardening
-# (stack clash protection, and control-flow protection on x86), which its
-# hardening-check already asks for.
+# Debian 12's dpkg lacks the two features later releases add to hardening:
+# stack clash protection, and control-flow protection on x86 (which takes
+# effect once the system's start files carry the IBT/SHSTK note too; Debian
+# 12's do not).
 list(APPEND dpkg_CXXFLAGS -fstack-clash-protection)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i.86)$")
   list(APPEND dpkg_CXXFLAGS -fcf-protection)

@@ -60,7 +60,9 @@ done
 # Debian's hardening flags reached every program and library. A library's
 # only fortifiable calls may be memmove of sizes known at run time (Qt's
 # containers), which hardening-check counts as unprotected: for libraries
-# the compile commands show _FORTIFY_SOURCE instead.
+# the compile commands show _FORTIFY_SOURCE instead. Control-flow marking
+# is not asked for: Debian 12's own start files (Scrt1.o, crti.o) carry no
+# IBT/SHSTK note, so no program linked on it can be marked.
 for pkg in "${packages[@]}"; do
   dpkg-deb -x "$(deb "$pkg")" "$work/root"
 done
@@ -68,7 +70,7 @@ while IFS= read -r -d '' elf; do
   [[ $(file -b "$elf") == ELF* ]] || continue
   nofortify=()
   [[ $elf == *.so* ]] && nofortify=(--nofortify)
-  out=$(hardening-check "${nofortify[@]}" "$elf" 2>&1) || fail "hardening-check : $out"
+  out=$(hardening-check --nocfprotection "${nofortify[@]}" "$elf" 2>&1) || fail "hardening-check : $out"
   [[ $(readelf -d "$elf") != *RUNPATH* && $(readelf -d "$elf") != *RPATH* ]] || fail "${elf#"$work"/root} porte un RUNPATH"
 done < <(find "$work/root" -type f -print0)
 unfortified=$(grep '"command"' "$build/compile_commands.json" | grep -vc -- '-D_FORTIFY_SOURCE=')
