@@ -222,6 +222,8 @@ void Form1::load()
     ui->Combo1->setCurrentText(QStringLiteral("1400"));
     // The open list highlights the entry shown, and Down goes on from it.
     ui->Combo1->setCurrentIndex(ui->Combo1->findText(QStringLiteral("1400")));
+    // The keyboard starts where the Tab order does.
+    ui->Dir1->setFocus();
 }
 
 void Form1::closeEvent(QCloseEvent* event)
