@@ -15,6 +15,7 @@ packages=(
   librsvg2-bin lintian devscripts
   shared-mime-info
   xvfb openbox xdotool imagemagick x11-utils xclip
+  at-spi2-core dbus-daemon python3-pyatspi
   libdeflate-dev zlib1g-dev
   cksfv rhash python3
 )
