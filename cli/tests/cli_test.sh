@@ -337,9 +337,11 @@ torture)
 durability)
   # Every file published is flushed under its temporary name before it is
   # renamed into place (by itself, or by a flush of the whole file system
-  # once they are all written), and the folder is flushed after the last
-  # rename (and, in a re-split, after the older first part goes and before
-  # any new part appears).
+  # once they are all written), and the folder is flushed before the key
+  # (the first part, the rebuilt file) is renamed, and after. In a
+  # re-split, the commit's journal is on the disk before anything moves,
+  # the older files go aside (the first part first) and the folder is
+  # flushed before any new part appears.
   [[ -n $shim ]] || { echo "bibliothèque de journalisation manquante" >&2; exit 2; }
   dir=$(realpath "$work")
   head -c 5000 /dev/urandom >"$dir/film.avi"
@@ -350,48 +352,49 @@ durability)
     touch "$io/log"
   }
   # check_log TARGET...: the log of the last command publishes these
-  # targets in this order, each flushed first, then the folder.
+  # targets in this order, each flushed first, the folder flushed before
+  # the last one and after it. Renames that put older files aside (.old)
+  # are looked at below.
   check_log() {
     awk -v dir="$dir" -v want="$*" '
       BEGIN { n = split(want, t, " ") }
       $1 == "fsync" || $1 == "fdatasync" { synced[$2] = NR; if ($2 == dir) dirsync = NR }
       $1 == "syncfs" && $2 == dir && !renames { fsflush = NR }
-      $1 == "unlink" { unlinked[$2] = NR }
+      $1 == "rename" && $3 ~ /\.old$/ { next }
       $1 == "rename" {
         renames++
         if (renames > n) { print "renommage en trop : " $0; bad = 1; next }
         if ($3 != dir "/" t[renames]) { print "renommage " renames " : " $3 " au lieu de " t[renames]; bad = 1 }
         if (!synced[$2] && !fsflush) { print "pas de fsync avant : " $0; bad = 1 }
-        if (!first) first = NR
+        if (renames == n && n > 1 && dirsync < previous) { print "dossier non synchronisé avant la clé"; bad = 1 }
+        previous = NR
         last = NR
       }
       END {
         if (renames != n) { print renames " renommages au lieu de " n; bad = 1 }
         if (dirsync < last) { print "dossier non synchronisé après le dernier renommage"; bad = 1 }
-        if ((old = unlinked[dir "/" t[n]]) && old > first) {
-          print "ancienne première partie supprimée après un renommage"; bad = 1
-        }
         exit bad
       }' "$io/log" || fail "journal de dererezi $1… : $(cat "$io/log")"
   }
-  # The side file appears just before the first part, with the new set.
   logged split "$dir/film.avi" --size 1
-  check_log film.005 film.004 film.003 film.002 film.sfv film.001
+  check_log film.sfv film.005 film.004 film.003 film.002 film.001
   logged join "$dir/film.001"
   check_log film_Qorvan.avi
-  # A re-split over the older set: the older first part goes first and the
-  # folder is flushed before any new part appears.
   head -c 3000 /dev/urandom >"$dir/film.avi"
   logged split "$dir/film.avi" --size 1
-  check_log film.003 film.002 film.sfv film.001
-  unlink=$(grep -n "^unlink $dir/film.001$" "$io/log" | cut -d: -f1)
-  firstrename=$(grep -n "^rename " "$io/log" | head -n 1 | cut -d: -f1)
-  dirsync=$(grep -n "^fsync $dir$" "$io/log" | head -n 1 | cut -d: -f1)
-  [[ -n $unlink && -n $dirsync && $unlink -lt $dirsync && $dirsync -lt $firstrename ]] ||
-    fail "re-découpage : ancienne première partie non supprimée et le dossier non synchronisé avant les renommages : $(cat "$io/log")"
-  sfvgone=$(grep -n "^unlink $dir/film.sfv$" "$io/log" | cut -d: -f1)
-  [[ -n $sfvgone && $sfvgone -lt $dirsync ]] ||
-    fail "re-découpage : ancien fichier de contrôle non supprimé avec l'ancienne première partie : $(cat "$io/log")"
+  check_log film.sfv film.003 film.002 film.001
+  line() { grep -n -E "$1" "$io/log" | head -n 1 | cut -d: -f1; }
+  journal=$(line "^fdatasync $dir/\.film\.[A-Za-z0-9]{6}\.commit$")
+  first=$(line "^rename ")
+  aside1=$(line "^rename $dir/film\.001 $dir/\.film\.001\.[A-Za-z0-9]{6}\.old$")
+  asidesfv=$(line "^rename $dir/film\.sfv $dir/\.film\.sfv\.[A-Za-z0-9]{6}\.old$")
+  placed=$(line "^rename $dir/\.film\.[^ ]*\.tmp ")
+  dirsync=$(awk -v dir="$dir" -v a="${aside1:-0}" -v p="${placed:-0}" \
+    '$1 == "fsync" && $2 == dir && NR > a && NR < p { print NR; exit }' "$io/log")
+  [[ -n $journal && -n $aside1 && $journal -lt $aside1 && $aside1 -eq $first && -n $asidesfv &&
+     $asidesfv -lt $placed && -n $dirsync ]] ||
+    fail "re-découpage : journal, mise de côté de l'ancienne première partie et du fichier de contrôle, puis dossier synchronisé avant la première nouvelle partie : $(cat "$io/log")"
+  ls -A "$dir" | grep -q -E '\.(old|commit|tmp)$' && fail "re-découpage : fichiers cachés restés : $(ls -A "$dir")"
   ;;
 
 *)

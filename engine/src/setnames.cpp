@@ -34,6 +34,42 @@ std::string SetNames::OutputName(const std::string& extension) const
     return base_ + "_Qorvan." + extension;
 }
 
+SetNames FirstPartNames(const std::string& firstPartPath)
+{
+    SetNames names(firstPartPath);
+    if (names.tooShort())
+        throw EngineError(ErrorKind::InvalidArgument,
+                          "Le nom " + Quoted(names.name()) + " est trop court pour celui d'une première partie (*.001).",
+                          firstPartPath);
+    return names;
+}
+
+std::string SetNames::LockPath() const
+{
+    // The name of the longest base may not take the additions: cut it (at
+    // a character); two such sets then share a lock, which costs nothing.
+    std::string base = base_;
+    const std::size_t limit = 255 - 6;
+    if (base.size() > limit) {
+        std::size_t cut = limit;
+        while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80)
+            --cut;
+        base.resize(cut);
+    }
+    return directory_ + "." + base + ".lock";
+}
+
+bool SetNames::IsMember(const std::string& fileName) const
+{
+    if (fileName.size() <= base_.size() || fileName.compare(0, base_.size(), base_) != 0)
+        return false;
+    const std::string_view rest = std::string_view(fileName).substr(base_.size());
+    if (rest == ".sfv" || rest.starts_with("_Qorvan."))
+        return true;
+    return (rest.size() == 4 || rest.size() == 5) && rest[0] == '.' &&
+           std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::string Printable(const std::string& text)
 {
     static const char hex[] = "0123456789ABCDEF";

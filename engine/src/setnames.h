@@ -32,6 +32,13 @@ public:
     std::string Part(int k) const { return directory_ + PartName(k); }
     std::string OutputName(const std::string& extension) const;
     std::string Output(const std::string& extension) const { return directory_ + OutputName(extension); }
+    // <dir><base>.sfv, the set's side file.
+    std::string SidePath() const { return directory_ + base_ + ".sfv"; }
+    // <dir>.<base>.lock, the hidden file that SetLock locks.
+    std::string LockPath() const;
+    // Whether a file name of the same folder is one of the set's: a part
+    // (".001" to ".9999"), the side file or a rebuilt file.
+    bool IsMember(const std::string& fileName) const;
     // What a running operation claims: the directory and base name stand
     // for every part, whatever their number.
     std::string Claim() const { return directory_ + base_ + ".*"; }
@@ -44,6 +51,10 @@ private:
     std::string field_;
     bool tooShort_ = false;
 };
+
+// The names around a first part given to the join or the check; refused
+// (naming it) when too short to be one.
+SetNames FirstPartNames(const std::string& firstPartPath);
 
 // Whether a header's extension (UTF-8, trailing blanks gone) can end a file
 // name in the parts' folder: no control character, nothing that leads
