@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Drives the dererezi binary: cli_test.sh BINARY CASE [SHIM]
 #   CASE: usage | roundtrip | check | failures | sfv | names | signals | torture
-#         | durability (SHIM: the library that logs and slows flushes)
+#         | durability (SHIM: the library that logs and slows flushes) | races
 # MIB (default 3) sets the round-trip source size, SIZES its part sizes in KB;
 # RUNS (default 30) the number of interrupted re-splits of the torture case.
 set -uo pipefail
@@ -395,6 +395,82 @@ durability)
      $asidesfv -lt $placed && -n $dirsync ]] ||
     fail "re-découpage : journal, mise de côté de l'ancienne première partie et du fichier de contrôle, puis dossier synchronisé avant la première nouvelle partie : $(cat "$io/log")"
   ls -A "$dir" | grep -q -E '\.(old|commit|tmp)$' && fail "re-découpage : fichiers cachés restés : $(ls -A "$dir")"
+  ;;
+
+races)
+  # Other runs of the tool on the same set at the same moment, each race
+  # RUNS times (default 6) with the second run started a little later each
+  # time: a join gives exactly one source or refuses, never other bytes
+  # with exit 0, and two splits never both succeed into a set the join then
+  # refuses.
+  runs=${RUNS:-6}
+  busy=0 # runs where the lock turned the second split away
+  dir=$work
+  head -c $((6 * 1024 * 1024)) /dev/urandom >"$io/a"
+  head -c $((5 * 1024 * 1024 + 77)) /dev/urandom >"$io/b"
+  head -c $((64 * 1024)) /dev/urandom >"$io/foreign"
+  clean() { rm -rf "${dir:?}"/* "$dir"/.[!.]*; }
+  # joined OUTPUT SOURCE...: a join of film.001 that succeeds gives one of
+  # the sources (the set's extension names the output); a refusal is fine.
+  joined() {
+    local code=$1; shift
+    ((code == 0)) || return 0
+    local out
+    for src in "$@"; do
+      out=$dir/film_Qorvan.${src##*.}
+      [[ -f $out ]] && cmp -s "$out" "$src" && return 0
+    done
+    fail "jointure réussie sans donner une des sources : $(ls -A "$dir")"
+  }
+  for ((r = 0; r < runs; r++)); do
+    pause=$(printf '0.%02d' $((r * 3)))
+    # Two splits of one base: film.avi and film.mkv.
+    clean
+    cp "$io/a" "$dir/film.avi"
+    cp "$io/b" "$dir/film.mkv"
+    "$tool" split "$dir/film.avi" --size 64 >/dev/null 2>"$io/e1" &
+    p1=$!
+    sleep "$pause"
+    "$tool" split "$dir/film.mkv" --size 64 >/dev/null 2>"$io/e2"
+    c2=$?
+    wait $p1
+    c1=$?
+    ((c1 == 0 || c2 == 0)) || fail "deux découpages refusés : $(cat "$io/e1" "$io/e2")"
+    ((c1 == 0 && c2 == 0)) || busy=$((busy + 1))
+    "$tool" join "$dir/film.001" >/dev/null 2>"$io/e3"
+    c3=$?
+    ((c3 == 0)) || fail "deux découpages : le jeu laissé est refusé : $(cat "$io/e3")"
+    cp "$io/a" "$io/a.avi"; cp "$io/b" "$io/b.mkv"
+    joined $c3 "$io/a.avi" "$io/b.mkv"
+
+    # A join during a re-split of the same base.
+    clean
+    cp "$io/b" "$dir/film.avi"
+    "$tool" split "$dir/film.avi" --size 64 >/dev/null 2>&1 || fail "premier découpage"
+    cp "$io/a" "$dir/film.avi"
+    "$tool" split "$dir/film.avi" --size 128 >/dev/null 2>"$io/e1" &
+    p1=$!
+    sleep "$pause"
+    "$tool" join "$dir/film.001" >/dev/null 2>"$io/e2"
+    c2=$?
+    wait $p1 || fail "re-découpage : $(cat "$io/e1")"
+    cp "$io/b" "$io/old.avi"
+    joined $c2 "$io/a.avi" "$io/old.avi"
+
+    # A part renamed over during a join.
+    clean
+    cp "$io/a" "$dir/film.avi"
+    "$tool" split "$dir/film.avi" --size 64 >/dev/null 2>&1 || fail "découpage"
+    rm "$dir/film.avi"
+    "$tool" join "$dir/film.001" >/dev/null 2>"$io/e1" &
+    p1=$!
+    sleep "$pause"
+    cp "$io/foreign" "$dir/.swap" && mv "$dir/.swap" "$dir/film.050"
+    wait $p1
+    joined $? "$io/a.avi"
+  done
+  echo "courses : $runs par cas ; deux découpages, le second refusé $busy fois"
+  ls -A "$dir" | grep -q -E '\.(old|commit|tmp|lock)$' && fail "fichiers cachés restés : $(ls -A "$dir")"
   ;;
 
 *)
