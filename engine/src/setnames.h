@@ -1,5 +1,7 @@
 // The naming rule of a part set, in one place for the split, the join,
-// the check and their messages.
+// the check and their messages; with it, how a path splits into folder and
+// name (SplitPath) and the parts' suffixes (PartSuffix), declared in
+// fonctions.h for the engine's callers.
 //
 // The base name is a file name less its last four characters and the
 // extension field its last three, counted in characters, whatever they are

@@ -62,9 +62,8 @@ std::string CrcProblem(OpenedPart& part, const Listing& listed, const std::strin
            " selon " + side + ".";
 }
 
-// With the side file, a part is judged by its CRC alone (a part of the
-// listed CRC is the one the split wrote, whatever its neighbours' lengths);
-// without, by the set's length rule.
+// Every part by the set's length rule, then, when the side file is there,
+// by its CRC.
 void JudgeParts(SetReader& reader, const std::optional<Listing>& listed, EngineHost& host, SetVerification& result)
 {
     std::uint64_t total = 0;
@@ -76,8 +75,10 @@ void JudgeParts(SetReader& reader, const std::optional<Listing>& listed, EngineH
     for (auto& p : reader.parts()) {
         pacer.PartStart();
         std::string problem = p.problem;
-        if (listed && p.file)
+        if (problem.empty() && listed && p.file)
             problem = CrcProblem(p, *listed, side, pacer, buffer);
+        else if (listed && p.file)
+            pacer.Advance(p.size);
         if (!problem.empty())
             result.problems.push_back({p.number, p.path, problem});
     }
