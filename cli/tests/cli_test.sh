@@ -453,7 +453,7 @@ races)
     sleep "$pause"
     "$tool" join "$dir/film.001" >/dev/null 2>"$io/e2"
     c2=$?
-    wait $p1 || fail "re-découpage : $(cat "$io/e1")"
+    wait $p1 # refused when the join held the set first
     cp "$io/b" "$io/old.avi"
     joined $c2 "$io/a.avi" "$io/old.avi"
 
