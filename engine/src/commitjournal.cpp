@@ -4,6 +4,7 @@
 #include "file.h"
 #include "fileplatform.h"
 #include "fonctions.h"
+#include "setlock.h"
 
 #include <filesystem>
 #include <string_view>
@@ -138,6 +139,21 @@ std::string Settle(const SetNames& names, const CommitJournal& journal)
                             "tels qu'ils étaient.";
 }
 
+// film_Qorvan.001 is both the rebuilt file of the set film and a part of
+// the set film_Qorvan: a live operation on that other set keeps its files.
+bool HeldByAnotherSet(const SetNames& names, const std::string& target)
+{
+    try {
+        const SetNames other(names.directory() + target);
+        if (other.tooShort() || other.base() == names.base() || !other.IsMember(target))
+            return false;
+        const SetLock lock(other, "nettoyage de " + Quoted(names.Part(1)));
+        return false;
+    } catch (const EngineError&) {
+        return true; // busy, or a name we cannot tell: kept
+    }
+}
+
 std::string Megabytes(std::uint64_t bytes)
 {
     const std::uint64_t tenths = (bytes * 10 + 524288) / 1048576;
@@ -185,7 +201,7 @@ Leftovers RecoverSet(const SetNames& names, bool remove)
     }
     for (const auto& name : Names(dir)) {
         const std::string target = TargetOf(name);
-        if (target.empty() || !names.IsMember(target))
+        if (target.empty() || !names.IsMember(target) || HeldByAnotherSet(names, target))
             continue;
         std::error_code ec;
         const auto size = fs::file_size(FsPath(dir + name), ec);

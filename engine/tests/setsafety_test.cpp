@@ -11,6 +11,7 @@
 #include "setnames.h"
 #include "settransaction.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -294,12 +295,20 @@ TEST_F(SetSafetyTest, LeftoversOfKilledRunsAreListedByCheckAndClearedByTheNextRu
     EXPECT_EQ(v.leftoverBytes, 1100u * 1024 + 1);
     EXPECT_TRUE(Exists(".film.002.AbCdEf.tmp")) << "a check writes nothing";
 
+    // film_Qorvan.001 is also a part of the set film_Qorvan, whose live
+    // split keeps it.
+    Write(".film_Qorvan.001.Qw12Er.tmp", "live");
+    const SetLock live(SetNames(Path("film_Qorvan.avi")), "découpage de « film_Qorvan.avi »");
+
     RecordingHost join;
     JoinFiles(Path("film.001"), join);
     ASSERT_GE(join.messages.size(), 2u);
     EXPECT_TRUE(Has(join.messages[0].text, "3 fichiers") && Has(join.messages[0].text, "1,1 Mo libérés"))
         << join.messages[0].text;
-    EXPECT_EQ(Hidden(), (std::vector<std::string>{".film.002.notag.tmp", ".other.001.AbCdEf.tmp"}));
+    auto hidden = Hidden();
+    hidden.erase(std::remove(hidden.begin(), hidden.end(), ".film_Qorvan.lock"), hidden.end());
+    EXPECT_EQ(hidden, (std::vector<std::string>{".film.002.notag.tmp", ".film_Qorvan.001.Qw12Er.tmp",
+                                                ".other.001.AbCdEf.tmp"}));
 }
 
 TEST_F(SetSafetyTest, CheckNamesTheRightCulprit)
