@@ -103,8 +103,11 @@ std::filesystem::path FsPath(const std::string& utf8)
 
 void RemoveQuietly(const std::string& path) noexcept
 {
-    std::error_code ec;
-    std::filesystem::remove(FsPath(path), ec);
+    // Through Remove: a read-only file goes too on Windows.
+    try {
+        Remove(path);
+    } catch (...) {
+    }
 }
 
 } // namespace Fonctions

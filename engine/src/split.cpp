@@ -186,10 +186,11 @@ std::vector<PlannedFile> ProbePartNames(const SplitPlan& plan, const std::string
     return files;
 }
 
-SplitPlan Plan(const std::string& sourcePath, std::int32_t sizeKb, const File& source)
+// What the split will write, decided under the set's lock: what stands
+// beside the source is what a crashed run's recovery left.
+SplitPlan Plan(SetNames names, std::string field, std::int32_t sizeKb, const File& source)
 {
-    std::string field;
-    SetNames names = ReadNames(sourcePath, field);
+    const std::string sourcePath = names.path();
     CheckPartSize(sourcePath, sizeKb);
     SplitPlan plan{std::move(names), std::move(field), 0, 0, 0, {}};
     plan.length = source.Size();
@@ -298,13 +299,10 @@ void CutSource(const SplitPlan& plan, File& source, const File::Identity& before
 
 namespace {
 
-// Everything that needs the set to itself; the lock goes before the
-// completion box, which may stay open a long time.
+// Everything after the plan, under the set's lock.
 EngineResult SplitLocked(const SplitPlan& plan, File& source, const File::Identity& before, EngineHost& host,
                          const SplitOptions& options)
 {
-    const SetLock lock(plan.names, "découpage de " + Quoted(plan.names.name()));
-    TellRecovery(RecoverSet(plan.names, true), host);
     const BusyFiles busy({source.path(), plan.names.Claim()});
     source.AdviseSequential();
     CheckRoom(plan.names.directory(), plan.files, "l'ancien jeu " + Quoted(plan.names.Part(1)));
@@ -346,8 +344,17 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
     if (before.size == 0)
         return; // nothing to cut; the user's empty file stays
 
-    const SplitPlan plan = Plan(sourcePath, sizeKb, source);
-    const EngineResult result = SplitLocked(plan, source, before, host, options);
+    std::string field;
+    SetNames names = ReadNames(sourcePath, field);
+    EngineResult result;
+    {
+        // The lock goes before the completion box, which may stay open a
+        // long time.
+        const SetLock lock(names, "découpage de " + Quoted(names.name()));
+        TellRecovery(RecoverSet(names, true), host);
+        const SplitPlan plan = Plan(std::move(names), std::move(field), sizeKb, source);
+        result = SplitLocked(plan, source, before, host, options);
+    }
     host.Finished(result);
     host.ShowMessage(kSplitDone, kSplitTitle);
 }

@@ -390,10 +390,12 @@ TEST_F(FaultTest, PartsChangingUnderAJoin)
     };
     const Case cases[] = {
         {"a part vanishes", [&] { fs::remove(Path("film.003")); }, nullptr},
+#ifndef _WIN32 // Windows renames nothing over a file held open
         {"a part renamed over", [&] {
              Write("other", std::string(1024, 'x'));
              fs::rename(Path("other"), Path("film.003"));
          }, nullptr},
+#endif
         {"the side file renamed over", [&] {
              Write("other", "film.003 00000000\r\n");
              fs::rename(Path("other"), Path("film.sfv"));

@@ -137,10 +137,12 @@ TEST_F(SetSafetyTest, ASourceThatChangesWhileItIsCutIsRefused)
          }},
         {"appended to", [&] { std::ofstream(FsPath(Path("film.avi")), std::ios::app) << "more"; }},
         {"truncated", [&] { fs::resize_file(Path("film.avi"), 1500); }},
+#ifndef _WIN32 // Windows renames nothing over a file held open
         {"renamed over", [&] {
              Write("new.avi", RandomBytes(3000, 9));
              fs::rename(Path("new.avi"), Path("film.avi"));
          }},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -223,8 +225,9 @@ TEST_F(SetSafetyTest, ACommitThatFailsAtAnyStepPutsTheOlderSetBack)
         const Failure f = Try([&] { SplitFile(Path("film.avi"), 1, host); });
         SetTransaction::SetStepHookForTests({});
         EXPECT_TRUE(f.failed);
-        if (std::string(step) != "journal")
+        if (std::string(step) != "journal") {
             EXPECT_TRUE(Has(f.text, "remis en place, tels qu'ils étaient")) << f.text;
+        }
         EXPECT_EQ(Snapshot(), before) << "the older set byte for byte, nothing hidden left";
     }
 }
@@ -277,6 +280,12 @@ TEST_F(SetSafetyTest, ACommitKilledAtAnyStepIsSettledByTheNextRun)
         EXPECT_EQ(JoinResult(), c.newer ? newer : olderSource_);
         EXPECT_TRUE(Hidden().empty()) << ::testing::PrintToString(Hidden());
     }
+}
+#else
+TEST_F(SetSafetyTest, ACommitKilledAtAnyStepIsSettledByTheNextRun)
+{
+    GTEST_SKIP() << "needs fork() to kill a run in mid-commit; the journal and its recovery are the same "
+                    "code on Windows";
 }
 #endif
 
