@@ -1,6 +1,7 @@
 #include "fonctions.h"
 
 #include "busyfiles.h"
+#include "commitjournal.h"
 #include "eventpacer.h"
 #include "file.h"
 #include "fileerror.h"
@@ -8,7 +9,8 @@
 #include "partverifier.h"
 #include "rangecopier.h"
 #include "roomcheck.h"
-#include "setnames.h"
+#include "setlock.h"
+#include "setreader.h"
 #include "settransaction.h"
 
 #include <filesystem>
@@ -23,209 +25,117 @@ const char* const kJoinTitle = "Message ...";
 
 namespace fs = std::filesystem;
 
-struct JoinPlan {
-    SetInfo info;
-    std::string directory;
-    std::string claim;
-    std::vector<std::string> partPaths;
-    std::vector<std::uint64_t> partSizes;
-    std::uint64_t olderOutput = 0; // bytes of an older file of the output's name
-};
-
-[[noreturn]] void Refuse(ErrorKind kind, const std::string& text, const std::string& path)
+// The output's name: usable, and what stands there now.
+std::uint64_t ProbeOutput(const SetReader& reader)
 {
-    throw EngineError(kind, text, path);
-}
-
-PartSet::Header ReadHeader(const std::string& firstPartPath)
-{
-    using PartSet::kHeaderSize;
-    PartSet::Header header{};
-    File first = File::OpenRead(firstPartPath);
-    if (first.Size() < kHeaderSize)
-        Refuse(ErrorKind::DamagedSet,
-               "Le fichier " + Quoted(firstPartPath) + " est trop court pour contenir l'en-tête de 8 octets.",
-               firstPartPath);
-    if (first.ReadAt(0, reinterpret_cast<char*>(header.data()), header.size()) != header.size())
-        Refuse(ErrorKind::DamagedSet, "Le fichier " + Quoted(firstPartPath) + " a été raccourci pendant sa lecture.",
-               firstPartPath);
-    first.Close();
-    return header;
-}
-
-// The count and the extension, each refused when a split cannot have
-// written it or when it would not give a usable name.
-void ReadFields(const PartSet::Header& header, const SetNames& names, JoinPlan& plan)
-{
-    const std::string& firstPartPath = names.path();
-    const PartSet::HeaderFields fields = PartSet::DecodeHeader(header);
-    const auto count = PartSet::ParseCount(header);
-    if (!count)
-        Refuse(ErrorKind::TypeMismatch,
-               "Type incompatible : l'en-tête de " + Quoted(firstPartPath) + " annonce " +
-                   Quoted(fields.countField) + " parties au lieu d'un nombre de 1 à 999.",
-               firstPartPath);
-    if (!SafeExtension(fields.extension))
-        Refuse(ErrorKind::DamagedSet,
-               "L'en-tête de " + Quoted(firstPartPath) + " porte une extension invalide " +
-                   Quoted(fields.extension) + ".",
-               firstPartPath);
-    const std::string outputName = names.OutputName(fields.extension);
-    if (!NameFits(names.directory(), outputName))
+    const std::string output = reader.outputPath();
+    const std::string outputName = SplitPath(output, true);
+    if (!NameFits(reader.names().directory(), outputName))
         Refuse(ErrorKind::InvalidArgument,
                "Le fichier rassemblé " + Quoted(outputName) +
                    " aurait un nom trop long pour le système de fichiers : renommez les parties de " +
-                   Quoted(firstPartPath) + " avec un nom plus court.",
-               firstPartPath);
-    plan.info.partCount = *count;
-    plan.info.extension = fields.extension;
-    plan.info.outputPath = names.Output(fields.extension);
-}
-
-// Every part as a split would have made it, in number order; the first
-// that is not right is named.
-void CheckParts(const SetNames& names, JoinPlan& plan)
-{
-    const int count = plan.info.partCount;
-    std::uint64_t share = 0; // data bytes of every part but the last
-    std::uint64_t total = 0;
-    for (int k = 1; k <= count; ++k) {
-        std::string path = names.Part(k);
-        std::error_code ec;
-        const auto status = fs::status(FsPath(path), ec);
-        if (!fs::exists(status)) {
-            if (ec && ec != std::errc::no_such_file_or_directory)
-                throw FileError(ec, FileAction::Inspect, path);
-            Refuse(ErrorKind::FileNotFound,
-                   "Partie " + std::to_string(k) + " sur " + std::to_string(count) + " manquante : " + Quoted(path) +
-                       ".",
-                   path);
-        }
-        if (!fs::is_regular_file(status))
-            Refuse(ErrorKind::DamagedSet, "La partie " + Quoted(path) + " n'est pas un fichier ordinaire.", path);
-        const std::uint64_t size = fs::file_size(FsPath(path), ec);
-        if (ec)
-            throw FileError(ec, FileAction::Inspect, path);
-
-        std::uint64_t data = size;
-        if (k == 1) {
-            if (size < PartSet::kHeaderSize)
-                Refuse(ErrorKind::DamagedSet,
-                       "La partie 1 " + Quoted(path) + " est trop courte pour contenir l'en-tête.", path);
-            data = size - PartSet::kHeaderSize;
-            share = data;
-            // A split never writes a part without data, not even the only
-            // one of a set.
-            if (share == 0)
-                Refuse(ErrorKind::DamagedSet,
-                       "La partie 1 " + Quoted(path) + " ne contient aucune donnée après l'en-tête.", path);
-        } else if (k < count ? data != share : (data == 0 || data > share)) {
-            Refuse(ErrorKind::DamagedSet,
-                   "La partie " + std::to_string(k) + " " + Quoted(path) + " mesure " + std::to_string(size) +
-                       " octets, ce qui ne correspond pas à un jeu de parties de " + std::to_string(share) +
-                       " octets : jeu endommagé ou incomplet.",
-                   path);
-        }
-        total += data;
-        plan.partPaths.push_back(std::move(path));
-        plan.partSizes.push_back(size);
-    }
-    plan.info.outputSize = total;
-}
-
-void ProbeOutput(JoinPlan& plan)
-{
-    const std::string& output = plan.info.outputPath;
+                   Quoted(reader.names().path()) + " avec un nom plus court.",
+               reader.names().path());
     std::error_code ec;
-    const auto status = fs::symlink_status(FsPath(output), ec);
     if (fs::is_directory(fs::status(FsPath(output), ec)))
         Refuse(ErrorKind::InvalidArgument,
                "Le fichier " + Quoted(output) + " ne peut être écrit : un dossier porte ce nom.", output);
-    if (fs::is_regular_file(status)) {
-        plan.olderOutput = fs::file_size(FsPath(output), ec);
-        if (ec)
-            plan.olderOutput = 0;
-    }
+    if (!fs::is_regular_file(fs::symlink_status(FsPath(output), ec)))
+        return 0;
+    const std::uint64_t older = fs::file_size(FsPath(output), ec);
+    return ec ? 0 : older;
 }
 
-JoinPlan Plan(const std::string& firstPartPath)
+// The one look at the set: every part open and as a split makes it.
+SetReader ReadSet(const std::string& firstPartPath)
 {
-    const SetNames names(firstPartPath);
-    if (names.tooShort())
-        Refuse(ErrorKind::InvalidArgument,
-               "Le nom " + Quoted(names.name()) + " est trop court pour celui d'une première partie (*.001).",
-               firstPartPath);
-    JoinPlan plan;
-    plan.directory = names.directory();
-    plan.claim = names.Claim();
-    ReadFields(ReadHeader(firstPartPath), names, plan);
-    CheckParts(names, plan);
-    ProbeOutput(plan);
-    return plan;
+    SetReader reader(firstPartPath);
+    ProbeOutput(reader);
+    reader.OpenParts();
+    reader.RefuseFirstProblem();
+    return reader;
+}
+
+// Copies every part into output through the descriptors opened by the
+// look; with a side file, this thread hashes the same descriptors meanwhile.
+void CopySet(SetReader& reader, PartVerifier& verifier, RangeCopier& copier, File& output)
+{
+    auto& parts = reader.parts();
+    const auto skip = [](std::size_t i) { return i == 0 ? PartSet::kHeaderSize : std::uint64_t{0}; };
+    std::vector<std::uint64_t> at(parts.size(), 0); // where each part lands in the output
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        at[i] = at[i - 1] + parts[i - 1].size - skip(i - 1);
+    RangeCopier::Alongside check;
+    if (verifier.active())
+        check = [&](int i, const RangeCopier::Report& report) {
+            File& part = *parts[i].file;
+            copier.Hash(part, skip(i), parts[i].size - skip(i), *verifier.Begin(i, part), report);
+            verifier.End(i);
+        };
+    copier.CopyParts(
+        static_cast<int>(parts.size()),
+        [&](int i, const RangeCopier::CopyFunction& copy) {
+            File& part = *parts[i].file;
+            part.AdviseSequential();
+            copy(part, skip(i), output, at[i], parts[i].size - skip(i));
+        },
+        check);
 }
 
 } // namespace
 
 SetInfo CheckSet(const std::string& firstPartPath)
 {
-    return Plan(firstPartPath).info;
+    const SetReader reader = ReadSet(firstPartPath);
+    return {reader.count(), reader.extension(), reader.outputPath(), reader.DataBytes()};
 }
 
-void JoinFiles(const std::string& firstPartPath, EngineHost& host)
+namespace {
+
+// Everything that needs the set to itself; the lock goes before the
+// completion box, which may stay open a long time.
+EngineResult JoinLocked(const std::string& firstPartPath, EngineHost& host)
 {
-    const JoinPlan plan = Plan(firstPartPath);
-    const BusyFiles busy({plan.claim, plan.info.outputPath});
-    const std::string& outputPath = plan.info.outputPath;
+    const SetNames names = FirstPartNames(firstPartPath);
+    const SetLock lock(names, "jonction de " + Quoted(names.name()));
+    TellRecovery(RecoverSet(names, true), host);
+    SetReader reader = ReadSet(firstPartPath);
+    const std::string outputPath = reader.outputPath();
+    const BusyFiles busy({names.Claim(), outputPath});
     // A side file beside the set is read before anything is written.
-    PartVerifier verifier(plan.partPaths);
+    PartVerifier verifier(names, reader.count());
     // The output is written whole before an older one of its name goes.
-    CheckRoom(plan.directory, {{plan.info.outputSize, plan.olderOutput}},
+    CheckRoom(names.directory(), {{reader.DataBytes(), ProbeOutput(reader)}},
               "l'ancien fichier " + Quoted(outputPath));
 
-    EventPacer pacer(host, plan.info.outputSize, plan.info.partCount);
+    EventPacer pacer(host, reader.DataBytes(), reader.count());
     RangeCopier copier(pacer);
     // Built under a temporary name: a failed join leaves no partial output
     // and an older file of that name intact.
-    SetTransaction set(plan.directory);
+    SetTransaction set(names);
     {
         File output = set.Create(outputPath);
         output.AdviseSequential();
-        std::uint32_t mode = 0;
-        const int count = static_cast<int>(plan.partPaths.size());
-        const auto skip = [](int i) { return i == 0 ? PartSet::kHeaderSize : std::uint64_t{0}; };
-        std::vector<std::uint64_t> at(plan.partPaths.size(), 0); // where each part lands in the output
-        for (int i = 1; i < count; ++i)
-            at[i] = at[i - 1] + plan.partSizes[i - 1] - skip(i - 1);
-        // The whole set goes to the helper at once; with a side file, this
-        // thread reads every part again from the cache and checks its CRC.
-        std::function<void(int, const std::function<void()>&)> check;
-        if (verifier.active())
-            check = [&](int i, const std::function<void()>& report) {
-                File part = File::OpenRead(plan.partPaths[i]);
-                copier.Hash(part, skip(i), plan.partSizes[i] - skip(i), *verifier.Begin(i, part), report);
-                verifier.End(i);
-            };
-        copier.CopyParts(
-            count,
-            [&](int i, const RangeCopier::CopyFunction& copy) {
-                File part = File::OpenRead(plan.partPaths[i]);
-                if (part.Size() != plan.partSizes[i])
-                    Refuse(ErrorKind::DamagedSet,
-                           "La partie " + Quoted(part.path()) + " a changé depuis sa vérification.", part.path());
-                if (i == 0)
-                    mode = CreationMode(part.Mode()); // the output is as private as the set
-                part.AdviseSequential();
-                copy(part, skip(i), output, at[i], plan.partSizes[i] - skip(i));
-                part.Close();
-            },
-            check);
-        set.Written(output, mode);
+        CopySet(reader, verifier, copier, output);
+        // The output is as private as the set.
+        set.Written(output, CreationMode(reader.parts().front().file->Mode()));
     }
-    copier.Run([&](const std::function<void()>& checkpoint) { set.MakeDurable(checkpoint); });
+    copier.Run([&](const RangeCopier::Checkpoint& checkpoint) { set.MakeDurable(checkpoint); });
     pacer.LastCall();
     set.Commit();
 
-    host.Finished({{outputPath}, plan.partPaths, plan.info.outputSize});
+    EngineResult result{{outputPath}, {}, reader.DataBytes()};
+    for (const auto& p : reader.parts())
+        result.read.push_back(p.path);
+    return result;
+}
+
+} // namespace
+
+void JoinFiles(const std::string& firstPartPath, EngineHost& host)
+{
+    const EngineResult result = JoinLocked(firstPartPath, host);
+    host.Finished(result);
     host.ShowMessage(kJoinDone, kJoinTitle);
 }
 
