@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Dererezi {
 
@@ -20,9 +22,12 @@ public:
     void Progress(const Fonctions::ProgressInfo& progress) override;
     bool CancelRequested() override;
     void Finished(const Fonctions::EngineResult& result) override;
+    void Notice(const std::string& text) override { notices_.push_back(text); }
 
     // What the operation wrote, once it is done.
     const Fonctions::EngineResult& result() const noexcept { return result_; }
+    // What the engine said besides, printed after the summary line.
+    const std::vector<std::string>& notices() const noexcept { return notices_; }
 
     // Erases the progress line, if one is shown.
     void EndProgress();
@@ -42,6 +47,7 @@ private:
     std::chrono::microseconds longestGap_{0};
     int pumps_ = 0;
     Fonctions::EngineResult result_;
+    std::vector<std::string> notices_;
 };
 
 // The number of the first signal (SIGINT, SIGTERM, SIGHUP; on Windows,

@@ -15,6 +15,7 @@ trap 'rm -rf "$work" "$io"' EXIT
 failures=0
 
 fail() { echo "ÉCHEC : $*" >&2; failures=$((failures + 1)); }
+nb=$'\xc2\xa0' # the no-break space of the tool's typography
 
 # run EXPECTED_CODE ARGS...: runs the tool, keeping stdout and stderr.
 run() {
@@ -51,19 +52,45 @@ case $case_name in
 usage)
   run 0 --help
   grep -q "dererezi split" "$io/out" || fail "aide sans split"
+  # The usage lines show every option and form.
+  for form in "--no-sfv" "-h | --help" "-V | --version" "split -- -film.avi"; do
+    grep -qF -- "$form" "$io/out" || fail "l'aide ne montre pas « $form »"
+  done
+  grep -q "Utilisation${nb}:" "$io/out" || fail "aide : pas d'espace insécable avant « : »"
   run 0 --version
   grep -q "^dererezi [0-9]" "$io/out" || fail "version"
-  run 2
-  run 2 frobnicate x
-  run 2 split
-  run 2 split a.avi b.avi
-  run 2 split a.avi --size
-  run 2 split a.avi --size abc
-  run 2 split a.avi --size 99999999999
-  run 2 join
-  run 2 join x.001 --size 10
-  run 2 check x.001 --bogus
-  grep -q -- "--help" "$io/err" || fail "pas de renvoi à --help"
+  run 0 -V
+  grep -q "^dererezi [0-9]" "$io/out" || fail "-V"
+  # Bad usage: exit 2, the reason on stderr. ARGS|REASON, one case a line.
+  while IFS='|' read -r args reason; do
+    read -ra argv <<<"$args"
+    run 2 "${argv[@]}"
+    grep -q "$reason" "$io/err" || fail "dererezi $args : « $reason » attendu : $(cat "$io/err")"
+    grep -q -- "--help" "$io/err" || fail "dererezi $args : pas de renvoi à --help"
+  done <<'CASES'
+|commande manquante
+frobnicate x|commande inconnue
+-x|option inconnue
+--frobnicate|option inconnue
+split|fichier à découper manquant
+split a.avi b.avi|argument en trop
+split a.avi --size|attend une taille
+split a.avi --size abc|taille non valide
+split a.avi --size 99999999999|taille non valide
+split a.avi --bogus|option inconnue
+split a.avi --no-sfv=1|option inconnue
+join|première partie
+join x.001 --size 10|option inconnue
+join x.001 --no-sfv|option inconnue
+check x.001 --bogus|option inconnue
+check x.001 --stats|option inconnue
+--version x|argument en trop
+CASES
+  # After --, a name that starts with a dash is a name.
+  head -c 3000 /dev/urandom >"$work/-film.avi"
+  (cd "$work" && "$tool" split --size 1 -- -film.avi >"$io/out" 2>"$io/err")
+  [[ -e $work/-film.003 ]] || fail "split -- -film.avi : $(cat "$io/err")"
+  rm -f "$work"/-film.*
   # Every size out of 1..2097151 KB is the same usage error.
   for size in 0 -1 2097152 4294967296 1.5; do
     run 2 split a.avi --size "$size"
@@ -118,7 +145,7 @@ roundtrip)
   if command -v script >/dev/null; then
     rm -f "$work"/film.[0-9][0-9][0-9]
     script -qec "'$tool' split '$work/film.avi' --size 100" /dev/null >"$io/tty" </dev/null
-    grep -q "%.*Mio/s" "$io/tty" || fail "pas de progression sur un terminal"
+    grep -q "${nb}%.* Mo/s" "$io/tty" || fail "pas de progression sur un terminal"
     grep -q "Découpage Terminé. Qorvan Technology " "$io/tty" || fail "texte de fin sur un terminal"
   fi
   # --stats reports the event pump on stderr, nothing else changes.
@@ -130,11 +157,11 @@ check)
   head -c 5000 /dev/urandom >"$work/README"
   run 0 split "$work/README" --size=1
   run 0 check "$work/RE.001"
-  expected="Parties : 5
-Extension : DME
-Fichier reconstitué : $work/RE_Qorvan.DME
-Taille : 5000 octets
-Contenu : les 5 parties ont le CRC32 que donne le fichier de contrôle « RE.sfv »."
+  expected="Parties${nb}: 5
+Extension${nb}: DME
+Fichier reconstitué${nb}: $work/RE_Qorvan.DME
+Taille${nb}: 5000 octets
+Contenu${nb}: les 5 parties ont le CRC32 que donne le fichier de contrôle «${nb}RE.sfv${nb}»."
   [[ $(cat "$io/out") == "$expected" ]] || fail "check : $(cat "$io/out")"
   [[ ! -e $work/RE_Qorvan.DME ]] || fail "check a écrit un fichier"
   "$tool" check "$work/RE.001" >/dev/full 2>/dev/null
@@ -147,6 +174,23 @@ failures)
   grep -q "absent.avi" "$io/err" || fail "source manquante non nommée"
   [[ ! -s $io/out ]] || fail "texte de fin malgré l'échec"
   [[ ! -e $work/absent.avi ]] || fail "source manquante créée"
+  # An empty source: one line says so, exit 0, nothing written.
+  : >"$work/vide.avi"
+  run 0 split "$work/vide.avi"
+  [[ $(cat "$io/out") == "«${nb}$work/vide.avi${nb}» est vide${nb}: rien à découper, aucun fichier écrit." ]] ||
+    fail "source vide : $(cat "$io/out")"
+  [[ $(ls -A "$work") == vide.avi && ! -s $work/vide.avi ]] || fail "source vide : $(ls -A "$work")"
+  rm "$work/vide.avi"
+  # A reader gone before the summary line (a pipe closed at once): the
+  # split is done and says so by its exit code, not by SIGPIPE's 141.
+  head -c 5000 /dev/urandom >"$work/tube.avi"
+  python3 -c 'import os, subprocess, sys
+r, w = os.pipe(); os.close(r)
+sys.exit(subprocess.call(sys.argv[1:], stdout=w))' "$tool" split "$work/tube.avi" --size 1 2>"$io/err"
+  code=$?
+  [[ $code -eq 0 ]] || fail "sortie fermée après le découpage : code $code ($(cat "$io/err"))"
+  [[ -e $work/tube.005 && -e $work/tube.sfv ]] || fail "sortie fermée : jeu incomplet : $(ls -A "$work")"
+  rm -f "$work"/tube.*
 
   head -c 5000 /dev/urandom >"$work/film.avi"
   run 0 split "$work/film.avi" --size 1

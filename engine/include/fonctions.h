@@ -60,6 +60,9 @@ public:
     // Called once the files are on the disk, just before the completion
     // box. Optional.
     virtual void Finished(const EngineResult& result) { (void)result; }
+    // Something the user should also know of a finished operation (French,
+    // typeset), told just after Finished(). Optional.
+    virtual void Notice(const std::string& text) { (void)text; }
 };
 
 enum class ErrorKind {
@@ -75,13 +78,22 @@ enum class ErrorKind {
     Cancelled,       // the host asked the operation to stop; nothing was changed
 };
 
-// The description of a cancelled operation.
-inline constexpr const char* kCancelledText = "Opération annulée : rien n'a été modifié.";
+// French typography for the engine's and the tools' own texts: the blank
+// before ":", ";", "%", "?", "!" and inside « » becomes a no-break space
+// (U+00A0), so that a line never breaks between a word and its sign. Names
+// shown by Quoted are left exactly as they are. Applying it twice changes
+// nothing. Texts the program must show letter for letter do not go
+// through it.
+std::string Typeset(const std::string& text);
+
+// The description of a cancelled operation (typeset: a no-break space
+// before the colon).
+inline constexpr const char* kCancelledText = "Opération annulée\u00A0: rien n'a été modifié.";
 
 class EngineError : public std::runtime_error {
 public:
     EngineError(ErrorKind kind, const std::string& description, std::string path = {})
-        : std::runtime_error(description), kind_(kind), path_(std::move(path)) {}
+        : std::runtime_error(Typeset(description)), kind_(kind), path_(std::move(path)) {}
     ErrorKind kind() const noexcept { return kind_; }
     const std::string& path() const noexcept { return path_; }
 
@@ -98,11 +110,15 @@ std::string SplitPath(const std::string& path, bool nameOnly);
 // The same with exactly one separator; every other character is ordinary.
 std::string SplitPath(const std::string& path, bool nameOnly, char separator);
 
-// text with its control characters (escape sequences included) and bytes
-// that are not UTF-8 written as \xNN: a name fit to print anywhere.
+// text fit to print anywhere: its control characters (escape sequences
+// included) and bytes that are not UTF-8 written as \xNN, its invisible
+// formatting characters (U+202E that turns the text around, U+200B, the
+// BOM, ...) as \uNNNN (\UNNNNNNNN beyond U+FFFF). Defined with the other
+// text helpers (text.cpp).
 std::string Printable(const std::string& text);
 
-// A path or name as messages show it: « film.avi », Printable inside.
+// A path or name as messages show it: « film.avi », Printable inside,
+// no-break spaces inside the quotes.
 std::string Quoted(const std::string& text);
 
 // ".001" for 1, ".010" for 10, ".100" for 100, ".1000" for 1000.

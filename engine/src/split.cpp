@@ -274,7 +274,7 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
         result.files.push_back(plan.names.Part(k));
     if (side) {
         sideFile.Write(*side);
-        set.Written(*side, mode);
+        set.Written(*side, SideFileWriter::FileMode(mode));
     }
     copier.Run([&](const std::function<void()>& checkpoint) { set.MakeDurable(checkpoint); });
     source.Close();
@@ -284,6 +284,8 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
     result.read = {sourcePath};
     result.dataBytes = plan.length;
     host.Finished(result);
+    if (const std::string notice = sideFile.Notice(); !notice.empty())
+        host.Notice(Typeset(notice));
     host.ShowMessage(kSplitDone, kSplitTitle);
 }
 
