@@ -53,7 +53,7 @@ usage)
   run 0 --help
   grep -q "dererezi split" "$io/out" || fail "aide sans split"
   # The usage lines show every option and form.
-  for form in "--no-sfv" "-h | --help" "-V | --version" "split -- -film.avi"; do
+  for form in "--no-sfv" "-h | --help" "-V | --version" "Après --, tout argument est un nom"; do
     grep -qF -- "$form" "$io/out" || fail "l'aide ne montre pas « $form »"
   done
   grep -q "Utilisation${nb}:" "$io/out" || fail "aide : pas d'espace insécable avant « : »"
@@ -260,6 +260,47 @@ PY
   [[ ! -e $side ]] || fail "--no-sfv a laissé un fichier de contrôle"
   run 0 check "$work/mon film.001"
   grep -q "seule la structure" "$io/out" || fail "check sans fichier de contrôle : $(cat "$io/out")"
+  rm -f "$work"/*
+
+  # Names other verifiers could misread at the start of a line: the real
+  # cksfv and rhash read each side file back, and so does check. A "\"
+  # in a name, which rhash takes for a folder separator, is read by
+  # cksfv and check, and the split says that rhash cannot read it.
+  # NAME|READERS (both: cksfv and rhash; cksfv: cksfv only)
+  while IFS='|' read -r name readers; do
+    name=$(printf '%b' "$name")
+    base=${name%.*}
+    mkdir "$work/d" && head -c 5000 /dev/urandom >"$work/d/$name"
+    chmod 755 "$work/d/$name"
+    run 0 split "$work/d/$name" --size 2
+    [[ $(stat -c %a "$work/d/$base.sfv") == 644 ]] || fail "[$name] fichier de contrôle exécutable"
+    (cd "$work/d" && cksfv -q -f "$base.sfv") >"$io/v" 2>&1 || fail "[$name] cksfv : $(cat "$io/v")"
+    if [[ $readers == both ]]; then
+      (cd "$work/d" && rhash -c "$base.sfv") >"$io/v" 2>&1 || fail "[$name] rhash -c : $(cat "$io/v")"
+      ! grep -q "cksfv" "$io/out" || fail "[$name] avis inutile : $(cat "$io/out")"
+    else
+      grep -q "ne peut être lu que par dererezi et cksfv" "$io/out" || fail "[$name] pas d'avis : $(cat "$io/out")"
+    fi
+    run 0 check "$work/d/$base.001"
+    grep -q "ont le CRC32" "$io/out" || fail "[$name] check : $(cat "$io/out")"
+    rm -rf "$work/d"
+  done <<'NAMES'
+ lead.avi|both
+\tab.avi|both
+;semi.avi|both
+#hash.avi|both
+*star.avi|both
+\xef\xbb\xbfbom.avi|both
+plain.avi|both
+back\\slash.avi|cksfv
+NAMES
+
+  # A side file saved with a byte-order mark (as some editors do) is read.
+  head -c 5000 /dev/urandom >"$work/film.avi"
+  run 0 split "$work/film.avi" --size 2
+  { printf '\xef\xbb\xbf'; cat "$work/film.sfv"; } >"$io/bom" && cp "$io/bom" "$work/film.sfv"
+  run 0 check "$work/film.001"
+  grep -q "ont le CRC32" "$io/out" || fail "fichier de contrôle avec BOM : $(cat "$io/out")"
   ;;
 
 names)
@@ -272,6 +313,18 @@ names)
   run 0 check "$work/"$'fi\e[2Jlm.001'
   ! grep -q $'\e' "$io/out" || fail "check : caractère d'échappement écrit tel quel"
   rm -f "$work"/*
+  # Invisible formatting characters too: U+202E would show the end of a
+  # name reversed, the others hide in it.
+  # CODE:UTF-8 bytes, whatever the locale the test runs in.
+  for c in '202E:\xe2\x80\xae' '200B:\xe2\x80\x8b' '2066:\xe2\x81\xa6' '2069:\xe2\x81\xa9' \
+           'FEFF:\xef\xbb\xbf' '061C:\xd8\x9c' '200E:\xe2\x80\x8e'; do
+    code=${c%%:*} char=$(printf '%b' "${c#*:}")
+    head -c 3000 /dev/urandom >"$work/film${char}exe.avi"
+    run 0 split "$work/film${char}exe.avi" --size 1
+    grep -q "film\\\\u${code}exe.avi -> film\\\\u${code}exe.001" "$io/out" || fail "U+$code : $(cat "$io/out")"
+    ! grep -q "$char" "$io/out" || fail "U+$code écrit tel quel"
+    rm -f "$work"/*
+  done
   # Extension fields the join could not give back, and rebuilt names too
   # long: refused before anything is written, naming the file.
   for name in $'film.a\tv' $'film.av\n' $'film.\x01vi' $'film.av\x7f' "$(printf 'n%.0s' {1..251}).avi"; do
