@@ -175,6 +175,43 @@ void PrintInterrupted(const Dererezi::CommandLine& cl)
     Say(stderr, "dererezi : interrompu : " + left + " ; les fichiers déjà présents sont restés tels quels.\n");
 }
 
+// Split or join, with the progress line, the interruption and the lines
+// said after the work.
+int RunOperation(const Dererezi::CommandLine& cl)
+{
+    using Action = Dererezi::CommandLine::Action;
+    Dererezi::ConsoleHost host(StderrIsTerminal());
+    const InterruptionScope interruption;
+    try {
+        if (cl.action == Action::Split)
+            Fonctions::SplitFile(cl.path, cl.sizeKb, host, {.writeSideFile = !cl.noSideFile});
+        else
+            Fonctions::JoinFiles(cl.path, host);
+    } catch (const Fonctions::EngineError& e) {
+        host.EndProgress();
+        if (e.kind() != Fonctions::ErrorKind::Cancelled || Dererezi::Interruption::Signal() == 0)
+            throw;
+        PrintInterrupted(cl);
+        // As a shell reports a command a signal ended.
+        return 128 + Dererezi::Interruption::Signal();
+    } catch (...) {
+        host.EndProgress();
+        throw;
+    }
+    host.EndProgress();
+    // A signal too late to stop anything: the files are in place, and
+    // that is what is reported.
+    if (!host.result().files.empty())
+        PrintSummary(cl, host.result());
+    else if (cl.action == Action::Split) // an empty source: nothing to cut
+        Say(stdout, Quoted(cl.path) + " est vide : rien à découper, aucun fichier écrit.\n");
+    for (const auto& notice : host.notices())
+        Say(stdout, notice + "\n");
+    if (cl.stats)
+        PrintStats(host);
+    return kSuccess;
+}
+
 int Run(const Dererezi::CommandLine& cl)
 {
     using Action = Dererezi::CommandLine::Action;
@@ -198,38 +235,8 @@ int Run(const Dererezi::CommandLine& cl)
         }
     }
     case Action::Split:
-    case Action::Join: {
-        Dererezi::ConsoleHost host(StderrIsTerminal());
-        const InterruptionScope interruption;
-        try {
-            if (cl.action == Action::Split)
-                Fonctions::SplitFile(cl.path, cl.sizeKb, host, {.writeSideFile = !cl.noSideFile});
-            else
-                Fonctions::JoinFiles(cl.path, host);
-        } catch (const Fonctions::EngineError& e) {
-            host.EndProgress();
-            if (e.kind() != Fonctions::ErrorKind::Cancelled || Dererezi::Interruption::Signal() == 0)
-                throw;
-            PrintInterrupted(cl);
-            // As a shell reports a command a signal ended.
-            return 128 + Dererezi::Interruption::Signal();
-        } catch (...) {
-            host.EndProgress();
-            throw;
-        }
-        host.EndProgress();
-        // A signal too late to stop anything: the files are in place, and
-        // that is what is reported.
-        if (!host.result().files.empty())
-            PrintSummary(cl, host.result());
-        else if (cl.action == Action::Split) // an empty source: nothing to cut
-            Say(stdout, Quoted(cl.path) + " est vide : rien à découper, aucun fichier écrit.\n");
-        for (const auto& notice : host.notices())
-            Say(stdout, notice + "\n");
-        if (cl.stats)
-            PrintStats(host);
-        return kSuccess;
-    }
+    case Action::Join:
+        return RunOperation(cl);
     }
     return kFailure;
 }
