@@ -114,9 +114,11 @@ TEST_F(ForeignNames, DecomposedAndNonUtf8NamesEitherRoundTripOrAreRefused)
          "resume_Qorvan.af\xC3\xA9"},
         {"NFD accent in the base", "re\xCC\x81sume\xCC\x81.avi", "re\xCC\x81sume\xCC\x81.001", "avi",
          "re\xCC\x81sume\xCC\x81_Qorvan.avi"},
+#ifndef _WIN32 // Windows names are UTF-16: always UTF-8 here
         {"Latin-1 name, ASCII extension", "caf\xE9.avi", "caf\xE9.001", "avi", "caf\xE9_Qorvan.avi"},
         {"Latin-1 extension", "film.caf\xE9", "", "", ""},
         {"not UTF-8, no dot before the field", "caf\xE9" "avi", "", "", ""},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
