@@ -52,6 +52,13 @@ int RunCheck(const std::string& firstPartPath, bool showProgress)
     line("Extension", Fonctions::Printable(info.extension));
     line("Fichier reconstitué", Fonctions::Printable(info.outputPath));
     line("Taille", std::to_string(info.outputSize) + " octets");
+    // The set keeps three characters of the name: when the join does not
+    // give back the name the side file records, say what it was.
+    const std::string original = Fonctions::RecordedSourceName(firstPartPath);
+    const auto givenBack = Fonctions::RebuiltNameOf(original);
+    if (!original.empty() &&
+        (!givenBack || givenBack->changed || givenBack->name != Fonctions::SplitPath(info.outputPath, true)))
+        line("Nom d'origine", Fonctions::Printable(original));
     if (v.sideFileUsed)
         line("Contenu", Typeset("les " + std::to_string(v.partCount) +
                                 " parties ont le CRC32 que donne le fichier de contrôle " + side + "."));

@@ -183,10 +183,14 @@ int RunOperation(const Dererezi::CommandLine& cl)
     Dererezi::ConsoleHost host(StderrIsTerminal());
     const InterruptionScope interruption;
     try {
-        if (cl.action == Action::Split)
+        if (cl.action == Action::Split) {
+            // Told, not asked: scripts go on as before.
+            if (const std::string notice = Fonctions::RenameNotice(cl.path); !notice.empty())
+                Say(stderr, "dererezi : " + notice + "\n");
             Fonctions::SplitFile(cl.path, cl.sizeKb, host, {.writeSideFile = !cl.noSideFile});
-        else
+        } else {
             Fonctions::JoinFiles(cl.path, host);
+        }
     } catch (const Fonctions::EngineError& e) {
         host.EndProgress();
         if (e.kind() != Fonctions::ErrorKind::Cancelled || Dererezi::Interruption::Signal() == 0)
