@@ -57,6 +57,7 @@ fi
 
 failures=0
 fail() { echo "ÉCHEC : $*" >&2; failures=$((failures + 1)); }
+nb=$'\xc2\xa0' # the no-break space the tool puts before ":"
 
 # Wine shows the Linux file system as drive Z:.
 windows_path() { local p; p=$(readlink -f "$1"); echo "Z:${p//\//\\}"; }
@@ -104,13 +105,13 @@ for c in "${cases[@]}"; do
   # ... check and join through a relative one.
   rm "$rt/windows/$name"
   out=$(win "$rt" check "windows\\$base.001") || fail "check $name"
-  expected="Parties : $parts
-Extension : $ext
-Fichier reconstitué : windows\\${base}_Qorvan.$ext
-Taille : $length octets"
+  expected="Parties${nb}: $parts
+Extension${nb}: $ext
+Fichier reconstitué${nb}: windows\\${base}_Qorvan.$ext
+Taille${nb}: $length octets"
   [[ $(head -n 4 <<<"$out") == "$expected" ]] || fail "check : $out"
   # The parts' CRC-32 against the side file, computed on Windows.
-  grep -q "^Contenu : les $parts parties ont le CRC32" <<<"$out" || fail "check sans contrôle des CRC : $out"
+  grep -q "^Contenu${nb}: les $parts parties ont le CRC32" <<<"$out" || fail "check sans contrôle des CRC : $out"
   out=$(win "$rt" join "windows\\$base.001") || fail "join $name"
   [[ ${out%%$'\n'*} == "La jonction du Fichier terminée. Qorvan Technology!!" ]] ||
     fail "texte de fin de la jonction : $out"

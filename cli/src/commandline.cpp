@@ -3,12 +3,15 @@
 #include "fonctions.h"
 #include "partset.h"
 
+#include <algorithm>
 #include <charconv>
+#include <string_view>
 
 namespace Dererezi {
 
 namespace {
 
+using Action = CommandLine::Action;
 using Fonctions::Quoted;
 
 // A whole number of KB within the format's limits; every other text, of
@@ -25,9 +28,80 @@ bool ParseSize(const std::string& text, std::int32_t& out)
     return true;
 }
 
-bool IsHelp(const std::string& arg)
+struct Verb {
+    std::string_view word;
+    Action action;
+    bool takesPath;
+};
+
+constexpr Verb kVerbs[] = {
+    {"split", Action::Split, true},        {"join", Action::Join, true},
+    {"check", Action::Check, true},        {"help", Action::Help, false},
+    {"--help", Action::Help, false},       {"-h", Action::Help, false},
+    {"--version", Action::Version, false}, {"-V", Action::Version, false},
+};
+
+constexpr unsigned Bit(Action action)
 {
-    return arg == "--help" || arg == "-h";
+    return 1u << static_cast<unsigned>(action);
+}
+
+// An option of a command; apply() stores its value, or returns what is
+// wrong with it.
+struct Option {
+    std::string_view name;
+    bool takesValue;
+    unsigned actions; // Bit() of each command that takes it
+    std::string (*apply)(CommandLine& cl, const std::string& value);
+};
+
+const Option kOptions[] = {
+    {"--size", true, Bit(Action::Split),
+     [](CommandLine& cl, const std::string& value) -> std::string {
+         if (ParseSize(value, cl.sizeKb))
+             return {};
+         return "taille non valide : " + Quoted(value) + " (un nombre entier de Ko, de 1 à " +
+                std::to_string(Fonctions::PartSet::kMaxPartSizeKb) + ", est attendu)";
+     }},
+    {"--no-sfv", false, Bit(Action::Split),
+     [](CommandLine& cl, const std::string&) { cl.noSideFile = true; return std::string(); }},
+    {"--stats", false, Bit(Action::Split) | Bit(Action::Join),
+     [](CommandLine& cl, const std::string&) { cl.stats = true; return std::string(); }},
+};
+
+const Option* FindOption(Action action, std::string_view name)
+{
+    for (const auto& o : kOptions)
+        if (o.name == name && (o.actions & Bit(action)) != 0)
+            return &o;
+    return nullptr;
+}
+
+// One argument after the command word at index i (moved past a value).
+std::string TakeArgument(CommandLine& cl, const std::vector<std::string>& args, std::size_t& i, bool& optionsDone,
+                         bool& havePath)
+{
+    const std::string& a = args[i];
+    if (!optionsDone && a == "--") {
+        optionsDone = true;
+        return {};
+    }
+    if (optionsDone || a.size() < 2 || a[0] != '-') {
+        if (havePath)
+            return "argument en trop : " + Quoted(a);
+        cl.path = a;
+        havePath = true;
+        return {};
+    }
+    const std::size_t equals = a.find('=');
+    const Option* option = FindOption(cl.action, std::string_view(a).substr(0, equals));
+    if (!option || (equals != std::string::npos && !option->takesValue))
+        return "option inconnue : " + Quoted(a);
+    if (!option->takesValue || equals != std::string::npos)
+        return option->apply(cl, equals == std::string::npos ? std::string() : a.substr(equals + 1));
+    if (i + 1 == args.size())
+        return std::string(option->name) + " attend une taille en Ko";
+    return option->apply(cl, args[++i]);
 }
 
 } // namespace
@@ -39,75 +113,29 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args)
         cl.error = "commande manquante";
         return cl;
     }
-    const std::string& verb = args[0];
-    if (IsHelp(verb) || verb == "help") {
-        cl.action = Action::Help;
-        if (args.size() > 1)
-            cl.error = "argument en trop : " + Quoted(args[1]);
+    const auto verb = std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const Verb& v) { return v.word == args[0]; });
+    if (verb == std::end(kVerbs)) {
+        cl.error = (args[0].size() > 1 && args[0][0] == '-' ? "option inconnue : " : "commande inconnue : ") +
+                   Quoted(args[0]);
         return cl;
     }
-    if (verb == "--version" || verb == "-V") {
-        cl.action = Action::Version;
+    cl.action = verb->action;
+    if (!verb->takesPath) {
         if (args.size() > 1)
             cl.error = "argument en trop : " + Quoted(args[1]);
-        return cl;
-    }
-    if (verb == "split")
-        cl.action = Action::Split;
-    else if (verb == "join")
-        cl.action = Action::Join;
-    else if (verb == "check")
-        cl.action = Action::Check;
-    else {
-        cl.error = "commande inconnue : " + Quoted(verb);
         return cl;
     }
     // "dererezi split --help" asks for the help, whatever else follows.
-    for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i) {
-        if (IsHelp(args[i])) {
-            cl.action = Action::Help;
-            return cl;
-        }
+    const auto end = std::find(args.begin() + 1, args.end(), "--");
+    if (std::any_of(args.begin() + 1, end, [](const std::string& a) { return a == "--help" || a == "-h"; })) {
+        cl.action = Action::Help;
+        return cl;
     }
-
-    bool havePath = false;
     bool optionsDone = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (!optionsDone && a == "--") {
-            optionsDone = true;
-        } else if (!optionsDone && cl.action == Action::Split && (a == "--size" || a.rfind("--size=", 0) == 0)) {
-            std::string value;
-            if (a == "--size") {
-                if (i + 1 == args.size()) {
-                    cl.error = "--size attend une taille en Ko";
-                    return cl;
-                }
-                value = args[++i];
-            } else {
-                value = a.substr(7);
-            }
-            if (!ParseSize(value, cl.sizeKb)) {
-                cl.error = "taille non valide : " + Quoted(value) +
-                           " (un nombre entier de Ko, de 1 à 2097151, est attendu)";
-                return cl;
-            }
-        } else if (!optionsDone && cl.action == Action::Split && a == "--no-sfv") {
-            cl.noSideFile = true;
-        } else if (!optionsDone && cl.action != Action::Check && a == "--stats") {
-            cl.stats = true;
-        } else if (!optionsDone && a.size() > 1 && a[0] == '-') {
-            cl.error = "option inconnue : " + Quoted(a);
-            return cl;
-        } else if (!havePath) {
-            cl.path = a;
-            havePath = true;
-        } else {
-            cl.error = "argument en trop : " + Quoted(a);
-            return cl;
-        }
-    }
-    if (!havePath)
+    bool havePath = false;
+    for (std::size_t i = 1; i < args.size() && cl.error.empty(); ++i)
+        cl.error = TakeArgument(cl, args, i, optionsDone, havePath);
+    if (cl.error.empty() && !havePath)
         cl.error = cl.action == Action::Split ? "fichier à découper manquant" : "première partie (*.001) manquante";
     return cl;
 }

@@ -58,7 +58,8 @@ void ConsoleHost::Progress(const Fonctions::ProgressInfo& progress)
     const double seconds = std::chrono::duration<double>(now - start_).count();
     const double percent = total ? 100.0 * static_cast<double>(done) / static_cast<double>(total) : 100.0;
     const double rate = seconds > 0 ? static_cast<double>(done) / seconds / (1024.0 * 1024.0) : 0.0;
-    std::fprintf(stderr, "\r%5.1f %%  %8.1f Mio/s ", percent, rate);
+    // As everywhere in the program: 1 Mo/s is 1024 × 1024 bytes a second.
+    std::fprintf(stderr, "\r%5.1f\u00A0%%  %8.1f Mo/s ", percent, rate);
     std::fflush(stderr);
     lineShown_ = true;
 }

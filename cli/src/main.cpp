@@ -23,23 +23,34 @@
 namespace {
 
 using Fonctions::Quoted;
+using Fonctions::Typeset;
+
+// Our own texts, typeset; names in them are Quoted and stay as they are.
+void Say(std::FILE* stream, const std::string& text)
+{
+    std::fputs(Typeset(text).c_str(), stream);
+}
 
 constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
 constexpr int kBadUsage = 2;
 
+// Typeset() when printed.
 const char* const kUsage =
     "Utilisation :\n"
-    "  dererezi split FICHIER [--size KO]   découpe FICHIER en parties de KO kilo-octets\n"
+    "  dererezi split FICHIER [--size KO] [--no-sfv]\n"
+    "                                       découpe FICHIER en parties de KO kilo-octets\n"
     "                                       (1 à 2097151, 1400 par défaut) :\n"
-    "                                       film.avi donne film.001, film.002...\n"
+    "                                       film.avi donne film.001, film.002... et film.sfv\n"
     "  dererezi join PREMIERE_PARTIE        rassemble le jeu dont PREMIERE_PARTIE (*.001) est la\n"
     "                                       première partie : film.001 donne film_Qorvan.avi\n"
     "  dererezi check PREMIERE_PARTIE       vérifie un jeu comme le ferait join, sans rien écrire ;\n"
     "                                       avec son fichier de contrôle (film.sfv), vérifie aussi le\n"
     "                                       contenu de chaque partie et nomme chaque partie abîmée\n"
-    "  dererezi --help                      affiche cette aide\n"
-    "  dererezi --version                   affiche la version\n"
+    "  dererezi -h | --help                 affiche cette aide (aussi : dererezi split --help)\n"
+    "  dererezi -V | --version              affiche la version\n"
+    "\n"
+    "Après --, tout argument est un nom de fichier, même s'il commence par un tiret.\n"
     "\n"
     "Un nouveau jeu (ou fichier rassemblé) n'apparaît qu'une fois écrit en entier sur le disque ;\n"
     "jusque-là, l'ancien jeu de même nom reste tel quel. Ctrl+C (ou SIGTERM, SIGHUP) arrête\n"
@@ -99,8 +110,10 @@ public:
 
 void PrintStats(const Dererezi::ConsoleHost& host)
 {
-    std::fprintf(stderr, "dererezi : %d appels de la pompe d'événements, plus long écart = %.1f ms\n",
-                 host.pumpCount(), static_cast<double>(host.longestGap().count()) / 1000.0);
+    char gap[32];
+    std::snprintf(gap, sizeof gap, "%.1f", static_cast<double>(host.longestGap().count()) / 1000.0);
+    Say(stderr, "dererezi : " + std::to_string(host.pumpCount()) +
+                    " appels de la pompe d'événements, plus long écart = " + gap + " ms\n");
 }
 
 std::string NameOf(const std::string& path)
@@ -159,8 +172,46 @@ void PrintInterrupted(const Dererezi::CommandLine& cl)
         left = "aucune partie de " + Quoted(cl.path) + " n'a été écrite";
     else
         left = "aucun fichier rassemblé n'a été écrit à partir de " + Quoted(cl.path);
-    std::fprintf(stderr, "dererezi : interrompu : %s ; les fichiers déjà présents sont restés tels quels.\n",
-                 left.c_str());
+    Say(stderr, "dererezi : interrompu : " + left + " ; les fichiers déjà présents sont restés tels quels.\n");
+}
+
+// Split or join, with the progress line, the interruption and the lines
+// said after the work.
+int RunOperation(const Dererezi::CommandLine& cl)
+{
+    using Action = Dererezi::CommandLine::Action;
+    Dererezi::ConsoleHost host(StderrIsTerminal());
+    const InterruptionScope interruption;
+    try {
+        if (cl.action == Action::Split) {
+            // Told, not asked: scripts go on as before.
+            if (const std::string notice = Fonctions::RenameNotice(cl.path); !notice.empty())
+                Say(stderr, "dererezi : " + notice + "\n");
+            Fonctions::SplitFile(cl.path, cl.sizeKb, host, {.writeSideFile = !cl.noSideFile});
+        } else {
+            Fonctions::JoinFiles(cl.path, host);
+        }
+    } catch (const Fonctions::EngineError& e) {
+        host.EndProgress();
+        if (e.kind() != Fonctions::ErrorKind::Cancelled || Dererezi::Interruption::Signal() == 0)
+            throw;
+        PrintInterrupted(cl);
+        // As a shell reports a command a signal ended.
+        return 128 + Dererezi::Interruption::Signal();
+    } catch (...) {
+        host.EndProgress();
+        throw;
+    }
+    host.EndProgress();
+    // A signal too late to stop anything: the files are in place, and
+    // that is what is reported.
+    if (!host.result().files.empty())
+        PrintSummary(cl, host.result());
+    else if (cl.action == Action::Split) // an empty source: nothing to cut
+        Say(stdout, Quoted(cl.path) + " est vide : rien à découper, aucun fichier écrit.\n");
+    if (cl.stats)
+        PrintStats(host);
+    return kSuccess;
 }
 
 const char* const kLicence = "Copyright (c) 2026 Qorvan Corporation\n"
@@ -171,7 +222,7 @@ int Run(const Dererezi::CommandLine& cl)
     using Action = Dererezi::CommandLine::Action;
     switch (cl.action) {
     case Action::Help:
-        std::fputs(kUsage, stdout);
+        Say(stdout, kUsage);
         return kSuccess;
     case Action::Version:
         std::printf("dererezi %s (Qorvan Dererezi)\n%s", QORVAN_VERSION, kLicence);
@@ -183,44 +234,14 @@ int Run(const Dererezi::CommandLine& cl)
         } catch (const Fonctions::EngineError& e) {
             if (e.kind() != Fonctions::ErrorKind::Cancelled || Dererezi::Interruption::Signal() == 0)
                 throw;
-            std::fprintf(stderr, "dererezi : interrompu : vérification de %s arrêtée, rien n'a été modifié.\n",
-                         Quoted(cl.path).c_str());
+            Say(stderr, "dererezi : interrompu : vérification de " + Quoted(cl.path) +
+                            " arrêtée, rien n'a été modifié.\n");
             return 128 + Dererezi::Interruption::Signal();
         }
     }
     case Action::Split:
-    case Action::Join: {
-        Dererezi::ConsoleHost host(StderrIsTerminal());
-        const InterruptionScope interruption;
-        try {
-            if (cl.action == Action::Split) {
-                // Told, not asked: scripts go on as before.
-                if (const std::string notice = Fonctions::RenameNotice(cl.path); !notice.empty())
-                    std::fprintf(stderr, "dererezi : %s\n", notice.c_str());
-                Fonctions::SplitFile(cl.path, cl.sizeKb, host, {.writeSideFile = !cl.noSideFile});
-            }
-            else
-                Fonctions::JoinFiles(cl.path, host);
-        } catch (const Fonctions::EngineError& e) {
-            host.EndProgress();
-            if (e.kind() != Fonctions::ErrorKind::Cancelled || Dererezi::Interruption::Signal() == 0)
-                throw;
-            PrintInterrupted(cl);
-            // As a shell reports a command a signal ended.
-            return 128 + Dererezi::Interruption::Signal();
-        } catch (...) {
-            host.EndProgress();
-            throw;
-        }
-        host.EndProgress();
-        // A signal too late to stop anything: the files are in place, and
-        // that is what is reported.
-        if (!host.result().files.empty())
-            PrintSummary(cl, host.result());
-        if (cl.stats)
-            PrintStats(host);
-        return kSuccess;
-    }
+    case Action::Join:
+        return RunOperation(cl);
     }
     return kFailure;
 }
@@ -254,34 +275,40 @@ int main(int argc, char** argv)
 {
 #ifndef _WIN32
     // A file-size limit (ulimit -f) must end in an error message and a
-    // clean-up, not in a signal that kills the process half-way.
+    // clean-up, not in a signal that kills the process half-way; a reader
+    // that went away, in a write error once the work is done.
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
 #else
     const Utf8Console console;
 #endif
     const std::vector<std::string> args = Arguments(argc, argv);
     const auto cl = Dererezi::CommandLine::Parse(args);
     if (!cl.error.empty()) {
-        // Parse() quotes what it names with Printable().
-        std::fprintf(stderr, "dererezi : %s\nEssayez « dererezi --help ».\n", cl.error.c_str());
+        // Parse() quotes what it names with Quoted().
+        Say(stderr, "dererezi : " + cl.error + "\nEssayez « dererezi --help ».\n");
         return kBadUsage;
     }
     try {
         const int code = Run(cl);
-        // What the tool prints is its answer: output that never arrived
-        // (a full disk, a closed pipe) is a failure, not a success.
-        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            std::fputs("dererezi : impossible d'écrire sur la sortie standard.\n", stderr);
-            return kFailure;
-        }
-        return code;
+        if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+            return code;
+        // What help, version and check print is their answer: output that
+        // never arrived (a full disk, a closed pipe) is a failure. Split and
+        // join answer with files already in place: the lost line changes
+        // nothing done, and a script must not undo or redo it.
+        using Action = Dererezi::CommandLine::Action;
+        const bool filesAnswer = cl.action == Action::Split || cl.action == Action::Join;
+        Say(stderr, filesAnswer ? "dererezi : la sortie standard n'a pu être écrite ; l'opération, elle, est faite.\n"
+                                : "dererezi : impossible d'écrire sur la sortie standard.\n");
+        return filesAnswer ? code : kFailure;
     } catch (const Fonctions::EngineError& e) {
-        // The engine's messages quote names with Printable().
-        std::fprintf(stderr, "dererezi : %s\n", e.what());
+        // The engine's messages quote names with Quoted().
+        Say(stderr, "dererezi : " + std::string(e.what()) + "\n");
     } catch (const std::bad_alloc&) {
-        std::fputs("dererezi : mémoire insuffisante.\n", stderr);
+        Say(stderr, "dererezi : mémoire insuffisante.\n");
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "dererezi : erreur inattendue : %s\n", e.what());
+        Say(stderr, "dererezi : erreur inattendue : " + std::string(e.what()) + "\n");
     }
     return kFailure;
 }

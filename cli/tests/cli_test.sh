@@ -15,6 +15,7 @@ trap 'rm -rf "$work" "$io"' EXIT
 failures=0
 
 fail() { echo "ÉCHEC : $*" >&2; failures=$((failures + 1)); }
+nb=$'\xc2\xa0' # the no-break space of the tool's typography
 
 # run EXPECTED_CODE ARGS...: runs the tool, keeping stdout and stderr.
 run() {
@@ -51,20 +52,46 @@ case $case_name in
 usage)
   run 0 --help
   grep -q "dererezi split" "$io/out" || fail "aide sans split"
+  # The usage lines show every option and form.
+  for form in "--no-sfv" "-h | --help" "-V | --version" "Après --, tout argument est un nom"; do
+    grep -qF -- "$form" "$io/out" || fail "l'aide ne montre pas « $form »"
+  done
+  grep -q "Utilisation${nb}:" "$io/out" || fail "aide : pas d'espace insécable avant « : »"
   run 0 --version
   grep -q "^dererezi [0-9]" "$io/out" || fail "version"
   grep -q "licence MIT" "$io/out" || fail "version sans la licence"
-  run 2
-  run 2 frobnicate x
-  run 2 split
-  run 2 split a.avi b.avi
-  run 2 split a.avi --size
-  run 2 split a.avi --size abc
-  run 2 split a.avi --size 99999999999
-  run 2 join
-  run 2 join x.001 --size 10
-  run 2 check x.001 --bogus
-  grep -q -- "--help" "$io/err" || fail "pas de renvoi à --help"
+  run 0 -V
+  grep -q "^dererezi [0-9]" "$io/out" || fail "-V"
+  # Bad usage: exit 2, the reason on stderr. ARGS|REASON, one case a line.
+  while IFS='|' read -r args reason; do
+    read -ra argv <<<"$args"
+    run 2 "${argv[@]}"
+    grep -q "$reason" "$io/err" || fail "dererezi $args : « $reason » attendu : $(cat "$io/err")"
+    grep -q -- "--help" "$io/err" || fail "dererezi $args : pas de renvoi à --help"
+  done <<'CASES'
+|commande manquante
+frobnicate x|commande inconnue
+-x|option inconnue
+--frobnicate|option inconnue
+split|fichier à découper manquant
+split a.avi b.avi|argument en trop
+split a.avi --size|attend une taille
+split a.avi --size abc|taille non valide
+split a.avi --size 99999999999|taille non valide
+split a.avi --bogus|option inconnue
+split a.avi --no-sfv=1|option inconnue
+join|première partie
+join x.001 --size 10|option inconnue
+join x.001 --no-sfv|option inconnue
+check x.001 --bogus|option inconnue
+check x.001 --stats|option inconnue
+--version x|argument en trop
+CASES
+  # After --, a name that starts with a dash is a name.
+  head -c 3000 /dev/urandom >"$work/-film.avi"
+  (cd "$work" && "$tool" split --size 1 -- -film.avi >"$io/out" 2>"$io/err")
+  [[ -e $work/-film.003 ]] || fail "split -- -film.avi : $(cat "$io/err")"
+  rm -f "$work"/-film.*
   # Every size out of 1..2097151 KB is the same usage error.
   for size in 0 -1 2097152 4294967296 1.5; do
     run 2 split a.avi --size "$size"
@@ -119,7 +146,7 @@ roundtrip)
   if command -v script >/dev/null; then
     rm -f "$work"/film.[0-9][0-9][0-9]
     script -qec "'$tool' split '$work/film.avi' --size 100" /dev/null >"$io/tty" </dev/null
-    grep -q "%.*Mio/s" "$io/tty" || fail "pas de progression sur un terminal"
+    grep -q "${nb}%.* Mo/s" "$io/tty" || fail "pas de progression sur un terminal"
     grep -q "Découpage Terminé. Qorvan Technology " "$io/tty" || fail "texte de fin sur un terminal"
   fi
   # --stats reports the event pump on stderr, nothing else changes.
@@ -132,17 +159,16 @@ check)
   run 0 split "$work/README" --size=1
   # A name that does not come back as it was is told on stderr, before
   # the split goes on.
-  nb=$'\xc2\xa0'
-  notice="dererezi : Le fichier «${nb}README${nb}» sera reconstitué sous le nom «${nb}RE_Qorvan.DME${nb}»${nb}: seules les trois dernières lettres du nom sont gardées dans les parties."
+  notice="dererezi${nb}: Le fichier «${nb}README${nb}» sera reconstitué sous le nom «${nb}RE_Qorvan.DME${nb}»${nb}: seules les trois dernières lettres du nom sont gardées dans les parties."
   [[ $(cat "$io/err") == "$notice" ]] || fail "avis de nom changé : $(cat "$io/err")"
   [[ -e $work/RE.005 && ! -e $work/RE.006 ]] || fail "découpage après l'avis"
   run 0 check "$work/RE.001"
-  expected="Parties : 5
-Extension : DME
-Fichier reconstitué : $work/RE_Qorvan.DME
-Taille : 5000 octets
-Nom d'origine : README
-Contenu : les 5 parties ont le CRC32 que donne le fichier de contrôle « RE.sfv »."
+  expected="Parties${nb}: 5
+Extension${nb}: DME
+Fichier reconstitué${nb}: $work/RE_Qorvan.DME
+Taille${nb}: 5000 octets
+Nom d'origine${nb}: README
+Contenu${nb}: les 5 parties ont le CRC32 que donne le fichier de contrôle «${nb}RE.sfv${nb}»."
   [[ $(cat "$io/out") == "$expected" ]] || fail "check : $(cat "$io/out")"
   # A name that comes back whole gets neither the notice nor the line.
   head -c 3000 /dev/urandom >"$work/film.avi"
@@ -161,6 +187,23 @@ failures)
   grep -q "absent.avi" "$io/err" || fail "source manquante non nommée"
   [[ ! -s $io/out ]] || fail "texte de fin malgré l'échec"
   [[ ! -e $work/absent.avi ]] || fail "source manquante créée"
+  # An empty source: one line says so, exit 0, nothing written.
+  : >"$work/vide.avi"
+  run 0 split "$work/vide.avi"
+  [[ $(cat "$io/out") == "«${nb}$work/vide.avi${nb}» est vide${nb}: rien à découper, aucun fichier écrit." ]] ||
+    fail "source vide : $(cat "$io/out")"
+  [[ $(ls -A "$work") == vide.avi && ! -s $work/vide.avi ]] || fail "source vide : $(ls -A "$work")"
+  rm "$work/vide.avi"
+  # A reader gone before the summary line (a pipe closed at once): the
+  # split is done and says so by its exit code, not by SIGPIPE's 141.
+  head -c 5000 /dev/urandom >"$work/tube.avi"
+  python3 -c 'import os, subprocess, sys
+r, w = os.pipe(); os.close(r)
+sys.exit(subprocess.call(sys.argv[1:], stdout=w))' "$tool" split "$work/tube.avi" --size 1 2>"$io/err"
+  code=$?
+  [[ $code -eq 0 ]] || fail "sortie fermée après le découpage : code $code ($(cat "$io/err"))"
+  [[ -e $work/tube.005 && -e $work/tube.sfv ]] || fail "sortie fermée : jeu incomplet : $(ls -A "$work")"
+  rm -f "$work"/tube.*
 
   head -c 5000 /dev/urandom >"$work/film.avi"
   run 0 split "$work/film.avi" --size 1
@@ -230,6 +273,47 @@ PY
   [[ ! -e $side ]] || fail "--no-sfv a laissé un fichier de contrôle"
   run 0 check "$work/mon film.001"
   grep -q "seule la structure" "$io/out" || fail "check sans fichier de contrôle : $(cat "$io/out")"
+  rm -f "$work"/*
+
+  # Names other verifiers could misread at the start of a line: the real
+  # cksfv and rhash read each side file back, and so does check. A "\"
+  # in a name, which rhash takes for a folder separator, is read by
+  # cksfv and check, and the split says that rhash cannot read it.
+  # NAME|READERS (both: cksfv and rhash; cksfv: cksfv only)
+  while IFS='|' read -r name readers; do
+    name=$(printf '%b' "$name")
+    base=${name%.*}
+    mkdir "$work/d" && head -c 5000 /dev/urandom >"$work/d/$name"
+    chmod 755 "$work/d/$name"
+    run 0 split "$work/d/$name" --size 2
+    [[ $(stat -c %a "$work/d/$base.sfv") == 644 ]] || fail "[$name] fichier de contrôle exécutable"
+    (cd "$work/d" && cksfv -q -f "$base.sfv") >"$io/v" 2>&1 || fail "[$name] cksfv : $(cat "$io/v")"
+    if [[ $readers == both ]]; then
+      (cd "$work/d" && rhash -c "$base.sfv") >"$io/v" 2>&1 || fail "[$name] rhash -c : $(cat "$io/v")"
+      ! grep -q "cksfv" "$io/err" || fail "[$name] avis inutile : $(cat "$io/err")"
+    else
+      grep -q "ne peut être lu que par dererezi et cksfv" "$io/err" || fail "[$name] pas d'avis : $(cat "$io/err")"
+    fi
+    run 0 check "$work/d/$base.001"
+    grep -q "ont le CRC32" "$io/out" || fail "[$name] check : $(cat "$io/out")"
+    rm -rf "$work/d"
+  done <<'NAMES'
+ lead.avi|both
+\tab.avi|both
+;semi.avi|both
+#hash.avi|both
+*star.avi|both
+\xef\xbb\xbfbom.avi|both
+plain.avi|both
+back\\slash.avi|cksfv
+NAMES
+
+  # A side file saved with a byte-order mark (as some editors do) is read.
+  head -c 5000 /dev/urandom >"$work/film.avi"
+  run 0 split "$work/film.avi" --size 2
+  { printf '\xef\xbb\xbf'; cat "$work/film.sfv"; } >"$io/bom" && cp "$io/bom" "$work/film.sfv"
+  run 0 check "$work/film.001"
+  grep -q "ont le CRC32" "$io/out" || fail "fichier de contrôle avec BOM : $(cat "$io/out")"
   ;;
 
 names)
@@ -242,6 +326,18 @@ names)
   run 0 check "$work/"$'fi\e[2Jlm.001'
   ! grep -q $'\e' "$io/out" || fail "check : caractère d'échappement écrit tel quel"
   rm -f "$work"/*
+  # Invisible formatting characters too: U+202E would show the end of a
+  # name reversed, the others hide in it.
+  # CODE:UTF-8 bytes, whatever the locale the test runs in.
+  for c in '202E:\xe2\x80\xae' '200B:\xe2\x80\x8b' '2066:\xe2\x81\xa6' '2069:\xe2\x81\xa9' \
+           'FEFF:\xef\xbb\xbf' '061C:\xd8\x9c' '200E:\xe2\x80\x8e'; do
+    code=${c%%:*} char=$(printf '%b' "${c#*:}")
+    head -c 3000 /dev/urandom >"$work/film${char}exe.avi"
+    run 0 split "$work/film${char}exe.avi" --size 1
+    grep -q "film\\\\u${code}exe.avi -> film\\\\u${code}exe.001" "$io/out" || fail "U+$code : $(cat "$io/out")"
+    ! grep -q "$char" "$io/out" || fail "U+$code écrit tel quel"
+    rm -f "$work"/*
+  done
   # Extension fields the join could not give back, and rebuilt names too
   # long: refused before anything is written, naming the file.
   for name in $'film.a\tv' $'film.av\n' $'film.\x01vi' $'film.av\x7f' "$(printf 'n%.0s' {1..251}).avi"; do

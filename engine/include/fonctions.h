@@ -58,9 +58,9 @@ public:
     // asked too late (after the last pump) does not undo.
     // May read a flag set from another thread or a signal handler.
     virtual bool CancelRequested() { return false; }
-    // Tells the user something the operation did besides its own work
-    // (such as putting back a set that a crash left half-replaced), before
-    // it goes on. A box by default.
+    // Tells the user something besides the operation's own work: that it
+    // put back a set a crash left half-replaced (before it goes on), or
+    // what to know of a finished set (after Finished()). A box by default.
     virtual void Notice(const std::string& text) { ShowMessage(text, "Qorvan Dererezi"); }
     // Called once the files are on the disk, just before the completion
     // box. Optional.
@@ -80,13 +80,22 @@ enum class ErrorKind {
     Cancelled,       // the host asked the operation to stop; nothing was changed
 };
 
-// The description of a cancelled operation.
-inline constexpr const char* kCancelledText = "Opération annulée : rien n'a été modifié.";
+// French typography for the engine's and the tools' own texts: the blank
+// before ":", ";", "%", "?", "!" and inside « » becomes a no-break space
+// (U+00A0), so that a line never breaks between a word and its sign. Names
+// shown by Quoted are left exactly as they are. Applying it twice changes
+// nothing. Texts the program must show letter for letter do not go
+// through it.
+std::string Typeset(const std::string& text);
+
+// The description of a cancelled operation (typeset: a no-break space
+// before the colon).
+inline constexpr const char* kCancelledText = "Opération annulée\u00A0: rien n'a été modifié.";
 
 class EngineError : public std::runtime_error {
 public:
     EngineError(ErrorKind kind, const std::string& description, std::string path = {})
-        : std::runtime_error(description), kind_(kind), path_(std::move(path)) {}
+        : std::runtime_error(Typeset(description)), kind_(kind), path_(std::move(path)) {}
     ErrorKind kind() const noexcept { return kind_; }
     const std::string& path() const noexcept { return path_; }
 
@@ -103,11 +112,15 @@ std::string SplitPath(const std::string& path, bool nameOnly);
 // The same with exactly one separator; every other character is ordinary.
 std::string SplitPath(const std::string& path, bool nameOnly, char separator);
 
-// text with its control characters (escape sequences included) and bytes
-// that are not UTF-8 written as \xNN: a name fit to print anywhere.
+// text fit to print anywhere: its control characters (escape sequences
+// included) and bytes that are not UTF-8 written as \xNN, its invisible
+// formatting characters (U+202E that turns the text around, U+200B, the
+// BOM, ...) as \uNNNN (\UNNNNNNNN beyond U+FFFF). Defined with the other
+// text helpers (text.cpp).
 std::string Printable(const std::string& text);
 
-// A path or name as messages show it: « film.avi », Printable inside.
+// A path or name as messages show it: « film.avi », Printable inside,
+// no-break spaces inside the quotes.
 std::string Quoted(const std::string& text);
 
 // ".001" for 1, ".010" for 10, ".100" for 100, ".1000" for 1000.

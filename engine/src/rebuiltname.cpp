@@ -13,18 +13,6 @@
 
 namespace Fonctions {
 
-namespace {
-
-// French typography: a no-break space inside « » and before ":".
-const std::string kNoBreak = "\u00A0";
-
-std::string QuotedName(const std::string& name)
-{
-    return "«" + kNoBreak + Printable(name) + kNoBreak + "»";
-}
-
-} // namespace
-
 std::optional<RebuiltName> RebuiltNameOf(const std::string& sourcePath)
 {
     try {
@@ -51,9 +39,8 @@ std::string RenameNotice(const std::string& sourcePath)
     const auto rebuilt = RebuiltNameOf(sourcePath);
     if (!rebuilt || !rebuilt->changed)
         return {};
-    return "Le fichier " + QuotedName(SplitPath(sourcePath, true)) + " sera reconstitué sous le nom " +
-           QuotedName(rebuilt->name) + kNoBreak +
-           ": seules les trois dernières lettres du nom sont gardées dans les parties.";
+    return Typeset("Le fichier " + Quoted(SplitPath(sourcePath, true)) + " sera reconstitué sous le nom " +
+                   Quoted(rebuilt->name) + " : seules les trois dernières lettres du nom sont gardées dans les parties.");
 }
 
 std::string RecordedSourceName(const std::string& firstPartPath)

@@ -8,7 +8,6 @@
 
 namespace Fonctions {
 
-
 namespace {
 
 std::string Cut(const std::string& path, bool nameOnly, std::string::size_type pos)
@@ -54,16 +53,40 @@ SetNames::SetNames(const std::string& path)
     : path_(path), directory_(SplitPath(path, false)), name_(SplitPath(path, true))
 {
     const auto chars = Text::DecodeUtf8(name_);
-    if (!chars)
-        throw EngineError(ErrorKind::InvalidArgument,
-                          "Le nom du fichier " + Quoted(path) + " n'est pas un texte UTF-8 valide.", path);
+    if (!chars) {
+        CutForeignName(path);
+        return;
+    }
     const std::u32string_view all(*chars);
     if (all.size() < PartSet::kSuffixChars) {
         tooShort_ = true;
         return;
     }
-    base_ = Text::EncodeUtf8(all.substr(0, all.size() - PartSet::kSuffixChars));
-    field_ = Text::EncodeUtf8(all.substr(all.size() - PartSet::kExtensionSize));
+    base_ = Text::EncodeUtf8(all.substr(0, Text::TailStart(all, PartSet::kSuffixChars)));
+    field_ = Text::EncodeUtf8(all.substr(Text::TailStart(all, PartSet::kExtensionSize)));
+}
+
+// A name that is not UTF-8 (one from an older system, in Latin-1 say) is
+// taken when it ends in a dot and three ASCII characters: those are four
+// characters in every encoding a file name may be in (a dot is never part
+// of a multi-byte character), and the base before them is kept byte for
+// byte. Any other such name cannot be cut by characters: refused, saying
+// why.
+void SetNames::CutForeignName(const std::string& path)
+{
+    const std::size_t n = name_.size();
+    const bool asciiTail =
+        n >= PartSet::kSuffixChars && name_[n - PartSet::kSuffixChars] == '.' &&
+        std::all_of(name_.end() - PartSet::kExtensionSize, name_.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!asciiTail)
+        throw EngineError(ErrorKind::InvalidArgument,
+                          "Le nom du fichier " + Quoted(path) +
+                              " n'est pas en UTF-8 et ne finit pas par un point et trois caractères ASCII : "
+                              "ses derniers caractères ne peuvent être lus. Renommez le fichier.",
+                          path);
+    base_ = name_.substr(0, n - PartSet::kSuffixChars);
+    field_ = name_.substr(n - PartSet::kExtensionSize);
 }
 
 std::string SetNames::PartName(int k) const
@@ -110,49 +133,6 @@ bool SetNames::IsMember(const std::string& fileName) const
         return true;
     return (rest.size() == 4 || rest.size() == 5) && rest[0] == '.' &&
            std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string Printable(const std::string& text)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    const auto escape = [](std::string& out, unsigned value) {
-        out += "\\x";
-        out += hex[(value >> 4) & 0xF];
-        out += hex[value & 0xF];
-    };
-    std::string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        // One character at a time; a byte that starts no valid UTF-8
-        // character is shown by its value.
-        std::size_t length = 1;
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead >= 0xF0)
-            length = 4;
-        else if (lead >= 0xE0)
-            length = 3;
-        else if (lead >= 0xC0)
-            length = 2;
-        const auto one = length <= text.size() - i ? Text::DecodeUtf8(std::string_view(text).substr(i, length))
-                                                   : std::nullopt;
-        if (!one || one->size() != 1) {
-            escape(out, lead);
-            ++i;
-            continue;
-        }
-        const char32_t c = (*one)[0];
-        if (c < 0x20 || (c >= 0x7F && c < 0xA0))
-            escape(out, static_cast<unsigned>(c));
-        else
-            out.append(text, i, length);
-        i += length;
-    }
-    return out;
-}
-
-std::string Quoted(const std::string& text)
-{
-    return "« " + Printable(text) + " »";
 }
 
 bool SafeExtension(const std::string& extension)

@@ -18,8 +18,10 @@ namespace Fonctions {
 class SetNames {
 public:
     // The names around path: a source for the split, a first part for the
-    // join. Throws when its file name is not valid UTF-8; one of fewer than
-    // four characters gives tooShort().
+    // join. Characters are counted with their combining accents. A name
+    // that is not UTF-8 is taken only when it ends in "." and three ASCII
+    // characters, else refused; one of fewer than four characters gives
+    // tooShort().
     explicit SetNames(const std::string& path);
 
     const std::string& path() const noexcept { return path_; }
@@ -46,6 +48,8 @@ public:
     std::string Claim() const { return directory_ + base_ + ".*"; }
 
 private:
+    void CutForeignName(const std::string& path);
+
     std::string path_;
     std::string directory_;
     std::string name_;

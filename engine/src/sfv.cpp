@@ -35,13 +35,37 @@ int HexDigit(char c)
     return -1;
 }
 
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kHere = "./";
+
+// What verifiers skip or take for a mark at the start of a line.
+bool NeedsHere(std::string_view name)
+{
+    return name.starts_with(kBom) || (!name.empty() && std::string_view(" \t;#*\\").find(name[0]) != std::string_view::npos);
+}
+
+std::string LineName(const std::string& name)
+{
+    return NeedsHere(name) ? std::string(kHere) + name : name;
+}
+
 } // namespace
 
 bool Listable(std::string_view name)
 {
-    const std::size_t first = name.find_first_not_of(" \t");
-    return first != std::string_view::npos && name[first] != ';' &&
-           name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+    return !name.empty() && name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+bool ReadableEverywhere(std::string_view name)
+{
+    return name.find('\\') == std::string_view::npos;
+}
+
+std::string ThisToolOnlyNotice(const std::string& sidePath)
+{
+    return "Le fichier de contrôle " + Quoted(sidePath) +
+           " ne peut être lu que par dererezi et cksfv : le nom des parties contient « \\ », que d'autres "
+           "outils SFV (rhash) lisent comme un séparateur de dossiers.";
 }
 
 std::string Hex(std::uint32_t crc)
@@ -65,7 +89,7 @@ std::string Format(const SourceInfo& source, const std::vector<Entry>& entries)
     text += "; Source : " + name + ", " + std::to_string(source.size) + " octets, CRC32 " +
             Hex(source.crc) + "\r\n";
     for (const auto& e : entries)
-        text += e.name + " " + Hex(e.crc) + "\r\n";
+        text += LineName(e.name) + " " + Hex(e.crc) + "\r\n";
     return text;
 }
 
@@ -96,6 +120,8 @@ std::map<std::string, std::uint32_t> Parse(std::string_view text, const std::str
     std::map<std::string, std::uint32_t> crcs;
     std::map<std::string, std::size_t> lineOf;
     std::size_t number = 0;
+    if (text.starts_with(kBom)) // as some editors save it
+        text.remove_prefix(kBom.size());
     while (!text.empty()) {
         ++number;
         const std::size_t end = text.find('\n');
@@ -122,6 +148,8 @@ std::map<std::string, std::uint32_t> Parse(std::string_view text, const std::str
         std::string_view name = line.substr(0, blank);
         while (!name.empty() && IsBlank(name.back()))
             name.remove_suffix(1);
+        if (name.starts_with(kHere))
+            name.remove_prefix(kHere.size());
         if (name.empty())
             Unusable(sidePath, number, "nom de fichier ou CRC manquant");
         if (hex.size() != 8)

@@ -8,6 +8,10 @@
 //
 // One line per part: its file name, a blank, the CRC-32 of the whole file
 // (the first part with its header) as eight hex digits. Lines end in CR LF.
+// A name that other verifiers would misread at the start of a line (a
+// blank, a BOM or ";", "#", "*", "\" first) is written "./name", which
+// they all read as the file beside the side file. A UTF-8 byte-order mark
+// at the start of the file is skipped.
 // The part set itself carries no checksum; this file is only ever beside it.
 #pragma once
 
@@ -58,8 +62,16 @@ std::map<std::string, std::uint32_t> Parse(std::string_view text, const std::str
 std::optional<std::map<std::string, std::uint32_t>> Load(const std::string& sidePath);
 
 // Whether a file name can stand on a line of its own: no line break, no
-// NUL, and no semicolon first (after blanks), which makes a comment.
+// NUL.
 bool Listable(std::string_view name);
+
+// Whether every common verifier finds the file from its line: on systems
+// where "\" is an ordinary character, some (rhash) read it as a folder
+// separator whatever the line says.
+bool ReadableEverywhere(std::string_view name);
+
+// The notice a split gives when a part's name is not ReadableEverywhere.
+std::string ThisToolOnlyNotice(const std::string& sidePath);
 
 // "1A2B3C4D".
 std::string Hex(std::uint32_t crc);

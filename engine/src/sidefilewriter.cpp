@@ -43,8 +43,8 @@ SideFileWriter::SideFileWriter(bool enabled, const SetNames& names, int count)
         if (!Sfv::Listable(SplitPath(path, true)))
             throw EngineError(ErrorKind::InvalidArgument,
                               "Le nom de la partie " + Quoted(path) +
-                                  " ne peut figurer dans un fichier de contrôle (saut de ligne, ou « ; » en "
-                                  "tête) : renommez le fichier, ou découpez-le sans fichier de contrôle.",
+                                  " ne peut figurer dans un fichier de contrôle (saut de ligne) : renommez le "
+                                  "fichier, ou découpez-le sans fichier de contrôle.",
                               sourcePath);
     }
     partCrcs_.resize(partPaths_.size());
@@ -68,6 +68,13 @@ void SideFileWriter::End(std::size_t index, const unsigned char* header, std::si
     partCrcs_[index] = Crc32::Combine(Crc32::Update(0, header, headerSize), running_, dataBytes);
     sourceCrc_ = Crc32::Combine(sourceCrc_, running_, dataBytes);
     sourceBytes_ += dataBytes;
+}
+
+std::string SideFileWriter::Notice() const
+{
+    if (!enabled_ || partPaths_.empty() || Sfv::ReadableEverywhere(SplitPath(partPaths_.front(), true)))
+        return {};
+    return Sfv::ThisToolOnlyNotice(sidePath_);
 }
 
 void SideFileWriter::Write(File& file) const

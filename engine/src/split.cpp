@@ -299,9 +299,10 @@ void CutSource(const SplitPlan& plan, File& source, const File::Identity& before
 
 namespace {
 
-// Everything after the plan, under the set's lock.
+// Everything after the plan, under the set's lock. notice gets what the
+// user should hear of the side file once the set is in place.
 EngineResult SplitLocked(const SplitPlan& plan, File& source, const File::Identity& before, EngineHost& host,
-                         const SplitOptions& options)
+                         const SplitOptions& options, std::string& notice)
 {
     const BusyFiles busy({source.path(), plan.names.Claim()});
     source.AdviseSequential();
@@ -321,12 +322,13 @@ EngineResult SplitLocked(const SplitPlan& plan, File& source, const File::Identi
     if (sideFile.enabled()) {
         File side = set.Create(sideFile.sidePath());
         sideFile.Write(side);
-        set.Written(side, CreationMode(source.Mode()));
+        set.Written(side, SideFileWriter::FileMode(CreationMode(source.Mode())));
     }
     copier.Run([&](const RangeCopier::Checkpoint& checkpoint) { set.MakeDurable(checkpoint); });
     source.Close();
     pacer.LastCall();
     set.Commit();
+    notice = sideFile.Notice();
 
     EngineResult result{{}, {source.path()}, plan.length};
     for (int k = 1; k <= plan.partCount; ++k)
@@ -347,15 +349,18 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
     std::string field;
     SetNames names = ReadNames(sourcePath, field);
     EngineResult result;
+    std::string notice;
     {
         // The lock goes before the completion box, which may stay open a
         // long time.
         const SetLock lock(names, "découpage de " + Quoted(names.name()));
         TellRecovery(RecoverSet(names, true), host);
         const SplitPlan plan = Plan(std::move(names), std::move(field), sizeKb, source);
-        result = SplitLocked(plan, source, before, host, options);
+        result = SplitLocked(plan, source, before, host, options, notice);
     }
     host.Finished(result);
+    if (!notice.empty())
+        host.Notice(Typeset(notice));
     host.ShowMessage(kSplitDone, kSplitTitle);
 }
 

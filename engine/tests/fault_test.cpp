@@ -335,13 +335,13 @@ TEST_F(FaultTest, FoldersAndFilesThatRefuseAccess)
         {"split in a folder that refuses writing", false,
          [&] { fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                          fs::perms::others_read | fs::perms::others_exec); },
-         ErrorKind::AccessDenied, "film.001 » : accès refusé"},
+         ErrorKind::AccessDenied, "film.001\u00A0»\u00A0: accès refusé"},
         {"split of a source that cannot be read", false,
          [&] { fs::permissions(Path("film.avi"), fs::perms::owner_write); }, ErrorKind::AccessDenied, "film.avi"},
         {"join in a folder that refuses writing", true,
          [&] { fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                          fs::perms::others_read | fs::perms::others_exec); },
-         ErrorKind::AccessDenied, "film_Qorvan.avi » : accès refusé"},
+         ErrorKind::AccessDenied, "film_Qorvan.avi\u00A0»\u00A0: accès refusé"},
         {"join with a part that cannot be read", true,
          [&] { fs::permissions(Path("film.002"), fs::perms::owner_write); }, ErrorKind::AccessDenied, "film.002"},
     };

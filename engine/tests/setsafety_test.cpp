@@ -111,7 +111,7 @@ TEST_F(SetSafetyTest, ASecondOperationOnTheSetIsRefusedAtOnceAndOtherSetsGoOn)
         for (const auto& op : ops) {
             const Failure f = Try(op);
             EXPECT_EQ(f.kind, ErrorKind::Busy) << f.text;
-            EXPECT_TRUE(Has(f.text, "film.001") && Has(f.text, "découpage de « film.mkv »")) << f.text;
+            EXPECT_TRUE(Has(f.text, "film.001") && Has(f.text, "découpage de «\u00A0film.mkv\u00A0»")) << f.text;
         }
         RecordingHost h;
         SplitFile(Path("other.avi"), 1, h); // another base, the same folder

@@ -78,9 +78,9 @@ TEST_F(SideFileTest, ReadingRules)
         {"nine digits", "film.001 0A1B2C3D4\r\n", "ligne 1"},
         {"no name", "0A1B2C3D\r\n", "ligne 1"},
         {"a name listed twice", "film.001 0A1B2C3D\r\nfilm.002 00000000\r\nfilm.001 0A1B2C3D\r\n",
-         "ligne 3 : nom déjà donné ligne 1"},
+         "ligne 3\u00A0: nom déjà donné ligne 1"},
         {"a line too long", "film.001 0A1B2C3D\r\n" + std::string(Sfv::kMaxLine + 1, 'a') + " 00000000\r\n",
-         "ligne 2 : ligne trop longue"},
+         "ligne 2\u00A0: ligne trop longue"},
         {"a NUL byte", std::string("fi\0lm.001 0A1B2C3D\r\n", 20), "ligne 1"},
     };
     for (const auto& b : bad) {
@@ -261,8 +261,6 @@ TEST_F(SideFileTest, SplitRefusesASideFileItCannotWrite)
     };
     const Case cases[] = {
         {"film.sfv", "film.sfv"},          // the side file would replace the source
-        {";film.avi", ";film.001"},        // the line would read as a comment
-        {" ;film.avi", " ;film.001"},      // even after blanks
 #ifndef _WIN32 // no control character in a Windows file name
         {"fi\nlm.avi", "fi\\x0Alm.001"},   // the line would break in two (the name shown escaped)
 #endif

@@ -168,8 +168,9 @@ TEST_F(TransactionTest, NewFilesAreAsPrivateAsTheirSource)
         fs::remove(Path("film.avi"));
         JoinFiles(Path("film.001"), host);
         ::umask(old);
+        // The side file, a list of CRCs, never takes execute bits.
         for (const auto& [name, mode] : Modes())
-            EXPECT_EQ(mode, c.expected) << name;
+            EXPECT_EQ(mode, name == "film.sfv" ? (c.expected & ~0111u) : c.expected) << name;
         EXPECT_EQ(Modes().size(), 5u) << "3 parts, their side file and the output";
     }
 #endif

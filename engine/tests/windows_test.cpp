@@ -170,7 +170,7 @@ TEST_F(WindowsTest, FilesHeldByAnotherProgramStopTheOperationAndLoseNothing)
         } catch (const EngineError& e) {
             EXPECT_EQ(e.kind(), ErrorKind::AccessDenied) << e.what();
             const std::string text = e.what();
-            EXPECT_NE(text.find(std::string(c.held) + " » : fichier utilisé par un autre programme"),
+            EXPECT_NE(text.find(std::string(c.held) + "\u00A0»\u00A0: fichier utilisé par un autre programme"),
                       std::string::npos)
                 << text;
         }

@@ -43,7 +43,7 @@ using Icon = MessageBoxService::Icon;
 
 const QString kSplitDone = QStringLiteral("Découpage Terminé. Qorvan Technology ");
 const QString kJoinDone = QStringLiteral("La jonction du Fichier terminée. Qorvan Technology!!");
-const QString kCancelled = QStringLiteral("Opération annulée : rien n'a été modifié.");
+const QString kCancelled = QStringLiteral("Opération annulée\u00A0: rien n'a été modifié.");
 
 // 400 parts of 1 KB: the engine pumps at every part, so a sleeping pump
 // stretches the split or join to a few seconds.
