@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Measures dererezi split/join against GNU split, cat and cp on a random
 # file (1 GiB unless SIZE_MIB says otherwise) kept on the same file system,
 # alternating the commands in every round and printing medians, peak

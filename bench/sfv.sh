@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The side file's cost and worth, measured on a 1 GiB random file at
 # 1400 KB and 1 GiB parts. Every command that writes is timed to the disk
 # (followed by sync inside the timing; sync costs nothing after a tool that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A bystander: sleeps 5 ms again and again for the given seconds and prints
 // the longest it overslept. Run beside a copy, it shows how late this
 // machine wakes any waiting thread, whatever the program doing the copy.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian packages libqvcmd2, libqvcmd-dev and qorvan-dererezi are made
 # from this build's install components (named after them) by
 # scripts/make-debs.sh, which scripts/package.sh runs on the "package"

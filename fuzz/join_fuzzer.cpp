@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds a small part set from fuzzed bytes (header, part lengths and
 // contents, missing parts, and often a side file film.sfv: fuzzed bytes,
 // or the parts' own CRCs with a line dropped, a CRC off by a bit, lines

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's side of one button: its name and the window's font.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "commandtexts.h"
 
 #include <partset.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of the window's information, about, other-programs and
 // failure boxes.
 // A lone CR ends a line, as the boxes expect; some lines end in CR LF.

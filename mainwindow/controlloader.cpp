@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controlloader.h"
 
 #include <qvcmd/identity.h>

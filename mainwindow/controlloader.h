@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Creates the controls that the stored design only holds as placeholders:
 // a plain widget whose dynamic properties record the control's programmatic
 // identifier ("progId"), its class and interface identifiers ("classId",

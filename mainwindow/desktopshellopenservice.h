@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opens documents and web pages through the desktop (QDesktopServices).
 #pragma once
 

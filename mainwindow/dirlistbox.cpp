@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dirlistbox.h"
 
 #include "dirlistdelegate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directory list: the chain of folders from the root down to the current
 // folder, indented, the current one highlighted, then its sub-folders sorted.
 // A double-click or Enter opens a folder; moving the highlight alone does not.

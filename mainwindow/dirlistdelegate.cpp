@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dirlistdelegate.h"
 
 void DirListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

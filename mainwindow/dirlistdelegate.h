@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Indents each folder of the directory list by its depth in the chain.
 #pragma once
 

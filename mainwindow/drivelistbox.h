@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drive list: the mounted file systems a user cares about (the root,
 // /home, removable and mounted media), each with its volume name in brackets
 // where it has one. Pseudo file systems are left out. It follows the mount

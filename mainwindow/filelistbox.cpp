@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "filelistbox.h"
 
 #include "focuseditemdelegate.h"

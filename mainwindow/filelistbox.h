@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file list: the names in one folder that match a wildcard pattern,
 // sorted, one selection at a time. Hidden files are left out. The folder is
 // read only when the path or the pattern is set, or on refresh(); a re-read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's window: three chained lists lead to a file, a box holds the
 // part size, and the Dererezi and Joindre buttons split and join. The work
 // mode is only which button is enabled and the file list's pattern.

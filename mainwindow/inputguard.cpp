@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "inputguard.h"
 
 #include <QCoreApplication>

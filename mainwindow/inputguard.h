@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeps the user's hands off one window while an operation runs inside it:
 // its mouse, keyboard, wheel, shortcut and drop events go nowhere, so
 // nothing the window offers can start while the engine lets events through.

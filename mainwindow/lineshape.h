@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A one-pixel solid line drawn on its parent, placed by its end points in
 // twips (15 to a pixel) as the window's design stores them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A label that reacts to a click, for the window's web link.
 #pragma once
 

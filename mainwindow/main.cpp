@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qorvan Dererezi: opens the window Form1 and runs until it closes.
 #include "desktopshellopenservice.h"
 #include "form1.h"

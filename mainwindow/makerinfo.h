@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The maker's details shown by the about and other-programs boxes and used
 // for the web links.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Gives menu items their pictures from the settings of the window's
 // menu-bitmap component, kept as dynamic properties of a hidden widget:
 // "bmpcount", and for each n "bmp:n" (picture), "mask:n" (transparent

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every message box of the window goes through this service, so the program
 // shows real boxes and the tests record and answer them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pathopener.h"
 
 #include "dirlistbox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Says what a path handed in from outside is (the program's argument or a
 // file dropped from a file manager) and how the window opens it: a folder
 // becomes the current folder; a file opens its folder with the file

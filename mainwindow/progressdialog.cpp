@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "progressdialog.h"
 
 #include "progresstexts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog shown while a long split or join runs: what is done to which
 // file, the part at work, a bar in bytes, the pace and the time left, and
 // "Annuler". Annuler, Escape and the close box ask for the stop; the dialog

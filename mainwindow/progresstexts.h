@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The French texts of the progress dialog: what is done to which file, the
 // part at work, the pace and the time left.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qtmessageboxservice.h"
 
 #include "fittingmessagebox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shows the window's message boxes as Qt message boxes.
 #pragma once
 

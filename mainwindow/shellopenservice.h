@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hands a document or a web address to the application the desktop
 // associates with it. Behind an interface so the tests record the calls.
 #pragma once

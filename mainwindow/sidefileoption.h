@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Outils menu's "Écrire un fichier de contrôle (.sfv)": whether a split
 // writes the side file that lets check and join tell a damaged part. On by
 // default; the choice is remembered from one run to the next.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the part size typed in the size box.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's command line: an optional path to open, --help, --version.
 // Qt's own options (-platform, -style...) are taken out by QApplication
 // before these are read.

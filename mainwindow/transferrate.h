@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pace of a copy over its last few seconds, from the bytes done at
 // moments of a clock; the average since the start until that much time
 // has passed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File-name wildcards as the file list understands them: "*" for any run of
 // characters, "?" for one, letter case ignored, several patterns separated
 // by ";". "*.*" matches every name, with or without a dot, and "name.*"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windowenginehost.h"
 
 #include "inputguard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the engine needs of the window while it splits or joins: Qt's event
 // pump, the window's message boxes, and a progress dialog with Annuler for
 // work that lasts.

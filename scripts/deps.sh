@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the build and the tests need (or, given
 # names, those packages), only when one of them is missing, so running it
 # again costs nothing.

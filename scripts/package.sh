@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the three Debian packages in build-deb/ (Release, installed under
 # /usr, with Debian's hardening flags):
 #   bash scripts/package.sh

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Cross-builds the engine, its tests and dererezi.exe for 64-bit Windows
 # (MinGW-w64) in build-windows/ and runs them under Wine, console only:
 # the engine's tests, then dererezi.exe split, check and join on files with

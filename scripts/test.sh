@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds everything and runs every test: the full build, a short run of the
 # join fuzzer, then the engine and the command-line tool once more under
 # AddressSanitizer and UBSan.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # dererezi's bash completion, driven the way bash calls it:
 #   completion_test.sh COMPLETION_FILE
 set -uo pipefail

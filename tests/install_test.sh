@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a temporary prefix and uses it as a user and as
 # another program's developer would:
 #   install_test.sh CMAKE BUILD_DIR SOURCE_DIR LIBDIR APP_ID

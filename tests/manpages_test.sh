@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A manual page renders without a single warning and names every command
 # and option its program's --help gives:
 #   manpages_test.sh PAGE PROGRAM

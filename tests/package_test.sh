@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the three Debian packages as scripts/package.sh does (the
 # "package" preset, in a build folder of its own), then checks them as the
 # archive and a user would: lintian --pedantic with no error or warning

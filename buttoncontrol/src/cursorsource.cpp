@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qvcmd/cursorsource.h"
 
 namespace QVcmd {

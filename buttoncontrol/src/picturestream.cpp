@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "picturestream.h"
 
 #include <QtEndian>

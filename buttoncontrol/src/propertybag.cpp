@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qvcmd/propertybag.h"
 
 #include <QList>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qvcmd/registry.h"
 
 #include <QMap>

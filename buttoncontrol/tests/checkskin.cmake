@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs the skin generator into OUTPUT and compares its files with COMMITTED.
 file(MAKE_DIRECTORY "${OUTPUT}")
 execute_process(COMMAND "${GENERATOR}" "${OUTPUT}" RESULT_VARIABLE result)

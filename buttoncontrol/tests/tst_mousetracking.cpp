@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which cell the button shows as the mouse, the focus and the keys act on it,
 // the events it raises on the way, and the poll that finds the pointer gone.
 

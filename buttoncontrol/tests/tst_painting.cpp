@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The face painted from the skin as a nine-slice, and the caption on it.
 
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The skin's store: the picture stream it is saved in and the cell cutter.
 
 #include <QBuffer>

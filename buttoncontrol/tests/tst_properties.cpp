@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The button's properties, their saving in the host's property set, its life
 // cycle with a host, and its creation by class through the registry.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The skin and the toolbox picture as the library carries them.
 
 #include <QFile>

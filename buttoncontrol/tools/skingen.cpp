@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the button skin and the toolbox picture from the colours of the
 // five looks, so the committed bitmaps can be rebuilt and checked:
 //

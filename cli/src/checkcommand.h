@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dererezi check: the set's structure and, with its side file, every
 // part's CRC, each bad part named.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the user asked dererezi to do, read from its arguments.
 #pragma once
 

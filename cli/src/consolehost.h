@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's host in a terminal: completion texts on stdout, a progress
 // line on stderr when stderr is a terminal, a cancel when a signal came
 // (see Interruption), and optional timing figures.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dererezi: cuts a file into a part set and joins it back, from a shell.
 #include "checkcommand.h"
 #include "commandline.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Drives the dererezi binary: cli_test.sh BINARY CASE [SHIM]
 #   CASE: usage | roundtrip | check | failures | sfv | names | signals | torture
 #         | durability (SHIM: the library that logs and slows flushes) | races

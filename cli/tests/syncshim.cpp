@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Preloaded under dererezi by the tests: logs every flush, rename and
 // removal the tool makes, one line per call, to the file named by
 // QORVAN_SYNC_LOG, then lets the call through, after QORVAN_SYNC_DELAY_US

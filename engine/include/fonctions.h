@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fonctions: the split/join engine.
 //
 // A part set is the numbered files that SplitFile writes beside a source

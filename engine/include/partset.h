@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The on-disk form of a part set, shared by the split and the join.
 //
 // Splitting "film.avi" into N parts of P bytes writes, beside it:

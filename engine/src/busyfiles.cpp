@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "busyfiles.h"
 
 #include "file.h"

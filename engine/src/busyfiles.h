@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files that a split or join of this process is working on. The event
 // pump lets the window start another operation while one runs; one that
 // would touch the same files is refused instead of racing it.

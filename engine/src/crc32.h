@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CRC-32 of the zlib/IEEE polynomial, the one SFV files carry, computed by
 // libraries that use the processor's carry-less multiply where it has one.
 #pragma once

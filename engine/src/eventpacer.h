@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decides when an operation lets its host process events: once at the
 // start of every part and, inside a long part, whenever the last call is
 // older than kInterval (checked between copy chunks).

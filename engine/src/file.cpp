@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What File and the file helpers do alike on every system; the system
 // calls themselves are in file_posix.cpp and file_windows.cpp.
 #include "file.h"

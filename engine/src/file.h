@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's thin layer over the platform's file calls: one open file,
 // read and written at explicit 64-bit offsets. POSIX descriptors here,
 // Win32 handles under _WIN32. Failures throw EngineError naming the file.

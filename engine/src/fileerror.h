@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns a failed file-system call into an EngineError with a French
 // description that names the file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "partset.h"
 
 #include "fonctions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks the parts of a set against its side file while the join copies
 // them: the CRC runs over the bytes on their way to the output, and a part
 // that does not match stops the join before the output appears.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copies ranges on a helper thread while the calling thread keeps pumping
 // events. A disk that stalls one write for a tenth of a second (write-back,
 // memory reclaim) would otherwise freeze the window for as long: here the

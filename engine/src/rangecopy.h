@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one place where data moves between files.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "roomcheck.h"
 
 #include "file.h"

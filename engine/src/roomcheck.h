@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks, before an operation writes anything, that the destination's file
 // system can hold what it is about to write.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "setnames.h"
 
 #include "fonctions.h"

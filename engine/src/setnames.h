@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The naming rule of a part set, in one place for the split, the join,
 // the check and their messages; with it, how a path splits into folder and
 // name (SplitPath) and the parts' suffixes (PartSuffix), declared in

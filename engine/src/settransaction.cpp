@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settransaction.h"
 
 #include "fileplatform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replaces files in one folder all at once or not at all, as far as a
 // reader of the set can tell, and can be undone until it is done.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sfv.h"
 
 #include "file.h"

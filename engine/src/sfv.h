@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The side file written beside a part set: <base>.sfv in the Simple File
 // Verification layout that other verifiers read.
 //

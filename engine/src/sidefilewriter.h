@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The split's side of the side file: gathers each part's CRC-32 as the
 // copy moves its bytes, then writes <dir><base>.sfv into a temporary of the
 // split's transaction, which publishes it with the new set.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fonctions.h"
 
 #include "busyfiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Character-level helpers for file names (UTF-8) and for the part-set
 // header (Windows-1252, one byte per character).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // VerifySet: every part of a set checked and every bad one named, against
 // the side file's CRCs when there is one.
 #include "fonctions.h"

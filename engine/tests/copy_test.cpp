@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two ways data moves: in the kernel, and through a buffer where the
 // kernel declines (other systems, other file systems, odd files).
 #include "engine_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh scratch directory per test, with helpers to fill it and to
 // compare it before and after an operation.
 #pragma once

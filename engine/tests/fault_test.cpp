@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faults from outside: a full disk, a file-size limit, folders and files
 // the user may not touch, parts that change under a join. Whatever
 // happens, the source, an older join output and the folder come out as

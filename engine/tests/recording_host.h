@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An EngineHost that records what the engine asked of it, and can run a
 // hook at a given event pump to simulate trouble in mid-operation.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks a split's side file against the parts, with zlib's CRC-32 rather
 // than the engine's own: the two must agree on every part.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The side file: its reading rules, what check and join make of a damaged
 // set, and that the side file present always belongs to the set present.
 #include "engine_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A re-split or a join replaces the older files whole or not at all: a
 // failure, a cancel or a refusal leaves the folder byte for byte and mode
 // for mode as it was; a success leaves exactly the new set, as private as

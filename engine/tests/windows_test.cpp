@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What only Windows does to a split or a join: paths in every spelling the
 // system takes, files held open by other programs, read-only files.
 #include "engine_fixture.h"

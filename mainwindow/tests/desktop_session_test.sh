@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real program on a real X server (Xvfb) with a window manager
 # (openbox: focus goes back to the window after a box only with one), used
 # as a person uses it: keys and clicks from xdotool, screenshots with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records every box the window shows and answers with queued buttons
 // (Ok, or No for a Yes/No box, when nothing is queued).
 #pragma once

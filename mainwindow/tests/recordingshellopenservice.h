@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records the documents and addresses the window asks the desktop to open.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's commands: split, join, file information, about, other
 // programs, help, home page and quit, driven through the real window.
 #include "commandtexts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three lists on their own: wildcards, the file list, the directory list.
 #include "dirlistbox.h"
 #include "dirlistdelegate.h"

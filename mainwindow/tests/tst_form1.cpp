@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window as it starts: layout, menus, pictures, buttons, modes, and the
 // chaining of the drive, directory and file lists.
 #include "controlloader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening the window on a path: as the program's argument and by a drop
 // from a file manager, and the command line that carries the path.
 #include "dirlistbox.h"

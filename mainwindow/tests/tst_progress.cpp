@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Long splits and joins: the progress dialog, Annuler, Escape and the close
 // boxes, and that a cancelled operation leaves the folder exactly as it was.
 // The engine is slowed by a timer that sleeps in each of its event pumps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The side file from the window: the Outils menu item that writes it (on
 // by default, remembered), and a damaged part named in the join's box.
 #include "dirlistbox.h"

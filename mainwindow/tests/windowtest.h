@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window tests share: the window under test, its recording
 // services, and the helpers to reach its controls, bring it up, click, and make files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the program icon at the sizes a freedesktop.org icon theme holds:
 //   qorvan-iconsizes <icon.png> <theme folder> <name> <size>...
 // gives <theme folder>/<size>x<size>/apps/<name>.png for each size. Whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the window's pictures: the program icon, the eight menu bitmaps and
 // the link cursor. Its output is committed under resources/, so the build
 // never runs it; run it again only to change a picture:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shows one Qorvancmd, clicks it and prints what it saw:
 //   "<caption> <cell shown> <clicks>"
 #include <qvcmd/propertybag.h>
