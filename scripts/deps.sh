@@ -14,7 +14,7 @@ packages=(
   desktop-file-utils appstream man-db groff-base dpkg-dev file bash-completion
   shared-mime-info
   xvfb openbox xdotool imagemagick x11-utils xclip
-  libdeflate-dev zlib1g-dev
+  libdeflate-dev zlib1g-dev libssl-dev
   cksfv rhash python3
 )
 if (($#)); then

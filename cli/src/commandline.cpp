@@ -94,6 +94,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args)
             }
         } else if (!optionsDone && cl.action == Action::Split && a == "--no-sfv") {
             cl.noSideFile = true;
+        } else if (!optionsDone && a == "--plain") {
+            cl.plain = true;
         } else if (!optionsDone && cl.action != Action::Check && a == "--stats") {
             cl.stats = true;
         } else if (!optionsDone && a.size() > 1 && a[0] == '-') {

@@ -38,6 +38,12 @@ const char* const kUsage =
     "  dererezi check PREMIERE_PARTIE       vérifie un jeu comme le ferait join, sans rien écrire ;\n"
     "                                       avec son fichier de contrôle (film.sfv), vérifie aussi le\n"
     "                                       contenu de chaque partie et nomme chaque partie abîmée\n"
+    "  dererezi join --plain FICHIER.001    rassemble un jeu fait par un autre programme, sans en-tête\n"
+    "                                       (film.avi.001, film.avi.002... donnent film.avi), vérifié\n"
+    "                                       avec le fichier de contrôle présent (.sfv, .md5, .sha1,\n"
+    "                                       .sha256, .sha512 ou .crc) ; check --plain le vérifie\n"
+    "  dererezi split --plain FICHIER       écrit un jeu pour les autres programmes : film.avi.001,\n"
+    "                                       film.avi.002... sans en-tête, et film.avi.sfv\n"
     "  dererezi --help                      affiche cette aide\n"
     "  dererezi --version                   affiche la version\n"
     "\n"
@@ -176,7 +182,7 @@ int Run(const Dererezi::CommandLine& cl)
     case Action::Check: {
         const InterruptionScope interruption;
         try {
-            return Dererezi::RunCheck(cl.path, StderrIsTerminal());
+            return Dererezi::RunCheck(cl.path, StderrIsTerminal(), cl.plain);
         } catch (const Fonctions::EngineError& e) {
             if (e.kind() != Fonctions::ErrorKind::Cancelled || Dererezi::Interruption::Signal() == 0)
                 throw;
@@ -191,9 +197,9 @@ int Run(const Dererezi::CommandLine& cl)
         const InterruptionScope interruption;
         try {
             if (cl.action == Action::Split)
-                Fonctions::SplitFile(cl.path, cl.sizeKb, host, {.writeSideFile = !cl.noSideFile});
+                Fonctions::SplitFile(cl.path, cl.sizeKb, host, {.writeSideFile = !cl.noSideFile, .plain = cl.plain});
             else
-                Fonctions::JoinFiles(cl.path, host);
+                Fonctions::JoinFiles(cl.path, host, {.plain = cl.plain});
         } catch (const Fonctions::EngineError& e) {
             host.EndProgress();
             if (e.kind() != Fonctions::ErrorKind::Cancelled || Dererezi::Interruption::Signal() == 0)
@@ -216,6 +222,37 @@ int Run(const Dererezi::CommandLine& cl)
     }
     }
     return kFailure;
+}
+
+// A refused first part that is a plain set: how to join it all the same.
+// Never done unasked: a damaged header of ours looks the same.
+void PrintPlainHint(const Dererezi::CommandLine& cl)
+{
+    using Action = Dererezi::CommandLine::Action;
+    if (cl.plain || (cl.action != Action::Join && cl.action != Action::Check))
+        return;
+    const auto set = Fonctions::FindPlainSet(cl.path);
+    if (!set)
+        return;
+    const std::string name = Quoted(Fonctions::SplitPath(cl.path, true));
+    const std::string what = std::to_string(set->partCount) + (set->partCount == 1 ? " partie, " : " parties, ") +
+                             Size(set->size);
+    const std::string output = Quoted(Fonctions::SplitPath(set->outputPath, true));
+    const bool join = cl.action == Action::Join;
+    const std::string command = std::string("dererezi ") + (join ? "join" : "check") + " --plain " +
+                                Fonctions::Printable(cl.path);
+    const std::string todo = join ? "Pour le joindre tel quel en " + output : "Pour le vérifier tel quel";
+    if (set->damagedHeader.empty())
+        std::fprintf(stderr,
+                     "dererezi : %s n'a pas d'en-tête de Qorvan Dererezi : c'est sans doute un jeu fait par un "
+                     "autre programme (%s). %s : %s\n",
+                     name.c_str(), what.c_str(), todo.c_str(), command.c_str());
+    else
+        std::fprintf(stderr,
+                     "dererezi : %s commence par un en-tête de Qorvan Dererezi abîmé (« %s ») : si le jeu vient "
+                     "de Qorvan Dererezi, récupérez à nouveau cette partie. S'il vient d'un autre programme "
+                     "(%s) : %s (ces 8 octets compris).\n",
+                     name.c_str(), set->damagedHeader.c_str(), what.c_str(), command.c_str());
 }
 
 // The engine takes UTF-8 paths; Windows hands argv over in its ANSI code
@@ -271,6 +308,7 @@ int main(int argc, char** argv)
     } catch (const Fonctions::EngineError& e) {
         // The engine's messages quote names with Printable().
         std::fprintf(stderr, "dererezi : %s\n", e.what());
+        PrintPlainHint(cl);
     } catch (const std::bad_alloc&) {
         std::fputs("dererezi : mémoire insuffisante.\n", stderr);
     } catch (const std::exception& e) {

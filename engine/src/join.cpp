@@ -6,12 +6,15 @@
 #include "fileerror.h"
 #include "partset.h"
 #include "partverifier.h"
+#include "plainset.h"
+#include "plainverifier.h"
 #include "rangecopier.h"
 #include "roomcheck.h"
 #include "setnames.h"
 #include "settransaction.h"
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace Fonctions {
@@ -30,6 +33,15 @@ struct JoinPlan {
     std::vector<std::string> partPaths;
     std::vector<std::uint64_t> partSizes;
     std::uint64_t olderOutput = 0; // bytes of an older file of the output's name
+    std::uint64_t header = 0;      // bytes of part 1 that are not data
+};
+
+// How the parts are checked while they are copied: part(copier, part file,
+// index, report) hashes what the helper copies, after() runs once every
+// part is copied, before anything is made durable.
+struct JoinChecks {
+    std::function<void(RangeCopier&, File&, int, const std::function<void()>&)> part;
+    std::function<void()> after;
 };
 
 [[noreturn]] void Refuse(ErrorKind kind, const std::string& text, const std::string& path)
@@ -156,6 +168,7 @@ JoinPlan Plan(const std::string& firstPartPath)
                "Le nom " + Quoted(names.name()) + " est trop court pour celui d'une première partie (*.001).",
                firstPartPath);
     JoinPlan plan;
+    plan.header = PartSet::kHeaderSize;
     plan.directory = names.directory();
     plan.claim = names.Claim();
     ReadFields(ReadHeader(firstPartPath), names, plan);
@@ -164,20 +177,119 @@ JoinPlan Plan(const std::string& firstPartPath)
     return plan;
 }
 
+// A plain set as the join takes it: whole parts, no header.
+JoinPlan PlainPlan(const PlainSet& set)
+{
+    if (!set.problems().empty()) {
+        const PartProblem& first = set.problems().front();
+        const bool missing = !set.parts()[static_cast<std::size_t>(first.part - 1)].size;
+        Refuse(missing ? ErrorKind::FileNotFound : ErrorKind::DamagedSet, first.description, first.path);
+    }
+    JoinPlan plan;
+    plan.directory = set.directory();
+    plan.claim = set.Claim();
+    plan.info.partCount = set.partCount();
+    plan.info.outputPath = set.OutputPath();
+    plan.info.outputSize = set.size();
+    const std::string outputName = SplitPath(plan.info.outputPath, true);
+    if (!NameFits(plan.directory, outputName))
+        Refuse(ErrorKind::InvalidArgument,
+               "Le fichier rassemblé " + Quoted(outputName) + " aurait un nom trop long pour le système de fichiers.",
+               plan.info.outputPath);
+    for (const auto& part : set.parts()) {
+        plan.partPaths.push_back(part.path);
+        plan.partSizes.push_back(*part.size);
+    }
+    ProbeOutput(plan);
+    return plan;
+}
+
+JoinChecks DesignedChecks(PartVerifier& verifier, const JoinPlan& plan)
+{
+    JoinChecks checks;
+    if (verifier.active())
+        checks.part = [&verifier, &plan](RangeCopier& copier, File& part, int i,
+                                         const std::function<void()>& report) {
+            const auto index = static_cast<std::size_t>(i);
+            const std::uint64_t skip = i == 0 ? plan.header : 0;
+            copier.Hash(part, skip, plan.partSizes[index] - skip, *verifier.Begin(index, part), report);
+            verifier.End(static_cast<std::size_t>(i));
+        };
+    return checks;
+}
+
+JoinChecks PlainChecks(PlainVerifier& verifier, const JoinPlan& plan)
+{
+    JoinChecks checks;
+    if (!verifier.active())
+        return checks;
+    checks.part = [&verifier, &plan](RangeCopier& copier, File& part, int i, const std::function<void()>& report) {
+        const auto index = static_cast<std::size_t>(i);
+        verifier.Begin(index);
+        copier.Hash(part, 0, plan.partSizes[index],
+                    [&verifier](const char* data, std::size_t size) { verifier.Feed(data, size); }, report);
+        if (const auto problem = verifier.End(index))
+            Refuse(ErrorKind::DamagedSet, *problem + " Récupérez cette partie à nouveau ; rien n'a été écrit.",
+                   plan.partPaths[index]);
+    };
+    checks.after = [&verifier, &plan] {
+        if (const auto problem = verifier.Finish())
+            Refuse(ErrorKind::DamagedSet, *problem + " Rien n'a été écrit.", plan.info.outputPath);
+    };
+    return checks;
+}
+
+void RunJoin(const JoinPlan& plan, const JoinChecks& checks, EngineHost& host);
+
 } // namespace
 
-SetInfo CheckSet(const std::string& firstPartPath)
+std::optional<PlainSetInfo> FindPlainSet(const std::string& firstPartPath)
 {
+    try {
+        const PlainSet set = PlainSet::Scan(firstPartPath);
+        if (set.validHeader() || !set.problems().empty())
+            return std::nullopt;
+        return PlainSetInfo{set.partCount(), set.size(), set.OutputPath(), set.damagedHeader()};
+    } catch (const EngineError&) {
+        return std::nullopt;
+    }
+}
+
+SetInfo CheckSet(const std::string& firstPartPath, const JoinOptions& options)
+{
+    if (options.plain) {
+        const PlainSet set = PlainSet::Scan(firstPartPath);
+        if (!set.validHeader())
+            return PlainPlan(set).info;
+    }
     return Plan(firstPartPath).info;
 }
 
-void JoinFiles(const std::string& firstPartPath, EngineHost& host)
+void JoinFiles(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options)
 {
+    if (options.plain) {
+        const PlainSet set = PlainSet::Scan(firstPartPath);
+        if (!set.validHeader()) {
+            const JoinPlan plan = PlainPlan(set);
+            const BusyFiles busy({plan.claim, plan.info.outputPath});
+            // Side files are read before anything is written.
+            PlainVerifier verifier(set);
+            RunJoin(plan, PlainChecks(verifier, plan), host);
+            return;
+        }
+    }
     const JoinPlan plan = Plan(firstPartPath);
     const BusyFiles busy({plan.claim, plan.info.outputPath});
-    const std::string& outputPath = plan.info.outputPath;
     // A side file beside the set is read before anything is written.
     PartVerifier verifier(plan.partPaths);
+    RunJoin(plan, DesignedChecks(verifier, plan), host);
+}
+
+namespace {
+
+void RunJoin(const JoinPlan& plan, const JoinChecks& checks, EngineHost& host)
+{
+    const std::string& outputPath = plan.info.outputPath;
     // The output is written whole before an older one of its name goes.
     CheckRoom(plan.directory, {{plan.info.outputSize, plan.olderOutput}},
               "l'ancien fichier " + Quoted(outputPath));
@@ -192,18 +304,17 @@ void JoinFiles(const std::string& firstPartPath, EngineHost& host)
         output.AdviseSequential();
         std::uint32_t mode = 0;
         const int count = static_cast<int>(plan.partPaths.size());
-        const auto skip = [](int i) { return i == 0 ? PartSet::kHeaderSize : std::uint64_t{0}; };
+        const auto skip = [&](int i) { return i == 0 ? plan.header : std::uint64_t{0}; };
         std::vector<std::uint64_t> at(plan.partPaths.size(), 0); // where each part lands in the output
         for (int i = 1; i < count; ++i)
             at[i] = at[i - 1] + plan.partSizes[i - 1] - skip(i - 1);
         // The whole set goes to the helper at once; with a side file, this
-        // thread reads every part again from the cache and checks its CRC.
+        // thread reads every part again from the cache and checks it.
         std::function<void(int, const std::function<void()>&)> check;
-        if (verifier.active())
+        if (checks.part)
             check = [&](int i, const std::function<void()>& report) {
                 File part = File::OpenRead(plan.partPaths[i]);
-                copier.Hash(part, skip(i), plan.partSizes[i] - skip(i), *verifier.Begin(i, part), report);
-                verifier.End(i);
+                checks.part(copier, part, i, report);
             };
         copier.CopyParts(
             count,
@@ -219,6 +330,8 @@ void JoinFiles(const std::string& firstPartPath, EngineHost& host)
                 part.Close();
             },
             check);
+        if (checks.after)
+            checks.after();
         set.Written(output, mode);
     }
     copier.Run([&](const std::function<void()>& checkpoint) { set.MakeDurable(checkpoint); });
@@ -228,5 +341,7 @@ void JoinFiles(const std::string& firstPartPath, EngineHost& host)
     host.Finished({{outputPath}, plan.partPaths, plan.info.outputSize});
     host.ShowMessage(kJoinDone, kJoinTitle);
 }
+
+} // namespace
 
 } // namespace Fonctions

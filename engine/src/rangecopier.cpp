@@ -76,6 +76,13 @@ void RangeCopier::Hash(File& from, std::uint64_t offset, std::uint64_t length, s
     HashRange(from, offset, length, crc, hashBuffer_, [&](std::uint64_t) { report(); });
 }
 
+void RangeCopier::Hash(File& from, std::uint64_t offset, std::uint64_t length,
+                       const std::function<void(const char* data, std::size_t size)>& consume,
+                       const std::function<void()>& report)
+{
+    HashRange(from, offset, length, consume, hashBuffer_, [&](std::uint64_t) { report(); });
+}
+
 void RangeCopier::CopyParts(int count, const std::function<void(int index, const CopyFunction& copy)>& step,
                             const std::function<void(int index, const std::function<void()>& report)>& alongside)
 {

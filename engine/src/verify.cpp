@@ -7,9 +7,14 @@
 #include "file.h"
 #include "fileerror.h"
 #include "partset.h"
+#include "plainset.h"
+#include "plainverifier.h"
 #include "sfv.h"
 #include "setnames.h"
 
+#include "rangecopy.h"
+
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -64,10 +69,59 @@ std::uint32_t FileCrc(File& file, std::uint64_t size, std::vector<char>& buffer,
     return crc;
 }
 
+// A plain set: its gaps and lengths, then every sound part through the side
+// files' sums, and the whole file's when every part could be read.
+SetVerification VerifyPlainSet(const PlainSet& set, EngineHost& host)
+{
+    SetVerification result;
+    result.partCount = set.partCount();
+    result.plainSet = true;
+    result.problems = set.problems();
+    PlainVerifier verifier(set);
+    result.sideFileUsed = verifier.active();
+    result.checks = verifier.used();
+    result.sideFilePath = set.SidePath("sfv");
+    EventPacer pacer(host, verifier.active() ? set.size() : 0, set.partCount());
+    std::vector<char> buffer;
+    bool whole = result.problems.empty();
+    for (int k = 1; k <= set.partCount(); ++k) {
+        pacer.PartStart();
+        const auto index = static_cast<std::size_t>(k - 1);
+        const auto& part = set.parts()[index];
+        const bool bad = std::any_of(result.problems.begin(), result.problems.end(),
+                                     [k](const PartProblem& p) { return p.part == k; });
+        if (!verifier.active() || bad)
+            continue;
+        File file = File::OpenRead(part.path);
+        file.AdviseSequential();
+        verifier.Begin(index);
+        HashRange(
+            file, 0, *part.size, [&](const char* data, std::size_t size) { verifier.Feed(data, size); }, buffer,
+            [&](std::uint64_t bytes) { pacer.Advance(bytes); });
+        file.Close();
+        if (auto problem = verifier.End(index)) {
+            result.problems.push_back({k, part.path, *problem});
+            whole = false; // the file is known to be wrong, and where
+        }
+    }
+    if (verifier.active() && whole) {
+        if (auto problem = verifier.Finish())
+            result.problems.push_back({0, set.directory() + set.base(), *problem});
+    }
+    std::sort(result.problems.begin(), result.problems.end(),
+              [](const PartProblem& a, const PartProblem& b) { return a.part < b.part; });
+    return result;
+}
+
 } // namespace
 
-SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host)
+SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options)
 {
+    if (options.plain) {
+        const PlainSet set = PlainSet::Scan(firstPartPath);
+        if (!set.validHeader())
+            return VerifyPlainSet(set, host);
+    }
     const SetNames names(firstPartPath);
     const int count = ReadCount(names);
     SetVerification result;
