@@ -4,9 +4,6 @@
 
 #include "fonctions.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #include <bcrypt.h>
 
