@@ -432,3 +432,34 @@ TEST_F(PlainSetTest, PlainSplitWritesPartsForOtherProgramsAndJoinsBack)
     EXPECT_THROW(SplitFile(Path("film.avi"), 1, host, {.plain = true}), EngineError);
     EXPECT_TRUE(Snapshot() == before);
 }
+
+TEST_F(PlainSetTest, CancelledPlainJoinAndSplitLeaveTheFolderAsItWas)
+{
+    MakePlainSet();
+    WriteList("md5", Digest::Algorithm::Md5, true);
+    Write("film.avi.002.older", "kept");
+    for (int pump = 1; pump <= 3; ++pump) {
+        SCOPED_TRACE(pump);
+        const auto before = Snapshot();
+        RecordingHost host;
+        host.cancelAtPump = pump;
+        try {
+            JoinFiles(Path("film.avi.001"), host, {.plain = true});
+            ADD_FAILURE() << "not cancelled";
+        } catch (const EngineError& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::Cancelled);
+        }
+        EXPECT_TRUE(Snapshot() == before);
+
+        Write("film.avi", source_);
+        const auto beforeSplit = Snapshot();
+        try {
+            SplitFile(Path("film.avi"), 2, host, {.plain = true});
+            ADD_FAILURE() << "not cancelled";
+        } catch (const EngineError& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::Cancelled);
+        }
+        EXPECT_TRUE(Snapshot() == beforeSplit) << "the older plain set stays whole";
+        fs::remove(Path("film.avi"));
+    }
+}
