@@ -31,13 +31,14 @@ namespace fs = std::filesystem;
 // Everything the split decided before touching the disk.
 struct SplitPlan {
     SetNames names;
-    std::string extensionField; // Windows-1252, for the header; empty for a plain set
+    std::string extensionField; // Windows-1252, for the header
     std::uint64_t partBytes = 0;
     std::uint64_t length = 0;
     int partCount = 0;
     std::vector<PlannedFile> files;
-    std::vector<std::string> partPaths;
-    std::string claim;
+    // A set for other programs: names holds <source>.001's names, so that
+    // the parts are <source>.001 ..., and no part carries a header.
+    bool plain = false;
     // A plain set's parts above the new count that an older, longer set
     // left: they would join onto the new one, so they go with it.
     std::vector<std::string> stale;
@@ -163,7 +164,7 @@ std::vector<PlannedFile> ProbePartNames(const SplitPlan& plan, const std::string
 {
     std::vector<PlannedFile> files;
     for (int k = 1; k <= plan.partCount; ++k) {
-        const std::string& partPath = plan.partPaths[static_cast<std::size_t>(k - 1)];
+        const std::string partPath = plan.names.Part(k);
         const auto fsPart = FsPath(partPath);
         std::error_code ec;
         const auto status = fs::symlink_status(fsPart, ec);
@@ -184,8 +185,7 @@ std::vector<PlannedFile> ProbePartNames(const SplitPlan& plan, const std::string
                        "La partie " + Quoted(partPath) + " désigne le fichier source lui-même.", partPath);
         }
         const std::uint64_t share = std::min(plan.partBytes, plan.length - (k - 1) * plan.partBytes);
-        const bool header = k == 1 && !plan.extensionField.empty();
-        files.push_back({header ? share + PartSet::kHeaderSize : share, replaced});
+        files.push_back({k == 1 && !plan.plain ? share + PartSet::kHeaderSize : share, replaced});
     }
     return files;
 }
@@ -195,14 +195,11 @@ SplitPlan Plan(const std::string& sourcePath, std::int32_t sizeKb, const File& s
     std::string field;
     SetNames names = ReadNames(sourcePath, field);
     CheckPartSize(sourcePath, sizeKb);
-    SplitPlan plan{std::move(names), std::move(field), 0, 0, 0, {}, {}, {}, {}};
+    SplitPlan plan{std::move(names), std::move(field), 0, 0, 0, {}, false, {}};
     plan.length = source.Size();
     plan.partBytes = static_cast<std::uint64_t>(sizeKb) * PartSet::kKilobyte;
     plan.partCount = CountParts(sourcePath, plan.length, plan.partBytes);
     RefuseSetOfItsOwn(plan.names, plan.partCount);
-    for (int k = 1; k <= plan.partCount; ++k)
-        plan.partPaths.push_back(plan.names.Part(k));
-    plan.claim = plan.names.Claim();
     plan.files = ProbePartNames(plan, sourcePath);
     return plan;
 }
@@ -221,31 +218,28 @@ void RefuseHeaderLikeStart(const std::string& sourcePath, File& source)
                sourcePath);
 }
 
-// <name>.001 ... beside the source, for other programs: no header.
+// <source>.001 ... beside the source, for other programs.
 SplitPlan PlainPlan(const std::string& sourcePath, std::int32_t sizeKb, File& source)
 {
-    SplitPlan plan{SetNames(sourcePath), {}, 0, 0, 0, {}, {}, {}, {}};
-    const std::string& name = plan.names.name();
+    SplitPlan plan{SetNames(sourcePath + PartSuffix(1)), {}, 0, 0, 0, {}, true, {}};
     const std::string& dir = plan.names.directory();
     CheckPartSize(sourcePath, sizeKb);
     plan.length = source.Size();
     plan.partBytes = static_cast<std::uint64_t>(sizeKb) * PartSet::kKilobyte;
     plan.partCount = CountParts(sourcePath, plan.length, plan.partBytes);
     RefuseHeaderLikeStart(sourcePath, source);
-    if (!NameFits(dir, name + PartSuffix(plan.partCount)) || !NameFits(dir, name + ".sfv"))
+    const std::string longest = plan.names.PartName(plan.partCount);
+    if (!NameFits(dir, longest) || !NameFits(dir, plan.names.base() + ".sfv"))
         Refuse(ErrorKind::InvalidArgument,
-               "Le nom " + Quoted(name) + " est trop long : ses parties dépasseraient la longueur de nom permise.",
+               "Le nom " + Quoted(SplitPath(sourcePath, true)) + " est trop long : la partie " + Quoted(longest) +
+                   " dépasserait la longueur de nom permise.",
                sourcePath);
-    for (int k = 1; k <= plan.partCount; ++k)
-        plan.partPaths.push_back(dir + name + PartSuffix(k));
     for (int k = plan.partCount + 1; k <= PartSet::kMaxParts; ++k) {
-        const std::string older = dir + name + PartSuffix(k);
         std::error_code ec;
-        if (fs::symlink_status(FsPath(older), ec).type() != fs::file_type::regular)
+        if (fs::symlink_status(FsPath(plan.names.Part(k)), ec).type() != fs::file_type::regular)
             break;
-        plan.stale.push_back(older);
+        plan.stale.push_back(plan.names.Part(k));
     }
-    plan.claim = dir + name + ".*";
     plan.files = ProbePartNames(plan, sourcePath);
     return plan;
 }
@@ -259,21 +253,23 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
     if (source.Size() == 0)
         return; // nothing to cut; the user's empty file stays
 
-    const SplitPlan plan =
-        options.plain ? PlainPlan(sourcePath, sizeKb, source) : Plan(sourcePath, sizeKb, source);
-    const BusyFiles busy({sourcePath, plan.claim});
+    const SplitPlan plan = options.plain ? PlainPlan(sourcePath, sizeKb, source) : Plan(sourcePath, sizeKb, source);
+    const BusyFiles busy({sourcePath, plan.names.Claim()});
     source.AdviseSequential();
     const std::string& dir = plan.names.directory();
-    CheckRoom(dir, plan.files, "l'ancien jeu " + Quoted(plan.partPaths.front()));
+    CheckRoom(dir, plan.files, "l'ancien jeu " + Quoted(plan.names.Part(1)));
     const std::uint32_t mode = CreationMode(source.Mode());
-    SideFileWriter sideFile(options.writeSideFile, sourcePath, plan.partPaths);
+    std::vector<std::string> partPaths;
+    for (int k = 1; k <= plan.partCount; ++k)
+        partPaths.push_back(plan.names.Part(k));
+    SideFileWriter sideFile(options.writeSideFile, sourcePath, partPaths);
 
     EventPacer pacer(host, plan.length, plan.partCount);
     RangeCopier copier(pacer);
     // Every part is written beside the older set, which stays whole until
     // the new one is complete and on the disk.
     SetTransaction set(dir);
-    set.RemoveFirst(plan.partPaths.front());
+    set.RemoveFirst(plan.names.Part(1));
     for (const auto& older : plan.stale)
         set.RemoveFirst(older);
     // The older side file goes with the older set, whether a new one comes.
@@ -282,9 +278,8 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
     std::optional<File> side; // created second, so renamed just before part 1
     std::uint64_t head = 0;   // data bytes written with the header, not copied
     EngineResult result;
-    const bool plain = plan.extensionField.empty();
-    const auto header = plain ? PartSet::Header{} : PartSet::EncodeHeader(plan.extensionField, plan.partCount);
-    const std::size_t headerSize = plain ? 0 : header.size();
+    const auto header = plan.plain ? PartSet::Header{} : PartSet::EncodeHeader(plan.extensionField, plan.partCount);
+    const std::size_t headerSize = plan.plain ? 0 : header.size();
     const auto offset = [&](int i) { return static_cast<std::uint64_t>(i) * plan.partBytes; };
     const auto share = [&](int i) { return std::min(plan.partBytes, plan.length - offset(i)); };
     // The whole set goes to the helper at once; with a side file, this
@@ -298,12 +293,12 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
     copier.CopyParts(
         plan.partCount,
         [&](int i, const RangeCopier::CopyFunction& copy) {
-            File part = set.Create(plan.partPaths[static_cast<std::size_t>(i)]);
+            File part = set.Create(plan.names.Part(i + 1));
             std::uint64_t at = 0;
             std::uint64_t skip = 0;
             if (i == 0 && sideFile.enabled())
                 side = set.Create(sideFile.sidePath());
-            if (i == 0 && !plain) {
+            if (i == 0 && !plan.plain) {
                 // The header and the first bytes of data fill the first page
                 // together: the rest of the copy then lands on whole pages,
                 // which the kernel copies several times faster than bytes
@@ -324,7 +319,8 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
         },
         hash);
     pacer.Advance(head); // the host hears of every byte, those too
-    result.files = plan.partPaths;
+    for (int k = 1; k <= plan.partCount; ++k)
+        result.files.push_back(plan.names.Part(k));
     if (side) {
         sideFile.Write(*side);
         set.Written(*side, mode);
