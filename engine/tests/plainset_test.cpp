@@ -312,9 +312,14 @@ TEST_F(PlainSetTest, PartRenamedDuringTheJoinIsJoinedExactlyOrRefused)
     WriteList("sha256", Digest::Algorithm::Sha256, true);
     const auto before = Snapshot();
     RecordingHost host;
+    // Windows may refuse to rename a part the join holds open: then
+    // nothing was renamed, which is fine too.
+    bool renamed = false;
     host.onPump = [&](int pump) {
+        std::error_code ec;
         if (pump == 1)
-            fs::rename(Path(PartName(3)), Path("ailleurs"));
+            fs::rename(Path(PartName(3)), Path("ailleurs"), ec);
+        renamed = renamed || (pump == 1 && !ec);
     };
     try {
         JoinFiles(Path("film.avi.001"), host, {.plain = true});
@@ -323,7 +328,8 @@ TEST_F(PlainSetTest, PartRenamedDuringTheJoinIsJoinedExactlyOrRefused)
         EXPECT_NE(std::string(e.what()).find("film.avi.003"), std::string::npos) << e.what();
         EXPECT_FALSE(Exists("film.avi"));
     }
-    fs::rename(Path("ailleurs"), Path(PartName(3)));
+    if (renamed)
+        fs::rename(Path("ailleurs"), Path(PartName(3)));
     auto after = Snapshot();
     after.erase("film.avi");
     EXPECT_TRUE(after == before);
