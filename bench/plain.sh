@@ -46,8 +46,8 @@ make_set() {
   rm -f "$data"/film.avi.* "$data"/out
   (cd "$data" && split -b "$part" -d -a 3 --numeric-suffixes=1 film.avi film.avi.)
   case $side in
-  sfv) (cd "$data" && cksfv -q film.avi.0* >film.avi.sfv) ;;
-  md5-parts) (cd "$data" && md5sum film.avi.0* >film.avi.md5) ;;
+  sfv) (cd "$data" && cksfv -q film.avi.[0-9][0-9][0-9] >film.avi.sfv) ;;
+  md5-parts) (cd "$data" && md5sum film.avi.[0-9][0-9][0-9] >film.avi.md5) ;;
   sha256-whole) (cd "$data" && sha256sum film.avi >film.avi.sha256) ;;
   esac
 }
