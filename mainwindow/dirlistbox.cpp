@@ -117,7 +117,7 @@ void DirListBox::fill()
     for (const QString& folder : chain) {
         auto* item = new QListWidgetItem(openIcon, level == 0 ? folder : QFileInfo(folder).fileName(), this);
         item->setData(PathRole, folder);
-        item->setData(LevelRole, level);
+        item->setData(DirListDelegate::LevelRole, level);
         current = item;
         ++level;
     }
@@ -131,7 +131,7 @@ void DirListBox::fill()
     for (const QString& sub : subs) {
         auto* item = new QListWidgetItem(closedIcon, sub, this);
         item->setData(PathRole, base + u'/' + sub);
-        item->setData(LevelRole, level);
+        item->setData(DirListDelegate::LevelRole, level);
     }
     setCurrentItem(current);
     scrollToItem(current);

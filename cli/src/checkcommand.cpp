@@ -54,6 +54,14 @@ int RunCheck(const std::string& firstPartPath, bool showProgress, bool plain)
         std::printf("Extension : %s\n", Fonctions::Printable(info.extension).c_str());
     std::printf("Fichier reconstitué : %s\n", Fonctions::Printable(info.outputPath).c_str());
     std::printf("Taille : %llu octets\n", static_cast<unsigned long long>(info.outputSize));
+    // The set keeps three characters of the name: when the join does not
+    // give back the name the side file records, say what it was. A plain
+    // set keeps the whole name.
+    const std::string original = v.plainSet ? std::string() : Fonctions::RecordedSourceName(firstPartPath);
+    const auto givenBack = Fonctions::RebuiltNameOf(original);
+    if (!original.empty() &&
+        (!givenBack || givenBack->changed || givenBack->name != Fonctions::SplitPath(info.outputPath, true)))
+        std::printf("Nom d'origine : %s\n", Fonctions::Printable(original).c_str());
     if (!v.checks.empty()) {
         std::printf("Contenu vérifié :");
         for (const auto& check : v.checks)

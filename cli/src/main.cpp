@@ -196,8 +196,14 @@ int Run(const Dererezi::CommandLine& cl)
         Dererezi::ConsoleHost host(StderrIsTerminal());
         const InterruptionScope interruption;
         try {
-            if (cl.action == Action::Split)
+            if (cl.action == Action::Split) {
+                // Told, not asked: scripts go on as before. A plain set gives
+                // the name back whole.
+                if (const std::string notice = cl.plain ? std::string() : Fonctions::RenameNotice(cl.path);
+                    !notice.empty())
+                    std::fprintf(stderr, "dererezi : %s\n", notice.c_str());
                 Fonctions::SplitFile(cl.path, cl.sizeKb, host, {.writeSideFile = !cl.noSideFile, .plain = cl.plain});
+            }
             else
                 Fonctions::JoinFiles(cl.path, host, {.plain = cl.plain});
         } catch (const Fonctions::EngineError& e) {
