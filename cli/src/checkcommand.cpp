@@ -20,6 +20,11 @@ int RunCheck(const std::string& firstPartPath, bool showProgress, bool plain)
     }
     host.EndProgress();
     const std::string side = Fonctions::Quoted(Fonctions::SplitPath(v.sideFilePath, true));
+    // What killed runs left beside the set; the next split or join of it
+    // removes them.
+    for (const auto& path : v.leftovers)
+        std::fprintf(stderr, "dererezi : fichier laissé par une opération interrompue : %s\n",
+                     Fonctions::Quoted(path).c_str());
 
     if (!v.problems.empty()) {
         // Failures go where the tool's other failures go, one line each.

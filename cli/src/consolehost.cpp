@@ -39,6 +39,12 @@ void ConsoleHost::ShowMessage(const std::string& text, const std::string&)
     std::fflush(stdout);
 }
 
+void ConsoleHost::Notice(const std::string& text)
+{
+    EndProgress();
+    std::fprintf(stderr, "dererezi : %s\n", text.c_str());
+}
+
 void ConsoleHost::Progress(const Fonctions::ProgressInfo& progress)
 {
     const std::uint64_t done = progress.done;

@@ -17,6 +17,8 @@ public:
 
     void PumpEvents() override;
     void ShowMessage(const std::string& text, const std::string& title) override;
+    // On stderr, with the tool's other remarks: stdout keeps its results.
+    void Notice(const std::string& text) override;
     void Progress(const Fonctions::ProgressInfo& progress) override;
     bool CancelRequested() override;
     void Finished(const Fonctions::EngineResult& result) override;

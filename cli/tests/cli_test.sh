@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Drives the dererezi binary: cli_test.sh BINARY CASE [SHIM]
 #   CASE: usage | roundtrip | check | failures | sfv | names | signals | torture
-#         | durability (SHIM: the library that logs and slows flushes)
+#         | durability (SHIM: the library that logs and slows flushes) | races
 # MIB (default 3) sets the round-trip source size, SIZES its part sizes in KB;
 # RUNS (default 30) the number of interrupted re-splits of the torture case.
 set -uo pipefail
@@ -350,9 +350,11 @@ torture)
 durability)
   # Every file published is flushed under its temporary name before it is
   # renamed into place (by itself, or by a flush of the whole file system
-  # once they are all written), and the folder is flushed after the last
-  # rename (and, in a re-split, after the older first part goes and before
-  # any new part appears).
+  # once they are all written), and the folder is flushed before the key
+  # (the first part, the rebuilt file) is renamed, and after. In a
+  # re-split, the commit's journal is on the disk before anything moves,
+  # the older files go aside (the first part first) and the folder is
+  # flushed before any new part appears.
   [[ -n $shim ]] || { echo "bibliothèque de journalisation manquante" >&2; exit 2; }
   dir=$(realpath "$work")
   head -c 5000 /dev/urandom >"$dir/film.avi"
@@ -363,48 +365,125 @@ durability)
     touch "$io/log"
   }
   # check_log TARGET...: the log of the last command publishes these
-  # targets in this order, each flushed first, then the folder.
+  # targets in this order, each flushed first, the folder flushed before
+  # the last one and after it. Renames that put older files aside (.old)
+  # are looked at below.
   check_log() {
     awk -v dir="$dir" -v want="$*" '
       BEGIN { n = split(want, t, " ") }
       $1 == "fsync" || $1 == "fdatasync" { synced[$2] = NR; if ($2 == dir) dirsync = NR }
       $1 == "syncfs" && $2 == dir && !renames { fsflush = NR }
-      $1 == "unlink" { unlinked[$2] = NR }
+      $1 == "rename" && $3 ~ /\.old$/ { next }
       $1 == "rename" {
         renames++
         if (renames > n) { print "renommage en trop : " $0; bad = 1; next }
         if ($3 != dir "/" t[renames]) { print "renommage " renames " : " $3 " au lieu de " t[renames]; bad = 1 }
         if (!synced[$2] && !fsflush) { print "pas de fsync avant : " $0; bad = 1 }
-        if (!first) first = NR
+        if (renames == n && n > 1 && dirsync < previous) { print "dossier non synchronisé avant la clé"; bad = 1 }
+        previous = NR
         last = NR
       }
       END {
         if (renames != n) { print renames " renommages au lieu de " n; bad = 1 }
         if (dirsync < last) { print "dossier non synchronisé après le dernier renommage"; bad = 1 }
-        if ((old = unlinked[dir "/" t[n]]) && old > first) {
-          print "ancienne première partie supprimée après un renommage"; bad = 1
-        }
         exit bad
       }' "$io/log" || fail "journal de dererezi $1… : $(cat "$io/log")"
   }
-  # The side file appears just before the first part, with the new set.
   logged split "$dir/film.avi" --size 1
-  check_log film.005 film.004 film.003 film.002 film.sfv film.001
+  check_log film.sfv film.005 film.004 film.003 film.002 film.001
   logged join "$dir/film.001"
   check_log film_Qorvan.avi
-  # A re-split over the older set: the older first part goes first and the
-  # folder is flushed before any new part appears.
   head -c 3000 /dev/urandom >"$dir/film.avi"
   logged split "$dir/film.avi" --size 1
-  check_log film.003 film.002 film.sfv film.001
-  unlink=$(grep -n "^unlink $dir/film.001$" "$io/log" | cut -d: -f1)
-  firstrename=$(grep -n "^rename " "$io/log" | head -n 1 | cut -d: -f1)
-  dirsync=$(grep -n "^fsync $dir$" "$io/log" | head -n 1 | cut -d: -f1)
-  [[ -n $unlink && -n $dirsync && $unlink -lt $dirsync && $dirsync -lt $firstrename ]] ||
-    fail "re-découpage : ancienne première partie non supprimée et le dossier non synchronisé avant les renommages : $(cat "$io/log")"
-  sfvgone=$(grep -n "^unlink $dir/film.sfv$" "$io/log" | cut -d: -f1)
-  [[ -n $sfvgone && $sfvgone -lt $dirsync ]] ||
-    fail "re-découpage : ancien fichier de contrôle non supprimé avec l'ancienne première partie : $(cat "$io/log")"
+  check_log film.sfv film.003 film.002 film.001
+  line() { grep -n -E "$1" "$io/log" | head -n 1 | cut -d: -f1; }
+  journal=$(line "^fdatasync $dir/\.film\.[A-Za-z0-9]{6}\.commit$")
+  first=$(line "^rename ")
+  aside1=$(line "^rename $dir/film\.001 $dir/\.film\.001\.[A-Za-z0-9]{6}\.old$")
+  asidesfv=$(line "^rename $dir/film\.sfv $dir/\.film\.sfv\.[A-Za-z0-9]{6}\.old$")
+  placed=$(line "^rename $dir/\.film\.[^ ]*\.tmp ")
+  dirsync=$(awk -v dir="$dir" -v a="${aside1:-0}" -v p="${placed:-0}" \
+    '$1 == "fsync" && $2 == dir && NR > a && NR < p { print NR; exit }' "$io/log")
+  [[ -n $journal && -n $aside1 && $journal -lt $aside1 && $aside1 -eq $first && -n $asidesfv &&
+     $asidesfv -lt $placed && -n $dirsync ]] ||
+    fail "re-découpage : journal, mise de côté de l'ancienne première partie et du fichier de contrôle, puis dossier synchronisé avant la première nouvelle partie : $(cat "$io/log")"
+  ls -A "$dir" | grep -q -E '\.(old|commit|tmp)$' && fail "re-découpage : fichiers cachés restés : $(ls -A "$dir")"
+  ;;
+
+races)
+  # Other runs of the tool on the same set at the same moment, each race
+  # RUNS times (default 6) with the second run started a little later each
+  # time: a join gives exactly one source or refuses, never other bytes
+  # with exit 0, and two splits never both succeed into a set the join then
+  # refuses.
+  runs=${RUNS:-6}
+  busy=0 # runs where the lock turned the second split away
+  dir=$work
+  head -c $((6 * 1024 * 1024)) /dev/urandom >"$io/a"
+  head -c $((5 * 1024 * 1024 + 77)) /dev/urandom >"$io/b"
+  head -c $((64 * 1024)) /dev/urandom >"$io/foreign"
+  clean() { rm -rf "${dir:?}"/* "$dir"/.[!.]*; }
+  # joined OUTPUT SOURCE...: a join of film.001 that succeeds gives one of
+  # the sources (the set's extension names the output); a refusal is fine.
+  joined() {
+    local code=$1; shift
+    ((code == 0)) || return 0
+    local out
+    for src in "$@"; do
+      out=$dir/film_Qorvan.${src##*.}
+      [[ -f $out ]] && cmp -s "$out" "$src" && return 0
+    done
+    fail "jointure réussie sans donner une des sources : $(ls -A "$dir")"
+  }
+  for ((r = 0; r < runs; r++)); do
+    pause=$(printf '0.%02d' $((r * 3)))
+    # Two splits of one base: film.avi and film.mkv.
+    clean
+    cp "$io/a" "$dir/film.avi"
+    cp "$io/b" "$dir/film.mkv"
+    "$tool" split "$dir/film.avi" --size 64 >/dev/null 2>"$io/e1" &
+    p1=$!
+    sleep "$pause"
+    "$tool" split "$dir/film.mkv" --size 64 >/dev/null 2>"$io/e2"
+    c2=$?
+    wait $p1
+    c1=$?
+    ((c1 == 0 || c2 == 0)) || fail "deux découpages refusés : $(cat "$io/e1" "$io/e2")"
+    ((c1 == 0 && c2 == 0)) || busy=$((busy + 1))
+    "$tool" join "$dir/film.001" >/dev/null 2>"$io/e3"
+    c3=$?
+    ((c3 == 0)) || fail "deux découpages : le jeu laissé est refusé : $(cat "$io/e3")"
+    cp "$io/a" "$io/a.avi"; cp "$io/b" "$io/b.mkv"
+    joined $c3 "$io/a.avi" "$io/b.mkv"
+
+    # A join during a re-split of the same base.
+    clean
+    cp "$io/b" "$dir/film.avi"
+    "$tool" split "$dir/film.avi" --size 64 >/dev/null 2>&1 || fail "premier découpage"
+    cp "$io/a" "$dir/film.avi"
+    "$tool" split "$dir/film.avi" --size 128 >/dev/null 2>"$io/e1" &
+    p1=$!
+    sleep "$pause"
+    "$tool" join "$dir/film.001" >/dev/null 2>"$io/e2"
+    c2=$?
+    wait $p1 # refused when the join held the set first
+    cp "$io/b" "$io/old.avi"
+    joined $c2 "$io/a.avi" "$io/old.avi"
+
+    # A part renamed over during a join.
+    clean
+    cp "$io/a" "$dir/film.avi"
+    "$tool" split "$dir/film.avi" --size 64 >/dev/null 2>&1 || fail "découpage"
+    rm "$dir/film.avi"
+    "$tool" join "$dir/film.001" >/dev/null 2>"$io/e1" &
+    p1=$!
+    sleep "$pause"
+    cp "$io/foreign" "$dir/.swap" && mv "$dir/.swap" "$dir/film.050"
+    wait $p1
+    joined $? "$io/a.avi"
+  done
+  echo "courses : $runs par cas ; deux découpages, le second refusé $busy fois"
+  ls -A "$dir" | grep -q -E '\.(old|commit|tmp|lock)$' && fail "fichiers cachés restés : $(ls -A "$dir")"
   ;;
 
 *)

@@ -58,6 +58,10 @@ public:
     // asked too late (after the last pump) does not undo.
     // May read a flag set from another thread or a signal handler.
     virtual bool CancelRequested() { return false; }
+    // Tells the user something the operation did besides its own work
+    // (such as putting back a set that a crash left half-replaced), before
+    // it goes on. A box by default.
+    virtual void Notice(const std::string& text) { ShowMessage(text, "Qorvan Dererezi"); }
     // Called once the files are on the disk, just before the completion
     // box. Optional.
     virtual void Finished(const EngineResult& result) { (void)result; }
@@ -168,7 +172,7 @@ SetInfo CheckSet(const std::string& firstPartPath, const JoinOptions& options = 
 
 // One part that a verification found wrong.
 struct PartProblem {
-    int part = 0;            // from 1
+    int part = 0;            // from 1; 0 for the side file itself
     std::string path;
     std::string description; // French, names the part
 };
@@ -184,6 +188,11 @@ struct SetVerification {
     // ("MD5 de chaque partie (« film.avi.md5 »)"). A problem with part 0
     // is the whole file's, when only a whole-file sum could tell.
     std::vector<std::string> checks;
+    // Temporaries and kept-aside files that killed runs left beside the
+    // set (a check lists them; a split or a join removes them), and their
+    // size.
+    std::vector<std::string> leftovers;
+    std::uint64_t leftoverBytes = 0;
 };
 
 // Checks every part of a set: present, of the length the set needs and,

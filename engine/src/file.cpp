@@ -4,6 +4,7 @@
 
 #include "fileplatform.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -13,10 +14,7 @@
 
 namespace Fonctions {
 
-// The name of a temporary that stands for target: ".film.002.k3Xa9Q.tmp",
-// random per process and counted per call. A target name too long to take
-// the additions is cut (at a character) so that the name still fits.
-std::string TemporaryName(const std::string& target, std::size_t nameLimit)
+std::string RandomTag()
 {
     static const std::uint64_t seed = [] {
         std::random_device rd;
@@ -28,9 +26,24 @@ std::string TemporaryName(const std::string& target, std::size_t nameLimit)
     std::uint64_t bits = seed + 0x9E3779B97F4A7C15ull * ++counter;
     bits ^= bits >> 29;
     std::string tag;
-    for (int i = 0; i < 6; ++i, bits /= 62)
+    for (std::size_t i = 0; i < kTagSize; ++i, bits /= 62)
         tag += alphabet[bits % 62];
+    return tag;
+}
 
+bool IsTag(std::string_view text)
+{
+    return text.size() == kTagSize && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+           });
+}
+
+// The name of a temporary that stands for target: ".film.002.k3Xa9Q.tmp",
+// random per process and counted per call. A target name too long to take
+// the additions is cut (at a character) so that the name still fits.
+std::string TemporaryName(const std::string& target, std::size_t nameLimit)
+{
+    const std::string tag = RandomTag();
     std::string name = target.substr(target.find_last_of("/\\") == std::string::npos
                                          ? 0
                                          : target.find_last_of("/\\") + 1);
@@ -90,8 +103,11 @@ std::filesystem::path FsPath(const std::string& utf8)
 
 void RemoveQuietly(const std::string& path) noexcept
 {
-    std::error_code ec;
-    std::filesystem::remove(FsPath(path), ec);
+    // Through Remove: a read-only file goes too on Windows.
+    try {
+        Remove(path);
+    } catch (...) {
+    }
 }
 
 } // namespace Fonctions

@@ -27,6 +27,10 @@ public:
     // itself), and errors, the failed creation included, name standsFor.
     static File CreateTemporary(const std::string& directory, const std::string& standsFor);
 
+    // Creates a new file at path, never replacing anything, readable by
+    // its owner alone.
+    static File CreateNew(const std::string& path);
+
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
     File(const File&) = delete;
@@ -60,6 +64,9 @@ public:
     // on the disk.
     void Flush();
 
+    // Cuts or extends the file to size bytes.
+    void SetSize(std::uint64_t size);
+
     // Permission bits (0777 and below; 0 where the system has none).
     std::uint32_t Mode() const;
     void SetMode(std::uint32_t mode);
@@ -81,6 +88,29 @@ public:
     KernelCopy CopyTo(std::uint64_t offset, File& to, std::uint64_t toOffset, std::size_t size);
 
     void Close();
+
+    // What tells this file apart and shows that it changed: the same file
+    // (device and number), of the same length, with the same modification
+    // and change times.
+    struct Identity {
+        std::uint64_t device = 0;
+        std::uint64_t number = 0;
+        std::uint64_t size = 0;
+        std::int64_t modified = 0;
+        std::int64_t changed = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    Identity Identify() const;
+
+    // Opens, creating it if need be, a file that only serves to be locked
+    // (SetLock). Any user who can write in the folder can open it.
+    static File OpenLockFile(const std::string& path);
+    // Takes an exclusive lock of the system on this open file without
+    // waiting: false when another open of it holds one. The system drops
+    // it when the file is closed or its process ends, however it ends.
+    bool TryLock();
+    // Whether path still names this open file.
+    bool IsAt(const std::string& path) const;
 
 private:
 #ifdef _WIN32
@@ -137,6 +167,10 @@ void RenameReplace(const std::string& source, const std::string& target);
 
 // Removes a file; one already gone is no error.
 void Remove(const std::string& path);
+
+// Lets this process hold a whole set open at once (999 parts and more),
+// where the system sets a lower limit by default that it may raise.
+void AllowManyOpenFiles() noexcept;
 
 // Removes a file if it is there; for clean-up paths, so never throws.
 void RemoveQuietly(const std::string& path) noexcept;

@@ -7,12 +7,15 @@
 #include "fileplatform.h"
 #include "setnames.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -47,6 +50,17 @@ File File::OpenRead(const std::string& path)
     if (!S_ISREG(st.st_mode))
         throw EngineError(ErrorKind::InvalidArgument, Quoted(path) + " n'est pas un fichier ordinaire.", path);
     return f;
+}
+
+File File::CreateNew(const std::string& path)
+{
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throw FileError(LastError(), FileAction::Create, path);
+    return File(fd, path);
 }
 
 File File::CreateTemporary(const std::string& directory, const std::string& standsFor)
@@ -201,6 +215,75 @@ void File::Close()
     // After a failed close the descriptor is gone anyway: never retry it.
     if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
         throw FileError(LastError(), FileAction::Close, label_);
+}
+
+void File::SetSize(std::uint64_t size)
+{
+    int rc;
+    do {
+        rc = ::ftruncate(handle_, static_cast<off_t>(size));
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0)
+        throw FileError(LastError(), FileAction::Write, label_);
+}
+
+File::Identity File::Identify() const
+{
+    struct stat st;
+    if (::fstat(handle_, &st) != 0)
+        throw FileError(LastError(), FileAction::Inspect, label_);
+    const auto ns = [](const struct timespec& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    };
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
+File File::OpenLockFile(const std::string& path)
+{
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    } while (fd < 0 && errno == EINTR);
+    // Made by another user who left us no write access: a lock needs none.
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        throw FileError(LastError(), FileAction::Open, path);
+    return File(fd, path);
+}
+
+bool File::TryLock()
+{
+    int rc;
+    do {
+        rc = ::flock(handle_, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc == 0)
+        return true;
+    if (errno == EWOULDBLOCK)
+        return false;
+    throw FileError(LastError(), FileAction::Open, label_);
+}
+
+bool File::IsAt(const std::string& path) const
+{
+    struct stat mine;
+    struct stat there;
+    return ::fstat(handle_, &mine) == 0 && ::stat(path.c_str(), &there) == 0 && mine.st_dev == there.st_dev &&
+           mine.st_ino == there.st_ino;
+}
+
+void AllowManyOpenFiles() noexcept
+{
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return;
+    const rlim_t wanted = 4096;
+    if (limit.rlim_cur < wanted && (limit.rlim_max == RLIM_INFINITY || limit.rlim_max > limit.rlim_cur)) {
+        limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
 
 std::optional<FreeSpace> FreeSpaceIn(const std::string& directory) noexcept

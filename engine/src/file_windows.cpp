@@ -59,6 +59,15 @@ File File::OpenRead(const std::string& path)
     return f;
 }
 
+File File::CreateNew(const std::string& path)
+{
+    HANDLE h = ::CreateFileW(FsPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        throw FileError(LastError(), FileAction::Create, path);
+    return File(h, path);
+}
+
 File File::CreateTemporary(const std::string& directory, const std::string& standsFor)
 {
     for (int attempt = 0;; ++attempt) {
@@ -155,6 +164,67 @@ void File::Close()
     if (h != INVALID_HANDLE_VALUE && !::CloseHandle(h))
         throw FileError(LastError(), FileAction::Close, label_);
 }
+
+void File::SetSize(std::uint64_t size)
+{
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+    if (!::SetFileInformationByHandle(handle_, FileEndOfFileInfo, &end, sizeof end))
+        throw FileError(LastError(), FileAction::Write, label_);
+}
+
+File::Identity File::Identify() const
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    FILE_BASIC_INFO basic;
+    if (!::GetFileInformationByHandle(handle_, &info) ||
+        !::GetFileInformationByHandleEx(handle_, FileBasicInfo, &basic, sizeof basic))
+        throw FileError(LastError(), FileAction::Inspect, label_);
+    return {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow,
+            (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
+            static_cast<std::int64_t>(basic.LastWriteTime.QuadPart),
+            static_cast<std::int64_t>(basic.ChangeTime.QuadPart)};
+}
+
+// The lock file goes away with its last handle, a killed process's
+// included: nothing is left in the folder.
+File File::OpenLockFile(const std::string& path)
+{
+    const auto native = FsPath(path);
+    for (int attempt = 1;; ++attempt) {
+        HANDLE h = ::CreateFileW(native.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                 FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (h != INVALID_HANDLE_VALUE)
+            return File(h, path);
+        // Refused while its last holder's handle closes and it goes.
+        const DWORD code = ::GetLastError();
+        if (code != ERROR_ACCESS_DENIED || attempt >= kRenameAttempts)
+            throw FileError(std::error_code(static_cast<int>(code), std::system_category()), FileAction::Open,
+                            path);
+        ::Sleep(kRenameRetryMs);
+    }
+}
+
+// One byte far past anything written: the lock of Windows keeps others
+// from reading what it covers, and the holder's note must stay readable.
+bool File::TryLock()
+{
+    OVERLAPPED ov{};
+    ov.OffsetHigh = 0x7FFFFFFF;
+    if (::LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &ov))
+        return true;
+    if (::GetLastError() == ERROR_LOCK_VIOLATION || ::GetLastError() == ERROR_IO_PENDING)
+        return false;
+    throw FileError(LastError(), FileAction::Open, label_);
+}
+
+bool File::IsAt(const std::string&) const
+{
+    return true; // the file cannot go while a handle to it is open
+}
+
+void AllowManyOpenFiles() noexcept {}
 
 std::optional<FreeSpace> FreeSpaceIn(const std::string& directory) noexcept
 {

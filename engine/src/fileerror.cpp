@@ -168,4 +168,9 @@ EngineError FileError(std::error_code error, FileAction action, const std::strin
                        path);
 }
 
+void Refuse(ErrorKind kind, const std::string& text, const std::string& path)
+{
+    throw EngineError(kind, text, path);
+}
+
 } // namespace Fonctions

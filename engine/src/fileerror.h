@@ -13,4 +13,7 @@ enum class FileAction { Open, Create, Read, Write, Close, Rename, Remove, Inspec
 
 EngineError FileError(std::error_code error, FileAction action, const std::string& path);
 
+// Stops an operation with a refusal of this kind, naming path.
+[[noreturn]] void Refuse(ErrorKind kind, const std::string& text, const std::string& path);
+
 } // namespace Fonctions

@@ -1,6 +1,7 @@
 #include "fonctions.h"
 
 #include "busyfiles.h"
+#include "commitjournal.h"
 #include "eventpacer.h"
 #include "file.h"
 #include "fileerror.h"
@@ -10,7 +11,8 @@
 #include "plainverifier.h"
 #include "rangecopier.h"
 #include "roomcheck.h"
-#include "setnames.h"
+#include "setlock.h"
+#include "setreader.h"
 #include "settransaction.h"
 
 #include <filesystem>
@@ -26,228 +28,154 @@ const char* const kJoinTitle = "Message ...";
 
 namespace fs = std::filesystem;
 
-struct JoinPlan {
-    SetInfo info;
-    std::string directory;
-    std::string claim;
-    std::vector<std::string> partPaths;
-    std::vector<std::uint64_t> partSizes;
-    std::uint64_t olderOutput = 0; // bytes of an older file of the output's name
-    std::uint64_t header = 0;      // bytes of part 1 that are not data
-};
-
-// How the parts are checked while they are copied: part(copier, part file,
-// index, report) hashes what the helper copies, after() runs once every
-// part is copied, before anything is made durable.
-struct JoinChecks {
-    std::function<void(RangeCopier&, File&, int, const std::function<void()>&)> part;
-    std::function<void()> after;
-};
-
-[[noreturn]] void Refuse(ErrorKind kind, const std::string& text, const std::string& path)
+// The output's name: usable, and what stands there now.
+std::uint64_t ProbeOutput(const SetNames& names, const std::string& output)
 {
-    throw EngineError(kind, text, path);
-}
-
-PartSet::Header ReadHeader(const std::string& firstPartPath)
-{
-    using PartSet::kHeaderSize;
-    PartSet::Header header{};
-    File first = File::OpenRead(firstPartPath);
-    if (first.Size() < kHeaderSize)
-        Refuse(ErrorKind::DamagedSet,
-               "Le fichier " + Quoted(firstPartPath) + " est trop court pour contenir l'en-tête de 8 octets.",
-               firstPartPath);
-    if (first.ReadAt(0, reinterpret_cast<char*>(header.data()), header.size()) != header.size())
-        Refuse(ErrorKind::DamagedSet, "Le fichier " + Quoted(firstPartPath) + " a été raccourci pendant sa lecture.",
-               firstPartPath);
-    first.Close();
-    return header;
-}
-
-// The count and the extension, each refused when a split cannot have
-// written it or when it would not give a usable name.
-void ReadFields(const PartSet::Header& header, const SetNames& names, JoinPlan& plan)
-{
-    const std::string& firstPartPath = names.path();
-    const PartSet::HeaderFields fields = PartSet::DecodeHeader(header);
-    const auto count = PartSet::ParseCount(header);
-    if (!count)
-        Refuse(ErrorKind::TypeMismatch,
-               "Type incompatible : l'en-tête de " + Quoted(firstPartPath) + " annonce " +
-                   Quoted(fields.countField) + " parties au lieu d'un nombre de 1 à 999.",
-               firstPartPath);
-    if (!SafeExtension(fields.extension))
-        Refuse(ErrorKind::DamagedSet,
-               "L'en-tête de " + Quoted(firstPartPath) + " porte une extension invalide " +
-                   Quoted(fields.extension) + ".",
-               firstPartPath);
-    const std::string outputName = names.OutputName(fields.extension);
+    const std::string outputName = SplitPath(output, true);
     if (!NameFits(names.directory(), outputName))
         Refuse(ErrorKind::InvalidArgument,
                "Le fichier rassemblé " + Quoted(outputName) +
                    " aurait un nom trop long pour le système de fichiers : renommez les parties de " +
-                   Quoted(firstPartPath) + " avec un nom plus court.",
-               firstPartPath);
-    plan.info.partCount = *count;
-    plan.info.extension = fields.extension;
-    plan.info.outputPath = names.Output(fields.extension);
-}
-
-// Every part as a split would have made it, in number order; the first
-// that is not right is named.
-void CheckParts(const SetNames& names, JoinPlan& plan)
-{
-    const int count = plan.info.partCount;
-    std::uint64_t share = 0; // data bytes of every part but the last
-    std::uint64_t total = 0;
-    for (int k = 1; k <= count; ++k) {
-        std::string path = names.Part(k);
-        std::error_code ec;
-        const auto status = fs::status(FsPath(path), ec);
-        if (!fs::exists(status)) {
-            if (ec && ec != std::errc::no_such_file_or_directory)
-                throw FileError(ec, FileAction::Inspect, path);
-            Refuse(ErrorKind::FileNotFound,
-                   "Partie " + std::to_string(k) + " sur " + std::to_string(count) + " manquante : " + Quoted(path) +
-                       ".",
-                   path);
-        }
-        if (!fs::is_regular_file(status))
-            Refuse(ErrorKind::DamagedSet, "La partie " + Quoted(path) + " n'est pas un fichier ordinaire.", path);
-        const std::uint64_t size = fs::file_size(FsPath(path), ec);
-        if (ec)
-            throw FileError(ec, FileAction::Inspect, path);
-
-        std::uint64_t data = size;
-        if (k == 1) {
-            if (size < PartSet::kHeaderSize)
-                Refuse(ErrorKind::DamagedSet,
-                       "La partie 1 " + Quoted(path) + " est trop courte pour contenir l'en-tête.", path);
-            data = size - PartSet::kHeaderSize;
-            share = data;
-            // A split never writes a part without data, not even the only
-            // one of a set.
-            if (share == 0)
-                Refuse(ErrorKind::DamagedSet,
-                       "La partie 1 " + Quoted(path) + " ne contient aucune donnée après l'en-tête.", path);
-        } else if (k < count ? data != share : (data == 0 || data > share)) {
-            Refuse(ErrorKind::DamagedSet,
-                   "La partie " + std::to_string(k) + " " + Quoted(path) + " mesure " + std::to_string(size) +
-                       " octets, ce qui ne correspond pas à un jeu de parties de " + std::to_string(share) +
-                       " octets : jeu endommagé ou incomplet.",
-                   path);
-        }
-        total += data;
-        plan.partPaths.push_back(std::move(path));
-        plan.partSizes.push_back(size);
-    }
-    plan.info.outputSize = total;
-}
-
-void ProbeOutput(JoinPlan& plan)
-{
-    const std::string& output = plan.info.outputPath;
+                   Quoted(names.path()) + " avec un nom plus court.",
+               names.path());
     std::error_code ec;
-    const auto status = fs::symlink_status(FsPath(output), ec);
     if (fs::is_directory(fs::status(FsPath(output), ec)))
         Refuse(ErrorKind::InvalidArgument,
                "Le fichier " + Quoted(output) + " ne peut être écrit : un dossier porte ce nom.", output);
-    if (fs::is_regular_file(status)) {
-        plan.olderOutput = fs::file_size(FsPath(output), ec);
-        if (ec)
-            plan.olderOutput = 0;
-    }
+    if (!fs::is_regular_file(fs::symlink_status(FsPath(output), ec)))
+        return 0;
+    const std::uint64_t older = fs::file_size(FsPath(output), ec);
+    return ec ? 0 : older;
 }
 
-JoinPlan Plan(const std::string& firstPartPath)
+// The one look at the set: every part open and as a split makes it.
+SetReader ReadSet(const std::string& firstPartPath)
 {
-    const SetNames names(firstPartPath);
-    if (names.tooShort())
-        Refuse(ErrorKind::InvalidArgument,
-               "Le nom " + Quoted(names.name()) + " est trop court pour celui d'une première partie (*.001).",
-               firstPartPath);
-    JoinPlan plan;
-    plan.header = PartSet::kHeaderSize;
-    plan.directory = names.directory();
-    plan.claim = names.Claim();
-    ReadFields(ReadHeader(firstPartPath), names, plan);
-    CheckParts(names, plan);
-    ProbeOutput(plan);
-    return plan;
+    SetReader reader(firstPartPath);
+    ProbeOutput(reader.names(), reader.outputPath());
+    reader.OpenParts();
+    reader.RefuseFirstProblem();
+    return reader;
 }
 
-// A plain set as the join takes it: whole parts, no header.
-JoinPlan PlainPlan(const PlainSet& set)
+// How the parts are checked as they are copied: part(index, report)
+// hashes, on this thread, the part the helper copies, through the same
+// open file; after() runs once every part is copied.
+struct JoinChecks {
+    RangeCopier::Alongside part;
+    std::function<void()> after;
+};
+
+// Copies every part into output through the descriptors opened by the
+// look, part 1 less its first header bytes.
+void CopySet(std::vector<OpenedPart>& parts, std::uint64_t header, const JoinChecks& checks, RangeCopier& copier,
+             File& output)
 {
-    if (!set.problems().empty()) {
-        const PartProblem& first = set.problems().front();
-        const bool missing = !set.parts()[static_cast<std::size_t>(first.part - 1)].size;
-        Refuse(missing ? ErrorKind::FileNotFound : ErrorKind::DamagedSet, first.description, first.path);
-    }
-    JoinPlan plan;
-    plan.directory = set.directory();
-    plan.claim = set.Claim();
-    plan.info.partCount = set.partCount();
-    plan.info.outputPath = set.OutputPath();
-    plan.info.outputSize = set.size();
-    const std::string outputName = SplitPath(plan.info.outputPath, true);
-    if (!NameFits(plan.directory, outputName))
-        Refuse(ErrorKind::InvalidArgument,
-               "Le fichier rassemblé " + Quoted(outputName) + " aurait un nom trop long pour le système de fichiers.",
-               plan.info.outputPath);
-    for (const auto& part : set.parts()) {
-        plan.partPaths.push_back(part.path);
-        plan.partSizes.push_back(*part.size);
-    }
-    ProbeOutput(plan);
-    return plan;
+    const auto skip = [header](std::size_t i) { return i == 0 ? header : std::uint64_t{0}; };
+    std::vector<std::uint64_t> at(parts.size(), 0); // where each part lands in the output
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        at[i] = at[i - 1] + parts[i - 1].size - skip(i - 1);
+    copier.CopyParts(
+        static_cast<int>(parts.size()),
+        [&](int i, const RangeCopier::CopyFunction& copy) {
+            File& part = *parts[i].file;
+            part.AdviseSequential();
+            copy(part, skip(i), output, at[i], parts[i].size - skip(i));
+        },
+        checks.part);
+    if (checks.after)
+        checks.after();
 }
 
-JoinChecks DesignedChecks(PartVerifier& verifier, const JoinPlan& plan)
+JoinChecks DesignedChecks(std::vector<OpenedPart>& parts, PartVerifier& verifier, RangeCopier& copier)
 {
     JoinChecks checks;
     if (verifier.active())
-        checks.part = [&verifier, &plan](RangeCopier& copier, File& part, int i,
-                                         const std::function<void()>& report) {
-            const auto index = static_cast<std::size_t>(i);
-            const std::uint64_t skip = i == 0 ? plan.header : 0;
-            copier.Hash(part, skip, plan.partSizes[index] - skip, *verifier.Begin(index, part), report);
-            verifier.End(static_cast<std::size_t>(i));
+        checks.part = [&](int i, const RangeCopier::Report& report) {
+            File& part = *parts[i].file;
+            const std::uint64_t skip = i == 0 ? PartSet::kHeaderSize : 0;
+            copier.Hash(part, skip, parts[i].size - skip, *verifier.Begin(i, part), report);
+            verifier.End(i);
         };
     return checks;
 }
 
-JoinChecks PlainChecks(PlainVerifier& verifier, const JoinPlan& plan)
+JoinChecks PlainChecks(std::vector<OpenedPart>& parts, PlainVerifier& verifier, RangeCopier& copier,
+                       const std::string& outputPath)
 {
     JoinChecks checks;
     if (!verifier.active())
         return checks;
-    checks.part = [&verifier, &plan](RangeCopier& copier, File& part, int i, const std::function<void()>& report) {
+    checks.part = [&](int i, const RangeCopier::Report& report) {
         const auto index = static_cast<std::size_t>(i);
         verifier.Begin(index);
-        copier.Hash(part, 0, plan.partSizes[index],
+        copier.Hash(*parts[index].file, 0, parts[index].size,
                     [&verifier](const char* data, std::size_t size) { verifier.Feed(data, size); }, report);
         if (const auto problem = verifier.End(index))
             Refuse(ErrorKind::DamagedSet, *problem + " Récupérez cette partie à nouveau ; rien n'a été écrit.",
-                   plan.partPaths[index]);
+                   parts[index].path);
     };
-    checks.after = [&verifier, &plan] {
+    checks.after = [&verifier, outputPath] {
         if (const auto problem = verifier.Finish())
-            Refuse(ErrorKind::DamagedSet, *problem + " Rien n'a été écrit.", plan.info.outputPath);
+            Refuse(ErrorKind::DamagedSet, *problem + " Rien n'a été écrit.", outputPath);
     };
     return checks;
 }
 
-void RunJoin(const JoinPlan& plan, const JoinChecks& checks, EngineHost& host);
+// What every join does once its set is read and checked: the output
+// written whole under a temporary name, flushed, then put in place.
+EngineResult WriteOutput(const SetNames& names, std::vector<OpenedPart>& parts, std::uint64_t header,
+                         const std::string& outputPath, std::uint64_t olderOutput,
+                         const std::function<JoinChecks(RangeCopier&)>& makeChecks, EngineHost& host)
+{
+    std::uint64_t data = 0;
+    for (const auto& p : parts)
+        data += p.size;
+    data -= header;
+    // The output is written whole before an older one of its name goes.
+    CheckRoom(names.directory(), {{data, olderOutput}}, "l'ancien fichier " + Quoted(outputPath));
+    EventPacer pacer(host, data, static_cast<int>(parts.size()));
+    RangeCopier copier(pacer);
+    // Built under a temporary name: a failed join leaves no partial output
+    // and an older file of that name intact.
+    SetTransaction set(names);
+    {
+        File output = set.Create(outputPath);
+        output.AdviseSequential();
+        CopySet(parts, header, makeChecks(copier), copier, output);
+        // The output is as private as the set.
+        set.Written(output, CreationMode(parts.front().file->Mode()));
+    }
+    copier.Run([&](const RangeCopier::Checkpoint& checkpoint) { set.MakeDurable(checkpoint); });
+    pacer.LastCall();
+    set.Commit();
+
+    EngineResult result{{outputPath}, {}, data};
+    for (const auto& p : parts)
+        result.read.push_back(p.path);
+    return result;
+}
+
+// A plain set read under its lock, or refused naming its first problem.
+PlainSet ReadPlainSet(const std::string& firstPartPath)
+{
+    PlainSet set = PlainSet::Open(firstPartPath);
+    if (set.validHeader())
+        Refuse(ErrorKind::DamagedSet,
+               "Le fichier " + Quoted(firstPartPath) +
+                   " a changé : il commence maintenant par un en-tête de Qorvan Dererezi. Recommencez.",
+               firstPartPath);
+    set.RefuseFirstProblem();
+    return set;
+}
 
 } // namespace
 
 std::optional<PlainSetInfo> FindPlainSet(const std::string& firstPartPath)
 {
     try {
-        const PlainSet set = PlainSet::Scan(firstPartPath);
-        if (set.validHeader() || !set.problems().empty())
+        const PlainSet set = PlainSet::Open(firstPartPath);
+        if (set.validHeader() || !set.Problems().empty())
             return std::nullopt;
         return PlainSetInfo{set.partCount(), set.size(), set.OutputPath(), set.damagedHeader()};
     } catch (const EngineError&) {
@@ -257,91 +185,60 @@ std::optional<PlainSetInfo> FindPlainSet(const std::string& firstPartPath)
 
 SetInfo CheckSet(const std::string& firstPartPath, const JoinOptions& options)
 {
-    if (options.plain) {
-        const PlainSet set = PlainSet::Scan(firstPartPath);
-        if (!set.validHeader())
-            return PlainPlan(set).info;
+    if (options.plain && !StartsWithValidHeader(firstPartPath)) {
+        const PlainSet set = ReadPlainSet(firstPartPath);
+        ProbeOutput(set.names(), set.OutputPath());
+        return {set.partCount(), {}, set.OutputPath(), set.size()};
     }
-    return Plan(firstPartPath).info;
-}
-
-void JoinFiles(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options)
-{
-    if (options.plain) {
-        const PlainSet set = PlainSet::Scan(firstPartPath);
-        if (!set.validHeader()) {
-            const JoinPlan plan = PlainPlan(set);
-            const BusyFiles busy({plan.claim, plan.info.outputPath});
-            // Side files are read before anything is written.
-            PlainVerifier verifier(set);
-            RunJoin(plan, PlainChecks(verifier, plan), host);
-            return;
-        }
-    }
-    const JoinPlan plan = Plan(firstPartPath);
-    const BusyFiles busy({plan.claim, plan.info.outputPath});
-    // A side file beside the set is read before anything is written.
-    PartVerifier verifier(plan.partPaths);
-    RunJoin(plan, DesignedChecks(verifier, plan), host);
+    const SetReader reader = ReadSet(firstPartPath);
+    return {reader.count(), reader.extension(), reader.outputPath(), reader.DataBytes()};
 }
 
 namespace {
 
-void RunJoin(const JoinPlan& plan, const JoinChecks& checks, EngineHost& host)
+// Everything that needs the set to itself; the lock goes before the
+// completion box, which may stay open a long time.
+EngineResult JoinLocked(const std::string& firstPartPath, EngineHost& host)
 {
-    const std::string& outputPath = plan.info.outputPath;
-    // The output is written whole before an older one of its name goes.
-    CheckRoom(plan.directory, {{plan.info.outputSize, plan.olderOutput}},
-              "l'ancien fichier " + Quoted(outputPath));
+    const SetNames names = FirstPartNames(firstPartPath);
+    const SetLock lock(names, "jonction de " + Quoted(names.name()));
+    TellRecovery(RecoverSet(names, true), host);
+    SetReader reader = ReadSet(firstPartPath);
+    const std::string outputPath = reader.outputPath();
+    const BusyFiles busy({names.Claim(), outputPath});
+    // A side file beside the set is read before anything is written.
+    PartVerifier verifier(names, reader.count());
+    return WriteOutput(
+        names, reader.parts(), PartSet::kHeaderSize, outputPath, ProbeOutput(names, outputPath),
+        [&](RangeCopier& copier) { return DesignedChecks(reader.parts(), verifier, copier); }, host);
+}
 
-    EventPacer pacer(host, plan.info.outputSize, plan.info.partCount);
-    RangeCopier copier(pacer);
-    // Built under a temporary name: a failed join leaves no partial output
-    // and an older file of that name intact.
-    SetTransaction set(plan.directory);
-    {
-        File output = set.Create(outputPath);
-        output.AdviseSequential();
-        std::uint32_t mode = 0;
-        const int count = static_cast<int>(plan.partPaths.size());
-        const auto skip = [&](int i) { return i == 0 ? plan.header : std::uint64_t{0}; };
-        std::vector<std::uint64_t> at(plan.partPaths.size(), 0); // where each part lands in the output
-        for (int i = 1; i < count; ++i)
-            at[i] = at[i - 1] + plan.partSizes[i - 1] - skip(i - 1);
-        // The whole set goes to the helper at once; with a side file, this
-        // thread reads every part again from the cache and checks it.
-        std::function<void(int, const std::function<void()>&)> check;
-        if (checks.part)
-            check = [&](int i, const std::function<void()>& report) {
-                File part = File::OpenRead(plan.partPaths[i]);
-                checks.part(copier, part, i, report);
-            };
-        copier.CopyParts(
-            count,
-            [&](int i, const RangeCopier::CopyFunction& copy) {
-                File part = File::OpenRead(plan.partPaths[i]);
-                if (part.Size() != plan.partSizes[i])
-                    Refuse(ErrorKind::DamagedSet,
-                           "La partie " + Quoted(part.path()) + " a changé depuis sa vérification.", part.path());
-                if (i == 0)
-                    mode = CreationMode(part.Mode()); // the output is as private as the set
-                part.AdviseSequential();
-                copy(part, skip(i), output, at[i], plan.partSizes[i] - skip(i));
-                part.Close();
-            },
-            check);
-        if (checks.after)
-            checks.after();
-        set.Written(output, mode);
-    }
-    copier.Run([&](const std::function<void()>& checkpoint) { set.MakeDurable(checkpoint); });
-    pacer.LastCall();
-    set.Commit();
-
-    host.Finished({{outputPath}, plan.partPaths, plan.info.outputSize});
-    host.ShowMessage(kJoinDone, kJoinTitle);
+// The same for a plain set: whole parts, whatever side files are there.
+EngineResult JoinPlainLocked(const std::string& firstPartPath, EngineHost& host)
+{
+    const SetNames names = FirstPartNames(firstPartPath);
+    const SetLock lock(names, "jonction de " + Quoted(names.name()));
+    TellRecovery(RecoverSet(names, true), host);
+    PlainSet set = ReadPlainSet(firstPartPath);
+    const std::string outputPath = set.OutputPath();
+    const std::uint64_t older = ProbeOutput(names, outputPath);
+    const BusyFiles busy({names.Claim(), outputPath});
+    // Side files are read before anything is written.
+    PlainVerifier verifier(set);
+    return WriteOutput(
+        names, set.parts(), 0, outputPath, older,
+        [&](RangeCopier& copier) { return PlainChecks(set.parts(), verifier, copier, outputPath); }, host);
 }
 
 } // namespace
+
+void JoinFiles(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options)
+{
+    const EngineResult result = options.plain && !StartsWithValidHeader(firstPartPath)
+                                    ? JoinPlainLocked(firstPartPath, host)
+                                    : JoinLocked(firstPartPath, host);
+    host.Finished(result);
+    host.ShowMessage(kJoinDone, kJoinTitle);
+}
 
 } // namespace Fonctions

@@ -5,17 +5,14 @@
 #include "partset.h"
 #include "sfv.h"
 #include "setnames.h"
+#include "setreader.h"
 
 namespace Fonctions {
 
-PartVerifier::PartVerifier(std::vector<std::string> partPaths) : partPaths_(std::move(partPaths))
+PartVerifier::PartVerifier(const SetNames& names, int count) : sidePath_(names.SidePath())
 {
-    if (partPaths_.empty())
-        return;
-    // <dir><base>.001 less its ".001".
-    const std::string& first = partPaths_.front();
-    const std::string dirBase = first.substr(0, first.size() - PartSet::kSuffixChars);
-    sidePath_ = dirBase + ".sfv";
+    for (int k = 1; k <= count; ++k)
+        partPaths_.push_back(names.Part(k));
     const auto listed = Sfv::Load(sidePath_);
     if (!listed)
         return;
@@ -41,10 +38,7 @@ std::uint32_t* PartVerifier::Begin(std::size_t index, File& part)
         return nullptr;
     crc_ = 0;
     if (index == 0) {
-        PartSet::Header header{};
-        if (part.ReadAt(0, reinterpret_cast<char*>(header.data()), header.size()) != header.size())
-            throw EngineError(ErrorKind::DamagedSet,
-                              "La partie " + Quoted(part.label()) + " a changé depuis sa vérification.", part.label());
+        const PartSet::Header header = ReadHeader(part);
         crc_ = Crc32::Update(0, header.data(), header.size());
     }
     return &crc_;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "file.h"
+#include "setnames.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,12 +15,12 @@ namespace Fonctions {
 
 class PartVerifier {
 public:
-    // Reads <dir><base>.sfv beside partPaths (the set's parts, in order,
-    // as <dir><base>.001 ...). No side file: nothing is checked. A side
+    // Reads the side file of the set names stands for, of count parts. No
+    // side file: nothing is checked. A side
     // file that cannot be used, or that leaves out one of the parts, is an
     // EngineError (ErrorKind::DamagedSet): the join refuses rather than
     // join what it was asked to check.
-    explicit PartVerifier(std::vector<std::string> partPaths);
+    PartVerifier(const SetNames& names, int count);
 
     bool active() const noexcept { return expected_.has_value(); }
     const std::string& sidePath() const noexcept { return sidePath_; }

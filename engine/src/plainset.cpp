@@ -16,128 +16,146 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kFirstSuffix = ".001";
 
-// The size of the regular file at path; nullopt when nothing or something
-// else is there.
-std::optional<std::uint64_t> RegularSize(const std::string& path)
+std::string PartLabel(const OpenedPart& p)
 {
-    std::error_code ec;
-    const auto status = fs::status(FsPath(path), ec);
-    if (!fs::exists(status)) {
-        if (ec && ec != std::errc::no_such_file_or_directory)
-            throw FileError(ec, FileAction::Inspect, path);
-        return std::nullopt;
+    return "La partie " + std::to_string(p.number) + " " + Quoted(p.path);
+}
+
+// The highest part number with something at its name.
+int LastPresent(const SetNames& names)
+{
+    int last = 1;
+    for (int k = 2; k <= PartSet::kMaxParts; ++k) {
+        std::error_code ec;
+        if (fs::symlink_status(FsPath(names.Part(k)), ec).type() != fs::file_type::not_found)
+            last = k;
     }
-    if (!fs::is_regular_file(status))
-        return std::nullopt;
-    const std::uint64_t size = fs::file_size(FsPath(path), ec);
-    if (ec)
-        throw FileError(ec, FileAction::Inspect, path);
-    return size;
+    return last;
 }
 
 } // namespace
 
-std::string PlainOutputName(const std::string& base)
+bool StartsWithValidHeader(const std::string& path)
 {
-    const std::size_t dot = base.rfind('.');
-    if (dot == std::string::npos || dot == 0)
-        return base + "_Qorvan";
-    return base.substr(0, dot) + "_Qorvan" + base.substr(dot);
+    try {
+        File first = File::OpenRead(path);
+        PartSet::Header header{};
+        return first.ReadAt(0, reinterpret_cast<char*>(header.data()), header.size()) == header.size() &&
+               PartSet::ParseCount(header).has_value();
+    } catch (const EngineError&) {
+        return false;
+    }
 }
 
-PlainSet PlainSet::Scan(const std::string& firstPartPath)
+PlainSet PlainSet::Open(const std::string& firstPartPath)
 {
-    PlainSet set;
-    set.directory_ = SplitPath(firstPartPath, false);
     const std::string name = SplitPath(firstPartPath, true);
-    if (name.size() <= kFirstSuffix.size() || name.compare(name.size() - kFirstSuffix.size(), kFirstSuffix.size(),
-                                                           kFirstSuffix) != 0)
+    if (name.size() <= kFirstSuffix.size() ||
+        name.compare(name.size() - kFirstSuffix.size(), kFirstSuffix.size(), kFirstSuffix) != 0)
         throw EngineError(ErrorKind::InvalidArgument,
                           "Le nom " + Quoted(name) +
                               " n'est pas celui de la première partie d'un jeu numéroté (nom.001).",
                           firstPartPath);
-    set.base_ = name.substr(0, name.size() - kFirstSuffix.size());
-    if (!Text::DecodeUtf8(set.base_))
-        throw EngineError(ErrorKind::InvalidArgument,
-                          "Le nom du fichier " + Quoted(firstPartPath) + " n'est pas un texte UTF-8 valide.",
-                          firstPartPath);
-
-    File first = File::OpenRead(firstPartPath);
+    PlainSet set(SetNames{firstPartPath});
+    OpenedPart first;
+    first.number = 1;
+    first.path = firstPartPath;
+    first.file = File::OpenRead(firstPartPath);
+    first.size = first.file->Size();
     PartSet::Header header{};
-    if (first.ReadAt(0, reinterpret_cast<char*>(header.data()), header.size()) == header.size()) {
+    if (first.file->ReadAt(0, reinterpret_cast<char*>(header.data()), header.size()) == header.size()) {
         set.validHeader_ = PartSet::ParseCount(header).has_value();
         const auto at = [&](std::size_t i) { return header[PartSet::kSeparatorOffset + i]; };
         if (!set.validHeader_ && at(0) == ' ' && at(1) == ' ')
             set.damagedHeader_ = Printable(Text::EncodeUtf8(Text::FromWindows1252(
                 std::string_view(reinterpret_cast<const char*>(header.data()), header.size()))));
     }
-    first.Close();
-    set.ScanParts();
-    set.CheckSizes();
+    set.parts_.push_back(std::move(first));
+    set.OpenOthers();
+    set.JudgeLengths();
     return set;
 }
 
-// Parts 1 .. the highest number present; those missing in between stay
-// without a size.
-void PlainSet::ScanParts()
+// Parts 2 .. the highest number present, each opened once; one missing in
+// between is a problem of its own.
+void PlainSet::OpenOthers()
 {
-    std::vector<Part> found;
-    int last = 0;
-    for (int k = 1; k <= PartSet::kMaxParts; ++k) {
-        Part part{directory_ + base_ + PartSuffix(k), std::nullopt};
-        part.size = RegularSize(part.path);
-        if (part.size)
-            last = k;
-        else if (k == 1)
-            throw EngineError(ErrorKind::DamagedSet,
-                              "La partie 1 " + Quoted(part.path) + " n'est pas un fichier ordinaire.", part.path);
-        found.push_back(std::move(part));
+    const int last = LastPresent(names_);
+    if (last > 1)
+        AllowManyOpenFiles();
+    for (int k = 2; k <= last; ++k) {
+        OpenedPart part;
+        part.number = k;
+        part.path = names_.Part(k);
+        try {
+            part.file = File::OpenRead(part.path);
+            part.size = part.file->Size();
+        } catch (const EngineError& e) {
+            part.kind = e.kind() == ErrorKind::InvalidArgument ? ErrorKind::DamagedSet : e.kind();
+            part.problem = e.kind() == ErrorKind::FileNotFound
+                               ? "Partie " + std::to_string(k) + " sur " + std::to_string(last) + " manquante : " +
+                                     Quoted(part.path) + "."
+                           : e.kind() == ErrorKind::InvalidArgument ? PartLabel(part) + " n'est pas un fichier ordinaire."
+                                                                     : e.what();
+            part.file.reset();
+        }
+        parts_.push_back(std::move(part));
     }
-    found.resize(static_cast<std::size_t>(last));
-    parts_ = std::move(found);
 }
 
-void PlainSet::CheckSizes()
+// Every part but the last holds part 1's size, the last 1 to that many.
+void PlainSet::JudgeLengths()
 {
-    const std::uint64_t share = *parts_[0].size;
-    const int count = partCount();
-    const auto problem = [&](int k, const std::string& text) {
-        problems_.push_back({k, parts_[static_cast<std::size_t>(k - 1)].path, text});
-    };
+    const std::uint64_t share = parts_.front().size;
+    const std::size_t count = parts_.size();
     if (share == 0)
-        problem(1, "La partie 1 " + Quoted(parts_[0].path) + " est vide.");
-    for (int k = 1; k <= count; ++k) {
-        const Part& part = parts_[static_cast<std::size_t>(k - 1)];
-        const std::string label = "La partie " + std::to_string(k) + " " + Quoted(part.path);
-        if (!part.size) {
-            std::error_code ec;
-            problem(k, fs::exists(FsPath(part.path), ec)
-                           ? label + " n'est pas un fichier ordinaire."
-                           : "Partie " + std::to_string(k) + " sur " + std::to_string(count) +
-                                 " manquante : " + Quoted(part.path) + ".");
+        parts_.front().problem = PartLabel(parts_.front()) + " est vide.";
+    for (auto& p : parts_) {
+        if (p.number == 1 || !p.problem.empty() || share == 0)
             continue;
-        }
-        size_ += *part.size;
-        if (k == 1 || share == 0)
-            continue;
-        if (k < count && *part.size != share)
-            problem(k, label + " mesure " + std::to_string(*part.size) + " octets au lieu des " +
-                           std::to_string(share) + " de la partie 1 : jeu endommagé ou incomplet.");
-        else if (k == count && (*part.size == 0 || *part.size > share))
-            problem(k, label + ", la dernière, mesure " + std::to_string(*part.size) +
-                           " octets, ce qui ne correspond pas à un jeu de parties de " + std::to_string(share) +
-                           " octets : jeu endommagé.");
+        const bool last = static_cast<std::size_t>(p.number) == count;
+        if (!last && p.size != share)
+            p.problem = PartLabel(p) + " mesure " + std::to_string(p.size) + " octets au lieu des " +
+                        std::to_string(share) + " de la partie 1 : jeu endommagé ou incomplet.";
+        else if (last && (p.size == 0 || p.size > share))
+            p.problem = PartLabel(p) + ", la dernière, mesure " + std::to_string(p.size) +
+                        " octets, ce qui ne correspond pas à un jeu de parties de " + std::to_string(share) +
+                        " octets : jeu endommagé.";
     }
+}
+
+std::uint64_t PlainSet::size() const
+{
+    std::uint64_t total = 0;
+    for (const auto& p : parts_)
+        total += p.file ? p.size : 0;
+    return total;
+}
+
+std::vector<PartProblem> PlainSet::Problems() const
+{
+    std::vector<PartProblem> problems;
+    for (const auto& p : parts_)
+        if (!p.problem.empty())
+            problems.push_back({p.number, p.path, p.problem});
+    return problems;
+}
+
+void PlainSet::RefuseFirstProblem() const
+{
+    for (const auto& p : parts_)
+        if (!p.problem.empty())
+            throw EngineError(p.kind, p.problem, p.path);
 }
 
 std::string PlainSet::OutputPath() const
 {
-    const std::string plain = directory_ + base_;
+    const std::string plain = names_.directory() + names_.base();
     // Anything at that name, or a name that cannot be looked at, is kept.
     std::error_code ec;
     if (fs::symlink_status(FsPath(plain), ec).type() == fs::file_type::not_found)
         return plain;
-    return directory_ + PlainOutputName(base_);
+    return names_.directory() + names_.PlainOutputName();
 }
 
 } // namespace Fonctions

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <system_error>
+#include <thread>
 
 namespace Fonctions {
 
@@ -21,7 +22,7 @@ struct HelperFailed {};
 RangeCopier::RangeCopier(EventPacer& pacer) : pacer_(pacer)
 {
     try {
-        helper_ = std::thread([this] { Work(); });
+        helper_ = std::thread([this] { HelperLoop(); });
     } catch (const std::system_error&) {
         // No thread to be had: Copy() then copies on the calling thread.
     }
@@ -39,7 +40,7 @@ RangeCopier::~RangeCopier()
     helper_.join();
 }
 
-void RangeCopier::Work()
+void RangeCopier::HelperLoop()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -71,63 +72,77 @@ void RangeCopier::Work()
 }
 
 void RangeCopier::Hash(File& from, std::uint64_t offset, std::uint64_t length, std::uint32_t& crc,
-                       const std::function<void()>& report)
+                       const Report& report)
 {
     HashRange(from, offset, length, crc, hashBuffer_, [&](std::uint64_t) { report(); });
 }
 
 void RangeCopier::Hash(File& from, std::uint64_t offset, std::uint64_t length,
-                       const std::function<void(const char* data, std::size_t size)>& consume,
-                       const std::function<void()>& report)
+                       const std::function<void(const char* data, std::size_t size)>& consume, const Report& report)
 {
     HashRange(from, offset, length, consume, hashBuffer_, [&](std::uint64_t) { report(); });
 }
 
-void RangeCopier::CopyParts(int count, const std::function<void(int index, const CopyFunction& copy)>& step,
-                            const std::function<void(int index, const std::function<void()>& report)>& alongside)
+void RangeCopier::CopyPartsHere(int count, const PartStep& step, const Alongside& alongside)
 {
-    if (!helper_.joinable()) {
-        // One part after the other on this thread.
-        const CopyFunction copy = [this](File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
-                                         std::uint64_t length) {
-            CopyRange(from, fromOffset, to, toOffset, length, buffer_,
-                      [this](std::uint64_t bytes) { pacer_.Advance(bytes); });
-        };
-        for (int i = 0; i < count; ++i) {
-            pacer_.PartStart();
-            step(i, copy);
-            if (alongside)
-                alongside(i, [] {});
-        }
-        return;
+    const CopyFunction copy = [this](File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
+                                     std::uint64_t length) {
+        CopyRange(from, fromOffset, to, toOffset, length, buffer_,
+                  [this](std::uint64_t bytes) { pacer_.Advance(bytes); });
+    };
+    for (int i = 0; i < count; ++i) {
+        pacer_.PartStart();
+        step(i, copy);
+        if (alongside)
+            alongside(i, [] {});
     }
+}
+
+void RangeCopier::CopyParts(int count, const PartStep& step, const Alongside& alongside, Pace pace)
+{
+    if (!helper_.joinable())
+        return CopyPartsHere(count, step, alongside);
 
     // The first part starts here, before the helper touches anything: the
     // host hears of the operation before a byte moves.
+    const bool after = alongside && pace == Pace::AfterCopy;
     partsBegun_.store(1);
+    partsDone_.store(0);
+    partsChecked_.store(0);
     int started = 0;
     if (count > 0) {
         pacer_.PartStart();
         started = 1;
     }
     Hand(
-        [&](const std::function<void(std::uint64_t)>& afterChunk) {
+        [&](const AfterChunk& afterChunk) {
             const CopyFunction copy = [&](File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
                                           std::uint64_t length) {
                 CopyRange(from, fromOffset, to, toOffset, length, buffer_, afterChunk);
             };
             for (int i = 0; i < count; ++i) {
                 afterChunk(0); // a cancel stops the helper between parts too
+                while (after && i - partsChecked_.load() >= kAhead) {
+                    std::this_thread::sleep_for(kPoll);
+                    afterChunk(0);
+                }
                 partsBegun_.store(i + 1, std::memory_order_relaxed);
                 step(i, copy);
+                partsDone_.store(i + 1);
             }
             return CopyTally{};
         },
-        [&](const std::function<void()>& report) {
+        [&](const Report& report) {
             if (!alongside)
                 return;
-            for (int i = 0; i < count; ++i)
+            for (int i = 0; i < count; ++i) {
+                while (after && partsDone_.load() <= i) {
+                    report();
+                    std::this_thread::sleep_for(kPoll);
+                }
                 alongside(i, report);
+                partsChecked_.store(i + 1);
+            }
         },
         [&] {
             // Every part the helper has begun starts in the pacer, in order.
@@ -140,23 +155,16 @@ void RangeCopier::CopyParts(int count, const std::function<void(int index, const
         pacer_.PartStart();
 }
 
-void RangeCopier::Run(const std::function<void(const std::function<void()>& checkpoint)>& work)
+void RangeCopier::Run(const Work& work)
 {
-    Hand([&](const std::function<void(std::uint64_t)>& afterChunk) {
+    Hand([&](const AfterChunk& afterChunk) {
         work([&] { afterChunk(0); });
         return CopyTally{};
     });
 }
 
-CopyTally RangeCopier::Hand(Job job, const Meanwhile& meanwhile, const std::function<void()>& beforeReport)
+void RangeCopier::Start(Job job)
 {
-    if (!helper_.joinable()) {
-        const CopyTally tally = job([this](std::uint64_t bytes) { pacer_.Advance(bytes); });
-        if (meanwhile)
-            meanwhile([] {});
-        return tally;
-    }
-
     moved_.store(0);
     cancel_.store(false);
     failed_.store(false);
@@ -168,17 +176,10 @@ CopyTally RangeCopier::Hand(Job job, const Meanwhile& meanwhile, const std::func
         error_ = nullptr;
     }
     wake_.notify_one();
+}
 
-    std::uint64_t reported = 0;
-    const auto report = [&] {
-        if (beforeReport)
-            beforeReport();
-        const std::uint64_t moved = moved_.load(std::memory_order_relaxed);
-        pacer_.Advance(moved - reported);
-        reported = moved;
-        if (failed_.load(std::memory_order_relaxed))
-            throw HelperFailed{};
-    };
+void RangeCopier::Follow(const Meanwhile& meanwhile, const Report& report)
+{
     try {
         if (meanwhile) {
             try {
@@ -201,14 +202,36 @@ CopyTally RangeCopier::Hand(Job job, const Meanwhile& meanwhile, const std::func
                 break;
         }
     } catch (...) {
-        // The host gave up: the helper stops after its current call, and
-        // must be done with the files before the caller cleans them up.
+        // The host gave up, or this side failed: the helper stops after
+        // its current call, and must be done with the files before the
+        // caller cleans them up.
         cancel_.store(true);
         std::unique_lock lock(mutex_);
         finished_.wait(lock, [this] { return jobDone_; });
         throw;
     }
+}
 
+CopyTally RangeCopier::Hand(Job job, const Meanwhile& meanwhile, const Report& beforeReport)
+{
+    if (!helper_.joinable()) {
+        const CopyTally tally = job([this](std::uint64_t bytes) { pacer_.Advance(bytes); });
+        if (meanwhile)
+            meanwhile([] {});
+        return tally;
+    }
+    Start(std::move(job));
+    std::uint64_t reported = 0;
+    const Report report = [&] {
+        if (beforeReport)
+            beforeReport();
+        const std::uint64_t moved = moved_.load(std::memory_order_relaxed);
+        pacer_.Advance(moved - reported);
+        reported = moved;
+        if (failed_.load(std::memory_order_relaxed))
+            throw HelperFailed{};
+    };
+    Follow(meanwhile, report);
     std::lock_guard lock(mutex_);
     if (error_)
         std::rethrow_exception(error_);

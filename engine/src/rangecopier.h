@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -29,29 +30,42 @@ public:
     RangeCopier(const RangeCopier&) = delete;
     RangeCopier& operator=(const RangeCopier&) = delete;
 
+    // Reports the helper's progress to the pacer (from the calling thread).
+    using Report = std::function<void()>;
+    // Between the steps of work handed to Run: stops it after a cancel.
+    using Checkpoint = std::function<void()>;
     // How a step of CopyParts copies: CopyRange through the helper's buffer,
     // its bytes counted towards the pacer.
     using CopyFunction = std::function<void(File& from, std::uint64_t fromOffset, File& to,
                                             std::uint64_t toOffset, std::uint64_t length)>;
+    // One part of CopyParts on the helper: opens (or has), copies, closes.
+    using PartStep = std::function<void(int index, const CopyFunction& copy)>;
+    // What the calling thread does with a part meanwhile (hashing it).
+    using Alongside = std::function<void(int index, const Report& report)>;
+    // Work for Run.
+    using Work = std::function<void(const Checkpoint& checkpoint)>;
+
+    // When alongside(i) may run: while step(i) copies (it reads a file
+    // that is whole already), or once step(i) is over (it reads what the
+    // step wrote; the helper then stays at most kAhead parts ahead).
+    enum class Pace { WithCopy, AfterCopy };
+    static constexpr int kAhead = 4;
 
     // The parts of a whole set handed to the helper at once: it runs
-    // step(0, copy) .. step(count - 1, copy) in a row, each opening, copying
-    // and closing a part, with no hand-over between parts. This thread
-    // starts the first part in the pacer before the helper begins, and each
-    // later one as the helper reaches it (one event pump per part, as ever;
-    // the host also hears of the bytes every EventPacer::kInterval), and,
-    // when given, runs alongside(0 ..
-    // count - 1) in order meanwhile (hashing what the helper copies),
-    // reporting the helper's progress from there. The first failure, on
-    // either side, stops both and is thrown; so is a cancel.
-    void CopyParts(int count, const std::function<void(int index, const CopyFunction& copy)>& step,
-                   const std::function<void(int index, const std::function<void()>& report)>& alongside = {});
+    // step(0, copy) .. step(count - 1, copy) in a row, with no hand-over
+    // between parts. This thread starts the first part in the pacer before
+    // the helper begins, and each later one as the helper reaches it (one
+    // event pump per part, as ever; the host also hears of the bytes every
+    // EventPacer::kInterval), and, when given, runs alongside(0 .. count -
+    // 1) in order meanwhile, reporting the helper's progress from there.
+    // The first failure, on either side, stops both and is thrown; so is a
+    // cancel.
+    void CopyParts(int count, const PartStep& step, const Alongside& alongside = {}, Pace pace = Pace::WithCopy);
 
     // Extends crc with length bytes of from at offset, read again from this
     // thread (for alongside): the bytes the helper is copying come from the
     // system's cache, so the check costs a second core rather than time.
-    void Hash(File& from, std::uint64_t offset, std::uint64_t length, std::uint32_t& crc,
-              const std::function<void()>& report);
+    void Hash(File& from, std::uint64_t offset, std::uint64_t length, std::uint32_t& crc, const Report& report);
 
     // The same for any digest (see HashRange).
     void Hash(File& from, std::uint64_t offset, std::uint64_t length,
@@ -61,20 +75,25 @@ public:
     // Runs work (flushes, say) on the helper while the host is paced from
     // here. Work calls checkpoint() between its steps: after a cancel, that
     // call stops it (by an exception work must let through).
-    void Run(const std::function<void(const std::function<void()>& checkpoint)>& work);
+    void Run(const Work& work);
 
 private:
-    // What the helper runs; it reports moved bytes to afterChunk, which
-    // may throw to stop it.
-    using Job = std::function<CopyTally(const std::function<void(std::uint64_t)>& afterChunk)>;
-
+    // Hears of the bytes the helper moved; may throw to stop it.
+    using AfterChunk = std::function<void(std::uint64_t bytes)>;
+    // What the helper runs.
+    using Job = std::function<CopyTally(const AfterChunk& afterChunk)>;
     // What this thread does meanwhile, given a way to report the helper's
     // progress to the pacer.
-    using Meanwhile = std::function<void(const std::function<void()>& report)>;
+    using Meanwhile = std::function<void(const Report& report)>;
 
-    void Work();
+    void HelperLoop();
+    void CopyPartsHere(int count, const PartStep& step, const Alongside& alongside);
     // beforeReport runs first in every report (CopyParts starts parts there).
-    CopyTally Hand(Job job, const Meanwhile& meanwhile = {}, const std::function<void()>& beforeReport = {});
+    CopyTally Hand(Job job, const Meanwhile& meanwhile = {}, const Report& beforeReport = {});
+    void Start(Job job);
+    // Pumps the host until the helper is done; a failure on this side
+    // stops the helper first.
+    void Follow(const Meanwhile& meanwhile, const Report& report);
 
     EventPacer& pacer_;
     std::vector<char> buffer_; // only if the kernel cannot copy by itself
@@ -91,6 +110,8 @@ private:
     std::exception_ptr error_;
     std::atomic<std::uint64_t> moved_{0};
     std::atomic<int> partsBegun_{0};
+    std::atomic<int> partsDone_{0};    // steps over, for Pace::AfterCopy
+    std::atomic<int> partsChecked_{0}; // alongside over
     std::atomic<bool> failed_{false};
     std::atomic<bool> cancel_{false};
     std::thread helper_; // last: started once the rest is ready

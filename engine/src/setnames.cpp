@@ -8,6 +8,48 @@
 
 namespace Fonctions {
 
+
+namespace {
+
+std::string Cut(const std::string& path, bool nameOnly, std::string::size_type pos)
+{
+    if (nameOnly)
+        return pos == std::string::npos ? path : path.substr(pos + 1);
+    return pos == std::string::npos ? std::string() : path.substr(0, pos + 1);
+}
+
+} // namespace
+
+std::string SplitPath(const std::string& path, bool nameOnly)
+{
+#ifdef _WIN32
+    auto pos = path.find_last_of("\\/");
+    const bool drive = path.size() >= 2 && path[1] == ':' &&
+                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    if (pos == std::string::npos && drive)
+        pos = 1;
+    return Cut(path, nameOnly, pos);
+#else
+    return Cut(path, nameOnly, path.rfind(kNativeSeparator));
+#endif
+}
+
+std::string SplitPath(const std::string& path, bool nameOnly, char separator)
+{
+    return Cut(path, nameOnly, path.rfind(separator));
+}
+
+std::string PartSuffix(int n)
+{
+    if (n < 1)
+        throw EngineError(ErrorKind::InvalidArgument,
+                          "Numéro de partie non valide : " + std::to_string(n) + ".");
+    std::string digits = std::to_string(n);
+    if (digits.size() < 3)
+        digits.insert(0, 3 - digits.size(), '0');
+    return "." + digits;
+}
+
 SetNames::SetNames(const std::string& path)
     : path_(path), directory_(SplitPath(path, false)), name_(SplitPath(path, true))
 {
@@ -29,9 +71,56 @@ std::string SetNames::PartName(int k) const
     return base_ + PartSuffix(k);
 }
 
+std::string SetNames::PlainOutputName() const
+{
+    const std::size_t dot = base_.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return base_ + "_Qorvan";
+    return base_.substr(0, dot) + "_Qorvan" + base_.substr(dot);
+}
+
 std::string SetNames::OutputName(const std::string& extension) const
 {
     return base_ + "_Qorvan." + extension;
+}
+
+SetNames FirstPartNames(const std::string& firstPartPath)
+{
+    SetNames names(firstPartPath);
+    if (names.tooShort())
+        throw EngineError(ErrorKind::InvalidArgument,
+                          "Le nom " + Quoted(names.name()) + " est trop court pour celui d'une première partie (*.001).",
+                          firstPartPath);
+    return names;
+}
+
+std::string SetNames::LockPath() const
+{
+    // The name of the longest base may not take the additions: cut it (at
+    // a character); two such sets then share a lock, which costs nothing.
+    std::string base = base_;
+    const std::size_t limit = 255 - 6;
+    if (base.size() > limit) {
+        std::size_t cut = limit;
+        while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80)
+            --cut;
+        base.resize(cut);
+    }
+    return directory_ + "." + base + ".lock";
+}
+
+bool SetNames::IsMember(const std::string& fileName) const
+{
+    // A plain set's rebuilt file, whichever of its two names it took.
+    if (!base_.empty() && (fileName == base_ || fileName == PlainOutputName()))
+        return true;
+    if (fileName.size() <= base_.size() || fileName.compare(0, base_.size(), base_) != 0)
+        return false;
+    const std::string_view rest = std::string_view(fileName).substr(base_.size());
+    if (rest == ".sfv" || rest.starts_with("_Qorvan."))
+        return true;
+    return (rest.size() == 4 || rest.size() == 5) && rest[0] == '.' &&
+           std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string Printable(const std::string& text)

@@ -1,5 +1,7 @@
 // The naming rule of a part set, in one place for the split, the join,
-// the check and their messages.
+// the check and their messages; with it, how a path splits into folder and
+// name (SplitPath) and the parts' suffixes (PartSuffix), declared in
+// fonctions.h for the engine's callers.
 //
 // The base name is a file name less its last four characters and the
 // extension field its last three, counted in characters, whatever they are
@@ -31,7 +33,18 @@ public:
     std::string PartName(int k) const;
     std::string Part(int k) const { return directory_ + PartName(k); }
     std::string OutputName(const std::string& extension) const;
+    // What a plain set's join writes when the base itself is taken: the
+    // base with "_Qorvan" before its extension (film.avi: film_Qorvan.avi;
+    // README: README_Qorvan).
+    std::string PlainOutputName() const;
     std::string Output(const std::string& extension) const { return directory_ + OutputName(extension); }
+    // <dir><base>.sfv, the set's side file.
+    std::string SidePath() const { return directory_ + base_ + ".sfv"; }
+    // <dir>.<base>.lock, the hidden file that SetLock locks.
+    std::string LockPath() const;
+    // Whether a file name of the same folder is one of the set's: a part
+    // (".001" to ".9999"), the side file or a rebuilt file.
+    bool IsMember(const std::string& fileName) const;
     // What a running operation claims: the directory and base name stand
     // for every part, whatever their number.
     std::string Claim() const { return directory_ + base_ + ".*"; }
@@ -44,6 +57,10 @@ private:
     std::string field_;
     bool tooShort_ = false;
 };
+
+// The names around a first part given to the join or the check; refused
+// (naming it) when too short to be one.
+SetNames FirstPartNames(const std::string& firstPartPath);
 
 // Whether a header's extension (UTF-8, trailing blanks gone) can end a file
 // name in the parts' folder: no control character, nothing that leads

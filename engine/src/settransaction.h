@@ -1,44 +1,51 @@
 // Replaces files in one folder all at once or not at all, as far as a
-// reader of the set can tell.
+// reader of the set can tell, and can be undone until it is done.
 //
 // Every new file is written under a temporary name of its own (File::
 // CreateTemporary). Until Commit() nothing else in the folder changes, and
 // the destructor of a transaction that was not committed removes its
 // temporaries: a failure or a cancel leaves every older file as it was.
-// Commit() then, in this order:
-//   1. removes the older files named by RemoveFirst() (the older set's
-//      first part) that are there, and flushes the folder: from here on no
-//      older set can be read half-replaced;
-//   2. renames the temporaries into place, the one created first last
-//      (part 1 of a split appears last, and with it the new set);
-//   3. flushes the folder.
-// An interruption inside Commit() (a few renames) thus leaves the set
-// without its first part, which a join refuses, and never a mix of old and
-// new files.
+// Commit() then, in this order (commitjournal.h):
+//   1. writes its journal and flushes it and the folder;
+//   2. puts every older file it replaces or retires aside under a hidden
+//      name (the first retired first: the older set is unreadable from
+//      there on), and flushes the folder;
+//   3. renames the temporaries into place, all but the one created first,
+//      flushes the folder, renames that last one (the key: part 1 of a
+//      split), and flushes the folder again;
+//   4. removes what it put aside, then its journal.
+// A failure in 2 or 3 puts every older file back and removes the new ones;
+// a crash there leaves the journal, which the next operation on the set
+// reads to undo or finish the commit (RecoverSet).
 #pragma once
 
+#include "commitjournal.h"
 #include "file.h"
+#include "setnames.h"
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Fonctions {
 
 class SetTransaction {
 public:
-    // directory: where every file lives, with its trailing separator ("" for
-    // the current one).
-    explicit SetTransaction(std::string directory);
+    // names: the set, whose folder holds every file.
+    explicit SetTransaction(const SetNames& names);
     ~SetTransaction();
     SetTransaction(const SetTransaction&) = delete;
     SetTransaction& operator=(const SetTransaction&) = delete;
 
-    // An older file that goes before anything new appears.
-    void RemoveFirst(std::string path);
+    // An older file that goes before anything new appears, whether or not
+    // a new file takes its name.
+    void Retire(std::string path);
 
     // A new temporary, readable by its owner alone, that becomes target.
+    // The first one created is the key, renamed last.
     File Create(const std::string& target);
 
     // The temporary is complete: it takes its final permission bits, its
@@ -53,9 +60,26 @@ public:
     // Fails before step 1 when a target has meanwhile become a folder, or
     // (Windows) a target or an older file to remove is held open by
     // another program: nothing is changed then.
+    // A failed step puts the older files back before the error goes on,
+    // its message saying so.
     void Commit();
 
+    // For the tests: called before each step of a commit with its name
+    // ("journal", "aside", "place", "key", "tidy"); what it throws fails
+    // the step.
+    using StepHook = std::function<void(const std::string& step)>;
+    static void SetStepHookForTests(StepHook hook);
+
 private:
+    struct Moves {
+        std::vector<std::pair<std::string, std::string>> aside; // target, kept
+        std::vector<std::string> placed;
+    };
+    CommitJournal Plan(const std::string& tag) const;
+    void Move(const CommitJournal& journal, Moves& done);
+    void Undo(const Moves& done, const std::string& journalPath) noexcept;
+    void Tidy(const CommitJournal& journal, const std::string& journalPath) noexcept;
+
     struct Entry {
         std::string temporary;
         std::string target;
@@ -63,10 +87,13 @@ private:
         bool durable = false;
     };
 
+    SetNames names_;
+    std::mutex mutex_; // Create and Written may run on two threads
     std::string directory_;
-    std::vector<std::string> removeFirst_;
+    std::vector<std::string> retire_;
     std::vector<Entry> entries_;
     bool committed_ = false;
+    bool journalLeft_ = false;
 };
 
 } // namespace Fonctions

@@ -44,11 +44,6 @@ bool Listable(std::string_view name)
            name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
-std::string SidePath(const std::string& directory, const std::string& base)
-{
-    return directory + base + ".sfv";
-}
-
 std::string Hex(std::uint32_t crc)
 {
     static const char digits[] = "0123456789ABCDEF";

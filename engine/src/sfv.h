@@ -66,9 +66,6 @@ std::optional<std::map<std::string, std::uint32_t>> Load(const std::string& side
 // NUL, and no semicolon first (after blanks), which makes a comment.
 bool Listable(std::string_view name);
 
-// The side file of the set <directory><base>.001 ...: <directory><base>.sfv.
-std::string SidePath(const std::string& directory, const std::string& base);
-
 // "1A2B3C4D".
 std::string Hex(std::uint32_t crc);
 

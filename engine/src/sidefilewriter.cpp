@@ -12,13 +12,12 @@
 
 namespace Fonctions {
 
-SideFileWriter::SideFileWriter(bool enabled, const std::string& sourcePath, std::vector<std::string> partPaths)
-    : enabled_(enabled), sourceName_(SplitPath(sourcePath, true)), partPaths_(std::move(partPaths))
+SideFileWriter::SideFileWriter(bool enabled, const SetNames& names, int count)
+    : enabled_(enabled), sourceName_(names.name()), sidePath_(names.SidePath())
 {
-    if (partPaths_.empty())
-        return;
-    const std::string& first = partPaths_.front();
-    sidePath_ = first.substr(0, first.size() - PartSet::kSuffixChars) + ".sfv";
+    const std::string& sourcePath = names.path();
+    for (int k = 1; k <= count; ++k)
+        partPaths_.push_back(names.Part(k));
     std::error_code ec;
     const auto fsSide = FsPath(sidePath_);
     const auto status = std::filesystem::symlink_status(fsSide, ec);

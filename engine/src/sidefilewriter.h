@@ -4,6 +4,7 @@
 #pragma once
 
 #include "file.h"
+#include "setnames.h"
 
 #include <cstdint>
 #include <string>
@@ -13,12 +14,12 @@ namespace Fonctions {
 
 class SideFileWriter {
 public:
-    // partPaths: the new set's parts in order, <dir><base>.001 ...
+    // names: the source's; count: the new set's parts.
     // Refuses (EngineError naming the source) what cannot be written: a
     // part name that cannot stand on a line of the file, a side file that
     // would land on the source itself or on a folder. Disabled, it checks
     // and computes nothing.
-    SideFileWriter(bool enabled, const std::string& sourcePath, std::vector<std::string> partPaths);
+    SideFileWriter(bool enabled, const SetNames& names, int count);
 
     bool enabled() const noexcept { return enabled_; }
     const std::string& sidePath() const noexcept { return sidePath_; }

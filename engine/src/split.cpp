@@ -8,6 +8,9 @@
 #include "rangecopier.h"
 #include "sidefilewriter.h"
 #include "roomcheck.h"
+#include "setlock.h"
+#include "setreader.h"
+#include "commitjournal.h"
 #include "setnames.h"
 #include "settransaction.h"
 #include "text.h"
@@ -43,11 +46,6 @@ struct SplitPlan {
     // left: they would join onto the new one, so they go with it.
     std::vector<std::string> stale;
 };
-
-[[noreturn]] void Refuse(ErrorKind kind, const std::string& text, const std::string& path)
-{
-    throw EngineError(kind, text, path);
-}
 
 // The name gives the base, the header's extension field and the name a
 // join will write: all three must work before any part is written.
@@ -93,7 +91,8 @@ void CheckPartSize(const std::string& sourcePath, std::int32_t sizeKb)
     if (sizeKb > PartSet::kMaxPartSizeKb)
         Refuse(ErrorKind::Overflow,
                "Impossible de découper " + Quoted(sourcePath) +
-                   " : la taille des parties ne peut dépasser 2097151 Ko (demandé : " + std::to_string(sizeKb) +
+                   " : la taille des parties ne peut dépasser " + std::to_string(PartSet::kMaxPartSizeKb) +
+                   " Ko (demandé : " + std::to_string(sizeKb) +
                    " Ko).",
                sourcePath);
 }
@@ -109,52 +108,55 @@ int CountParts(const std::string& sourcePath, std::uint64_t length, std::uint64_
     if (minKb > static_cast<std::uint64_t>(kMaxPartSizeKb))
         Refuse(ErrorKind::InvalidArgument,
                "Le fichier " + Quoted(sourcePath) +
-                   " est trop volumineux : même avec des parties de 2097151 Ko, il en faudrait plus de 999.",
+                   " est trop volumineux : même avec des parties de " + std::to_string(kMaxPartSizeKb) +
+                   " Ko, il en faudrait plus de " + std::to_string(kMaxParts) + ".",
                sourcePath);
     Refuse(ErrorKind::InvalidArgument,
            "Le fichier " + Quoted(sourcePath) + " demanderait " + std::to_string(count) +
-               " parties, et un jeu en compte au plus 999 : choisissez une taille d'au moins " +
+               " parties, et un jeu en compte au plus " + std::to_string(kMaxParts) +
+               " : choisissez une taille d'au moins " +
                std::to_string(minKb) + " Ko.",
            sourcePath);
 }
 
-// A source named like a part (film.003) is cut into parts of the same
-// base (film.001, ...). When that is its own name, or when a first part of
-// that base with a readable header stands beside it (the source belongs to
-// that set, current or older), the split would destroy the very set the
-// user holds it from: refused.
-void RefuseSetOfItsOwn(const SetNames& names, int partCount)
+// Whether a first part of this base stands there with a header that
+// reads as a set.
+bool SetStandsBeside(const SetNames& names)
+{
+    try {
+        File first = File::OpenRead(names.Part(1));
+        return PartSet::ParseCount(ReadHeader(first)).has_value();
+    } catch (const EngineError&) {
+        return false; // missing or unreadable: not a set anybody can join
+    }
+}
+
+// One rule for a source that is a file of the set it would be cut into: a
+// part (film.003) or the side file (film.sfv, with or without one to
+// write). Beside a first part of that base that reads as a set, the source
+// belongs to that set, which the split would replace: refused. Alone, it
+// is refused when the commit would replace or remove it itself.
+void RefuseSourceInSet(const SetNames& names, int partCount)
 {
     const std::string& name = names.name();
-    const std::string tail = name.substr(name.size() - PartSet::kSuffixChars);
-    if (tail[0] != '.' || !std::all_of(tail.begin() + 1, tail.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (!names.IsMember(name) || name.size() < names.base().size() + PartSet::kSuffixChars)
         return;
-    const int k = std::stoi(tail.substr(1));
-    if (k < 1)
+    const std::string tail = name.substr(names.base().size());
+    const bool side = tail == ".sfv";
+    const int k = side ? 0 : std::stoi(tail.substr(1));
+    if (!side && k < 1)
         return;
-    if (k <= partCount)
+    const std::string what = side ? "le fichier de contrôle" : "la partie " + std::to_string(k);
+    if (SetStandsBeside(names))
         Refuse(ErrorKind::InvalidArgument,
-               "Le fichier " + Quoted(names.path()) + " porte le nom de sa propre partie " + std::to_string(k) +
-                   " : renommez-le avant de le découper.",
+               "Le fichier " + Quoted(names.name()) + " est " + what + " du jeu " + Quoted(names.Part(1)) +
+                   "\u00A0: le découper remplacerait ce jeu. Renommez-le avant de le découper.",
                names.path());
-    const std::string first = names.Part(1);
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::status(FsPath(first), ec)))
-        return;
-    std::optional<int> count;
-    try {
-        File f = File::OpenRead(first);
-        PartSet::Header header{};
-        if (f.ReadAt(0, reinterpret_cast<char*>(header.data()), header.size()) == header.size())
-            count = PartSet::ParseCount(header);
-    } catch (const EngineError&) {
-        return; // unreadable: not a set anybody can join
-    }
-    if (count)
+    if (side || k <= partCount)
         Refuse(ErrorKind::InvalidArgument,
-               "Le fichier " + Quoted(names.name()) + " est la partie " + std::to_string(k) + " du jeu " +
-                   Quoted(first) + " : le découper remplacerait les parties de ce jeu. "
-                   "Renommez-le avant de le découper.",
+               "Le fichier " + Quoted(names.path()) + " porte le nom de " +
+                   (side ? "son propre fichier de contrôle" : "sa propre partie " + std::to_string(k)) +
+                   "\u00A0: renommez-le avant de le découper.",
                names.path());
 }
 
@@ -190,16 +192,17 @@ std::vector<PlannedFile> ProbePartNames(const SplitPlan& plan, const std::string
     return files;
 }
 
-SplitPlan Plan(const std::string& sourcePath, std::int32_t sizeKb, const File& source)
+// What the split will write, decided under the set's lock: what stands
+// beside the source is what a crashed run's recovery left.
+SplitPlan Plan(SetNames names, std::string field, std::int32_t sizeKb, const File& source)
 {
-    std::string field;
-    SetNames names = ReadNames(sourcePath, field);
+    const std::string sourcePath = names.path();
     CheckPartSize(sourcePath, sizeKb);
     SplitPlan plan{std::move(names), std::move(field), 0, 0, 0, {}, false, {}};
     plan.length = source.Size();
     plan.partBytes = static_cast<std::uint64_t>(sizeKb) * PartSet::kKilobyte;
     plan.partCount = CountParts(sourcePath, plan.length, plan.partBytes);
-    RefuseSetOfItsOwn(plan.names, plan.partCount);
+    RefuseSourceInSet(plan.names, plan.partCount);
     plan.files = ProbePartNames(plan, sourcePath);
     return plan;
 }
@@ -218,10 +221,11 @@ void RefuseHeaderLikeStart(const std::string& sourcePath, File& source)
                sourcePath);
 }
 
-// <source>.001 ... beside the source, for other programs.
-SplitPlan PlainPlan(const std::string& sourcePath, std::int32_t sizeKb, File& source)
+// <source>.001 ... beside the source, for other programs; names are those
+// of <source>.001. Decided under the set's lock, as Plan.
+SplitPlan PlainPlan(SetNames names, const std::string& sourcePath, std::int32_t sizeKb, File& source)
 {
-    SplitPlan plan{SetNames(sourcePath + PartSuffix(1)), {}, 0, 0, 0, {}, true, {}};
+    SplitPlan plan{std::move(names), {}, 0, 0, 0, {}, true, {}};
     const std::string& dir = plan.names.directory();
     CheckPartSize(sourcePath, sizeKb);
     plan.length = source.Size();
@@ -244,94 +248,167 @@ SplitPlan PlainPlan(const std::string& sourcePath, std::int32_t sizeKb, File& so
     return plan;
 }
 
+// Part i's bytes: the header and the first data bytes fill the first page
+// of part 1 together, so that the rest of the copy lands on whole pages,
+// which the kernel copies several times faster than bytes shifted by the
+// header.
+struct PartWriter {
+    const SplitPlan& plan;
+    File& source;
+    PartSet::Header header;
+
+    std::uint64_t Offset(int i) const { return static_cast<std::uint64_t>(i) * plan.partBytes; }
+    std::uint64_t Share(int i) const { return std::min(plan.partBytes, plan.length - Offset(i)); }
+    // Data bytes written with the header rather than copied.
+    std::uint64_t Head() const
+    {
+        return plan.plain ? 0 : std::min<std::uint64_t>(Share(0), kFirstPage - header.size());
+    }
+
+    void Write(int i, File& part, const RangeCopier::CopyFunction& copy)
+    {
+        std::uint64_t at = 0;
+        std::uint64_t skip = 0;
+        if (i == 0 && !plan.plain) {
+            std::vector<char> page(kFirstPage);
+            std::copy(header.begin(), header.end(), page.begin());
+            skip = Head();
+            if (source.ReadAt(0, page.data() + header.size(), skip) != skip)
+                SourceChanged(source.path());
+            part.WriteAt(0, page.data(), header.size() + skip);
+            at = header.size() + skip;
+        }
+        copy(source, Offset(i) + skip, part, at, Share(i) - skip);
+    }
+
+    [[noreturn]] static void SourceChanged(const std::string& path)
+    {
+        Refuse(ErrorKind::DamagedSet,
+               "Le fichier " + Quoted(path) + " a changé pendant le découpage\u00A0: rien n'a été modifié.", path);
+    }
+};
+
+// Writes every part into the transaction; with a side file, this thread
+// hashes each new part, read back through its own descriptor once the
+// helper has written it, so that the side file tells what the parts hold.
+void WriteParts(PartWriter& writer, SetTransaction& set, SideFileWriter& sideFile, RangeCopier& copier,
+                std::uint32_t mode)
+{
+    const SplitPlan& plan = writer.plan;
+    std::vector<std::optional<File>> written(static_cast<std::size_t>(plan.partCount));
+    RangeCopier::Alongside hash;
+    if (sideFile.enabled())
+        hash = [&](int i, const RangeCopier::Report& report) {
+            File& part = *written[i];
+            const std::uint64_t skip = i == 0 && !plan.plain ? PartSet::kHeaderSize : 0;
+            const PartSet::Header header = skip > 0 ? ReadHeader(part) : PartSet::Header{};
+            const std::uint64_t size = part.Size();
+            copier.Hash(part, skip, size - skip, *sideFile.Begin(i), report);
+            sideFile.End(i, header.data(), skip, size - skip);
+            set.Written(part, mode);
+            written[i].reset();
+        };
+    copier.CopyParts(
+        plan.partCount,
+        [&](int i, const RangeCopier::CopyFunction& copy) {
+            File part = set.Create(plan.names.Part(i + 1));
+            writer.Write(i, part, copy);
+            if (sideFile.enabled())
+                written[i] = std::move(part);
+            else
+                set.Written(part, mode);
+        },
+        hash, RangeCopier::Pace::AfterCopy);
+}
+
+// Copies, then checks that the source is still the file it was, unchanged,
+// at its name: a file still being written is not cut.
+void CutSource(const SplitPlan& plan, File& source, const File::Identity& before, SetTransaction& set,
+               SideFileWriter& sideFile, RangeCopier& copier, EventPacer& pacer)
+{
+    PartWriter writer{plan, source,
+                      plan.plain ? PartSet::Header{} : PartSet::EncodeHeader(plan.extensionField, plan.partCount)};
+    try {
+        WriteParts(writer, set, sideFile, copier, CreationMode(source.Mode()));
+    } catch (const EngineError& e) {
+        if (e.kind() != ErrorKind::Cancelled && source.Identify() != before)
+            PartWriter::SourceChanged(source.path());
+        throw;
+    }
+    pacer.Advance(writer.Head()); // the host hears of every byte, those too
+    bool same = source.Identify() == before;
+    try {
+        same = same && File::OpenRead(source.path()).Identify() == before;
+    } catch (const EngineError&) {
+        same = false;
+    }
+    if (!same)
+        PartWriter::SourceChanged(source.path());
+}
+
+} // namespace
+
+namespace {
+
+// Everything after the plan, under the set's lock.
+EngineResult SplitLocked(const SplitPlan& plan, File& source, const File::Identity& before, EngineHost& host,
+                         const SplitOptions& options)
+{
+    const BusyFiles busy({source.path(), plan.names.Claim()});
+    source.AdviseSequential();
+    CheckRoom(plan.names.directory(), plan.files, "l'ancien jeu " + Quoted(plan.names.Part(1)));
+    SideFileWriter sideFile(options.writeSideFile, plan.names, plan.partCount);
+
+    EventPacer pacer(host, plan.length, plan.partCount);
+    RangeCopier copier(pacer);
+    // Every part is written beside the older set, which stays whole until
+    // the new one is complete and on the disk.
+    SetTransaction set(plan.names);
+    set.Retire(plan.names.Part(1));
+    for (const auto& older : plan.stale)
+        set.Retire(older);
+    // The older side file goes with the older set, whether a new one comes.
+    if (sideFile.replacesOlder())
+        set.Retire(sideFile.sidePath());
+    CutSource(plan, source, before, set, sideFile, copier, pacer);
+    if (sideFile.enabled()) {
+        File side = set.Create(sideFile.sidePath());
+        sideFile.Write(side);
+        set.Written(side, CreationMode(source.Mode()));
+    }
+    copier.Run([&](const RangeCopier::Checkpoint& checkpoint) { set.MakeDurable(checkpoint); });
+    source.Close();
+    pacer.LastCall();
+    set.Commit();
+
+    EngineResult result{{}, {source.path()}, plan.length};
+    for (int k = 1; k <= plan.partCount; ++k)
+        result.files.push_back(plan.names.Part(k));
+    return result;
+}
+
 } // namespace
 
 void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& host, const SplitOptions& options)
 {
     // The source is only ever read: a missing one is reported, not created.
     File source = File::OpenRead(sourcePath);
-    if (source.Size() == 0)
+    const File::Identity before = source.Identify();
+    if (before.size == 0)
         return; // nothing to cut; the user's empty file stays
 
-    const SplitPlan plan = options.plain ? PlainPlan(sourcePath, sizeKb, source) : Plan(sourcePath, sizeKb, source);
-    const BusyFiles busy({sourcePath, plan.names.Claim()});
-    source.AdviseSequential();
-    const std::string& dir = plan.names.directory();
-    CheckRoom(dir, plan.files, "l'ancien jeu " + Quoted(plan.names.Part(1)));
-    const std::uint32_t mode = CreationMode(source.Mode());
-    std::vector<std::string> partPaths;
-    for (int k = 1; k <= plan.partCount; ++k)
-        partPaths.push_back(plan.names.Part(k));
-    SideFileWriter sideFile(options.writeSideFile, sourcePath, partPaths);
-
-    EventPacer pacer(host, plan.length, plan.partCount);
-    RangeCopier copier(pacer);
-    // Every part is written beside the older set, which stays whole until
-    // the new one is complete and on the disk.
-    SetTransaction set(dir);
-    set.RemoveFirst(plan.names.Part(1));
-    for (const auto& older : plan.stale)
-        set.RemoveFirst(older);
-    // The older side file goes with the older set, whether a new one comes.
-    if (sideFile.replacesOlder())
-        set.RemoveFirst(sideFile.sidePath());
-    std::optional<File> side; // created second, so renamed just before part 1
-    std::uint64_t head = 0;   // data bytes written with the header, not copied
+    std::string field;
+    SetNames names = options.plain ? SetNames(sourcePath + PartSuffix(1)) : ReadNames(sourcePath, field);
     EngineResult result;
-    const auto header = plan.plain ? PartSet::Header{} : PartSet::EncodeHeader(plan.extensionField, plan.partCount);
-    const std::size_t headerSize = plan.plain ? 0 : header.size();
-    const auto offset = [&](int i) { return static_cast<std::uint64_t>(i) * plan.partBytes; };
-    const auto share = [&](int i) { return std::min(plan.partBytes, plan.length - offset(i)); };
-    // The whole set goes to the helper at once; with a side file, this
-    // thread hashes each part's share of the source meanwhile.
-    std::function<void(int, const std::function<void()>&)> hash;
-    if (sideFile.enabled())
-        hash = [&](int i, const std::function<void()>& report) {
-            copier.Hash(source, offset(i), share(i), *sideFile.Begin(i), report);
-            sideFile.End(i, header.data(), i == 0 ? headerSize : 0, share(i));
-        };
-    copier.CopyParts(
-        plan.partCount,
-        [&](int i, const RangeCopier::CopyFunction& copy) {
-            File part = set.Create(plan.names.Part(i + 1));
-            std::uint64_t at = 0;
-            std::uint64_t skip = 0;
-            if (i == 0 && sideFile.enabled())
-                side = set.Create(sideFile.sidePath());
-            if (i == 0 && !plan.plain) {
-                // The header and the first bytes of data fill the first page
-                // together: the rest of the copy then lands on whole pages,
-                // which the kernel copies several times faster than bytes
-                // shifted by the header.
-                std::vector<char> page(kFirstPage);
-                std::copy(header.begin(), header.end(), page.begin());
-                head = skip = std::min<std::uint64_t>(share(0), kFirstPage - header.size());
-                if (source.ReadAt(0, page.data() + header.size(), head) != head)
-                    Refuse(ErrorKind::DamagedSet,
-                           "Le fichier " + Quoted(sourcePath) +
-                               " est plus court que prévu : il a été modifié pendant l'opération.",
-                           sourcePath);
-                part.WriteAt(0, page.data(), header.size() + head);
-                at = header.size() + head;
-            }
-            copy(source, offset(i) + skip, part, at, share(i) - skip);
-            set.Written(part, mode);
-        },
-        hash);
-    pacer.Advance(head); // the host hears of every byte, those too
-    for (int k = 1; k <= plan.partCount; ++k)
-        result.files.push_back(plan.names.Part(k));
-    if (side) {
-        sideFile.Write(*side);
-        set.Written(*side, mode);
+    {
+        // The lock goes before the completion box, which may stay open a
+        // long time.
+        const SetLock lock(names, "découpage de " + Quoted(SplitPath(sourcePath, true)));
+        TellRecovery(RecoverSet(names, true), host);
+        const SplitPlan plan = options.plain ? PlainPlan(std::move(names), sourcePath, sizeKb, source)
+                                             : Plan(std::move(names), std::move(field), sizeKb, source);
+        result = SplitLocked(plan, source, before, host, options);
     }
-    copier.Run([&](const std::function<void()>& checkpoint) { set.MakeDurable(checkpoint); });
-    source.Close();
-    pacer.LastCall();
-    set.Commit();
-
-    result.read = {sourcePath};
-    result.dataBytes = plan.length;
     host.Finished(result);
     host.ShowMessage(kSplitDone, kSplitTitle);
 }

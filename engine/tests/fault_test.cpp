@@ -378,38 +378,56 @@ TEST_F(FaultTest, FoldersAndFilesThatRefuseAccess)
 #endif
 }
 
+// The join reads the set through the files it opened at its one look:
+// what happens at the names afterwards changes nothing, and a part cut
+// short under it is refused.
 TEST_F(FaultTest, PartsChangingUnderAJoin)
 {
     struct Case {
         const char* what;
         std::function<void()> change;
-        const char* mentions;
+        const char* refusedNaming; // nullptr: joined, the original bytes
     };
     const Case cases[] = {
-        {"a part vanishes", [&] { fs::remove(Path("film.003")); }, "film.003"},
-        {"a part grows", [&] { std::ofstream(Path("film.003"), std::ios::app) << "more"; }, "film.003"},
+        {"a part vanishes", [&] { fs::remove(Path("film.003")); }, nullptr},
+#ifndef _WIN32 // Windows renames nothing over a file held open
+        {"a part renamed over", [&] {
+             Write("other", std::string(1024, 'x'));
+             fs::rename(Path("other"), Path("film.003"));
+         }, nullptr},
+#endif
+        {"the side file renamed over", [&] {
+             Write("other", "film.003 00000000\r\n");
+             fs::rename(Path("other"), Path("film.sfv"));
+         }, nullptr},
+        {"a part grows", [&] { std::ofstream(Path("film.003"), std::ios::app) << "more"; }, nullptr},
         {"the first part shrinks", [&] { fs::resize_file(Path("film.001"), 500); }, "film.001"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (const auto& e : fs::directory_iterator(dir_))
             fs::remove_all(e.path());
-        MakeSetWithOutput(4 * 1024, 1);
+        const std::string source = MakeSetWithOutput(4 * 1024, 1);
         RecordingHost host;
-        // Pump 1 comes after the set was checked and before the helper,
-        // which then copies the whole set in a row, opens part 1.
+        // Pump 1 comes after the look at the set and before the helper
+        // copies it.
         host.onPump = [&](int pump) {
             if (pump == 1)
                 c.change();
         };
         const auto before = Snapshot();
         const Outcome o = Capture([&] { JoinFiles(Path("film.001"), host); });
+        if (!c.refusedNaming) {
+            EXPECT_FALSE(o.failed) << o;
+            EXPECT_EQ(Read("film_Qorvan.avi"), source);
+            continue;
+        }
         EXPECT_TRUE(o.failed);
-        EXPECT_TRUE(Mentions(o, c.mentions)) << o;
+        EXPECT_TRUE(Mentions(o, c.refusedNaming)) << o;
         auto after = Snapshot();
         auto expected = before;
-        after.erase(c.mentions);
-        expected.erase(c.mentions);
+        after.erase(c.refusedNaming);
+        expected.erase(c.refusedNaming);
         EXPECT_EQ(after, expected) << "no partial output, the older one intact";
         EXPECT_EQ(Read("film_Qorvan.avi"), "précieux");
         EXPECT_TRUE(host.messages.empty());
