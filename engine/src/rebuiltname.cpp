@@ -62,7 +62,7 @@ std::string RecordedSourceName(const std::string& firstPartPath)
         const SetNames names(firstPartPath);
         if (names.tooShort())
             return {};
-        File file = File::OpenRead(Sfv::SidePath(names.directory(), names.base()));
+        File file = File::OpenRead(names.SidePath());
         const std::uint64_t size = file.Size();
         if (size > Sfv::kMaxFileSize)
             return {};
