@@ -7,8 +7,18 @@
 // refusal; the check and the verification must agree with the join, a
 // success must give exactly the data of the parts as the header counts
 // them, and nothing may be left behind.
+//
+// One input in two of the others takes the plain-set path instead: parts
+// film.avi.001 ... without a header, beside side files of the kinds other
+// programs write (SFV, md5/sha1/sha256/sha512 lists, .crc), per part or
+// for the whole file, sound, spoilt or fuzzed; joined, checked and
+// verified with the plain option, a success giving the parts' bytes whole.
 #include "fonctions.h"
+#include "partset.h"
 
+#include <openssl/evp.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -126,6 +136,154 @@ std::string SideFile(Input& in, const std::string& dir, int files)
     return text;
 }
 
+std::string Hex(const unsigned char* bytes, std::size_t size, bool upper)
+{
+    std::string out;
+    char two[3];
+    for (std::size_t i = 0; i < size; ++i) {
+        std::snprintf(two, sizeof two, upper ? "%02X" : "%02x", bytes[i]);
+        out += two;
+    }
+    return out;
+}
+
+// The digest of bytes as other programs' side files hold it: CRC-32 in
+// eight upper-case digits, the others in lower-case hex.
+std::string Sum(int kind, const std::string& bytes)
+{
+    static const EVP_MD* (*const methods[])() = {EVP_md5, EVP_sha1, EVP_sha256, EVP_sha512};
+    if (kind == 0) {
+        const auto crc = ::crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+        const unsigned char be[4] = {static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
+                                     static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)};
+        return Hex(be, 4, true);
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &size, methods[kind - 1](), nullptr);
+    return Hex(digest, size, false);
+}
+
+// A side file of the plain set film.avi.001 ... on disk, of the kind the
+// fuzzed byte says, spoilt as the next ones say. Returns its name.
+std::string PlainSideFile(Input& in, const std::string& dir, int files, std::string& text)
+{
+    static const char* const extensions[] = {"sfv", "md5", "sha1", "sha256", "sha512", "crc"};
+    const std::uint8_t mode = in.Byte();
+    const int kind = mode % 6;
+    const std::string name = std::string("film.avi.") + extensions[kind];
+    if (mode & 8) {
+        text = in.Bytes(static_cast<std::size_t>(in.Byte()) * 2);
+        return name;
+    }
+    std::string whole;
+    std::vector<std::string> parts;
+    for (int k = 1; k <= files + 1; ++k) {
+        parts.push_back(ReadAll(dir + "film.avi" + Fonctions::PartSuffix(k)));
+        whole += parts.back();
+    }
+    const int spoilt = (mode & 16) ? in.Byte() % (files + 2) : -1; // files + 1: the whole file
+    const auto sum = [&](int k, const std::string& bytes) {
+        std::string s = Sum(kind == 5 ? 0 : kind, bytes);
+        if (k == spoilt)
+            s[in.Byte() % s.size()] ^= 1;
+        return s;
+    };
+    if (kind == 5) {
+        text = "filename=film.avi\nsize=" + std::to_string(whole.size() + ((mode & 32) ? 1 : 0)) +
+               "\ncrc32=" + sum(files + 1, whole) + "\n";
+        return name;
+    }
+    const bool perPart = !(mode & 64);
+    for (int k = 1; k <= (perPart ? files + 1 : 0); ++k) {
+        if ((mode & 32) && k == 1 + in.Byte() % files)
+            continue; // a line dropped
+        const std::string part = "film.avi" + Fonctions::PartSuffix(k);
+        const std::string digest = sum(k, parts[static_cast<std::size_t>(k - 1)]);
+        text += kind == 0 ? part + " " + digest + "\r\n" : digest + ((mode & 128) ? " *" : "  ") + part + "\n";
+    }
+    if (!perPart || (mode & 128)) {
+        const std::string digest = sum(files + 1, whole);
+        text += kind == 0 ? "film.avi " + digest + "\r\n" : digest + "  film.avi\n";
+    }
+    return name;
+}
+
+void Check(bool ok, const char* what);
+
+// The plain path: FindPlainSet, CheckSet, VerifySet and JoinFiles with
+// the plain option must agree, and a join gives every part whole.
+int PlainRun(Input& in, const std::string& dir)
+{
+    const std::uint8_t flags = in.Byte();
+    const int files = 1 + in.Byte() % 8;
+    const std::size_t share = 1 + in.Byte() % 32;
+    const int missing = (flags & 8) ? 1 + in.Byte() % files : 0;
+    for (int k = 1; k <= files; ++k) {
+        std::size_t length = k < files ? share : 1 + in.Byte() % share;
+        if (flags & 4)
+            length = in.Byte() % 48;
+        if (k != missing)
+            std::ofstream(dir + "film.avi" + Fonctions::PartSuffix(k), std::ios::binary) << in.Bytes(length);
+    }
+    for (int side = 0; side < (flags & 3); ++side) {
+        std::string text;
+        const std::string name = PlainSideFile(in, dir, files, text);
+        std::ofstream(dir + name, std::ios::binary) << text;
+    }
+    if (flags & 16)
+        std::ofstream(dir + "film.avi", std::ios::binary) << "older"; // the join then writes film_Qorvan.avi
+    const std::set<std::string> before = Listing();
+    const std::string first = dir + "film.avi.001";
+    const Fonctions::JoinOptions plain{.plain = true};
+
+    Fonctions::PartSet::Header header{};
+    const std::string start = ReadAll(first);
+    std::copy_n(start.begin(), std::min(start.size(), header.size()), header.begin());
+    const bool ours = start.size() >= header.size() && Fonctions::PartSet::ParseCount(header).has_value();
+    const auto found = Fonctions::FindPlainSet(first);
+    bool checked = false;
+    Fonctions::SetInfo info;
+    try {
+        info = Fonctions::CheckSet(first, plain);
+        checked = true;
+    } catch (const Fonctions::EngineError&) {
+    }
+    QuietHost host;
+    bool verified = false;
+    try {
+        verified = Fonctions::VerifySet(first, host, plain).problems.empty();
+    } catch (const Fonctions::EngineError&) {
+    }
+    Check(Listing() == before, "a plain verification left something behind");
+    bool joined = false;
+    try {
+        Fonctions::JoinFiles(first, host, plain);
+        joined = true;
+    } catch (const Fonctions::EngineError&) {
+    }
+    std::set<std::string> after = Listing();
+    if (!joined) {
+        Check(after == before, "a refused plain join left something behind");
+        Check(host.messages == 0, "a refused plain join reported success");
+    } else {
+        after.erase(fs::path(info.outputPath).filename().string());
+        Check(after == before, "the plain join touched something besides its output");
+    }
+    if (ours)
+        return 0; // a valid header: joined the designed way, as the other half checks
+    Check(found.has_value() == checked, "FindPlainSet and the plain check disagree");
+    Check(joined == (checked && verified), "the plain check, verification and join disagree");
+    if (!joined)
+        return 0;
+    std::string expected;
+    for (int k = 1; k <= info.partCount; ++k)
+        expected += ReadAll(dir + "film.avi" + Fonctions::PartSuffix(k));
+    Check(ReadAll(info.outputPath) == expected, "the plain output differs from the parts");
+    Check(info.outputPath == found->outputPath && info.outputSize == found->size, "FindPlainSet told another set");
+    return 0;
+}
+
 void Check(bool ok, const char* what)
 {
     if (!ok) {
@@ -143,6 +301,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fs::remove_all(e.path());
 
     Input in(data, size);
+    if (size > 0 && (data[0] & 0x80)) {
+        in.Byte();
+        return PlainRun(in, dir);
+    }
     const std::uint8_t flags = in.Byte();
     const int files = 1 + in.Byte() % 8;
 

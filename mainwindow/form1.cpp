@@ -10,6 +10,7 @@
 #include "menupictures.h"
 #include "messageboxservice.h"
 #include "pathopener.h"
+#include "plainsetquestion.h"
 #include "progresstexts.h"
 #include "shellopenservice.h"
 #include "sidefileoption.h"
@@ -418,7 +419,17 @@ void Form1::Joindre_Click()
         return;
     }
     const std::string path = fullPath(name).toStdString(); // UTF-8, as the engine takes it
-    runOperation(ProgressTexts::joining(name), [&] { Fonctions::JoinFiles(path, engineHost_); },
+    // A set without our header is joined as it is only when the user says
+    // so: a damaged header of ours can look the same.
+    Fonctions::JoinOptions options;
+    if (const auto plain = Fonctions::FindPlainSet(path)) {
+        const auto answer = boxes_.show(PlainSetQuestion::text(name, *plain), kTitle,
+                                        MessageBoxService::Icon::Question, MessageBoxService::Buttons::YesNo);
+        if (answer != MessageBoxService::Result::Yes)
+            return;
+        options.plain = true;
+    }
+    runOperation(ProgressTexts::joining(name), [&] { Fonctions::JoinFiles(path, engineHost_, options); },
                  [&](const std::exception& error) {
                      boxes_.show(CommandTexts::joinFailureText(QString::fromUtf8(error.what())), kTitle,
                                  MessageBoxService::Icon::None, MessageBoxService::Buttons::Ok);

@@ -17,7 +17,7 @@ packages=(
   shared-mime-info
   xvfb openbox xdotool imagemagick x11-utils xclip
   at-spi2-core dbus-daemon python3-pyatspi
-  libdeflate-dev zlib1g-dev
+  libdeflate-dev zlib1g-dev libssl-dev
   cksfv rhash python3
 )
 if (($#)); then

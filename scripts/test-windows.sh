@@ -119,6 +119,36 @@ Taille${nb}: $length octets"
   cmp -s "$rt/source" "$rt/windows/${base}_Qorvan.$ext" || fail "fichier reconstitué différent de la source"
 done
 
+# A set of another program (GNU split, with sha256sum's and md5sum's lists):
+# checked and joined by dererezi.exe with --plain, the digests from
+# Windows' own CNG; a damaged part refused; split --plain gives the same
+# files as the Linux build.
+echo "== jeu sans en-tête (--plain)"
+pl=$build/plain
+rm -rf "$pl"
+mkdir -p "$pl/theirs" "$pl/linux" "$pl/windows"
+head -c $((2 * 1024 * 1024 + 999)) /dev/urandom >"$pl/source"
+cp "$pl/source" "$pl/theirs/Noël.avi"
+(cd "$pl/theirs" && split -b 700K -d -a 3 --numeric-suffixes=1 Noël.avi Noël.avi. &&
+  sha256sum Noël.avi.0* >Noël.avi.sha256 && md5sum Noël.avi >Noël.avi.md5 && rm Noël.avi)
+out=$(win "$pl" check --plain "theirs\\Noël.avi.001") || fail "check --plain : $out"
+grep -q "SHA-256 de chaque partie" <<<"$out" && grep -q "MD5 du fichier entier" <<<"$out" ||
+  fail "check --plain sans les empreintes : $out"
+win "$pl" join --plain "theirs\\Noël.avi.001" >/dev/null || fail "join --plain"
+cmp -s "$pl/source" "$pl/theirs/Noël.avi" || fail "join --plain : fichier différent de la source"
+rm "$pl/theirs/Noël.avi"
+printf '\xff' | dd of="$pl/theirs/Noël.avi.002" bs=1 seek=100 conv=notrunc status=none
+win "$pl" join --plain "theirs\\Noël.avi.001" >/dev/null 2>&1 && fail "partie abîmée jointe"
+[[ ! -e $pl/theirs/Noël.avi ]] || fail "un join refusé a laissé Noël.avi"
+cp "$pl/source" "$pl/linux/Noël.avi"
+cp "$pl/source" "$pl/windows/Noël.avi"
+"$linux_tool" split --plain "$pl/linux/Noël.avi" --size 700 >/dev/null
+win "$pl" split --plain "windows\\Noël.avi" --size 700 >/dev/null || fail "split --plain"
+[[ $(ls -A "$pl/windows") == "$(ls -A "$pl/linux")" ]] || fail "split --plain : pas les mêmes fichiers"
+for file in "$pl/linux"/*; do
+  cmp -s "$file" "$pl/windows/${file##*/}" || fail "split --plain : ${file##*/} diffère"
+done
+
 # Ctrl+C (Wine turns SIGINT into the console's Ctrl+C) half-way through a
 # split: the temporaries go, the older set stays as it was.
 echo "== Ctrl+C pendant un découpage"

@@ -8,12 +8,92 @@
 
 namespace Dererezi {
 
-int RunCheck(const std::string& firstPartPath, bool showProgress)
+namespace {
+
+using Fonctions::Typeset;
+
+// A damaged set: each problem on stderr, then the parts to fetch again.
+void ReportProblems(const Fonctions::SetVerification& v, const std::string& side)
+{
+    // Failures go where the tool's other failures go, one line each.
+    for (const auto& p : v.problems)
+        std::fputs(Typeset("dererezi : " + p.description + "\n").c_str(), stderr);
+    std::string names;
+    std::size_t parts = 0;
+    for (const auto& p : v.problems) {
+        if (p.part == 0)
+            continue; // the whole file: no part to name
+        names += (names.empty() ? "" : ", ") + Fonctions::Printable(Fonctions::SplitPath(p.path, true));
+        ++parts;
+    }
+    if (parts > 0) {
+        const std::string count = std::to_string(parts) + (parts > 1 ? " parties" : " partie");
+        // The names follow the typeset words as they are.
+        std::fputs((Typeset("dererezi : " + count + " sur " + std::to_string(v.partCount) +
+                            " à récupérer à nouveau : ") +
+                    names + ".\n")
+                       .c_str(),
+                   stderr);
+    }
+    if (!v.sideFileUsed)
+        std::fputs(Typeset(v.plainSet ? std::string("dererezi : sans fichier de contrôle, le contenu des parties "
+                                                    "n'a pas été vérifié.\n")
+                                      : "dererezi : sans fichier de contrôle " + side +
+                                            ", le contenu des parties n'a pas été vérifié.\n")
+                       .c_str(),
+                   stderr);
+}
+
+// A sound set: what a join would make of it, on stdout.
+void ReportSound(const std::string& firstPartPath, const Fonctions::SetVerification& v,
+                 const Fonctions::JoinOptions& options, const std::string& side)
+{
+    const Fonctions::SetInfo info = Fonctions::CheckSet(firstPartPath, options);
+    const auto line = [](const std::string& label, const std::string& value) {
+        std::fputs((Typeset(label + " : ") + value + "\n").c_str(), stdout);
+    };
+    line("Parties", std::to_string(info.partCount));
+    if (v.plainSet)
+        std::puts("Jeu sans en-tête, fait par un autre programme");
+    else
+        line("Extension", Fonctions::Printable(info.extension));
+    line("Fichier reconstitué", Fonctions::Printable(info.outputPath));
+    line("Taille", std::to_string(info.outputSize) + " octets");
+    // The set keeps three characters of the name: when the join does not
+    // give back the name the side file records, say what it was. A plain
+    // set keeps the whole name.
+    const std::string original = v.plainSet ? std::string() : Fonctions::RecordedSourceName(firstPartPath);
+    const auto givenBack = Fonctions::RebuiltNameOf(original);
+    if (!original.empty() &&
+        (!givenBack || givenBack->changed || givenBack->name != Fonctions::SplitPath(info.outputPath, true)))
+        line("Nom d'origine", Fonctions::Printable(original));
+    if (!v.checks.empty()) {
+        std::string checks;
+        for (const auto& check : v.checks)
+            checks += (checks.empty() ? "" : ", ") + check;
+        line("Contenu vérifié", checks + ".");
+    } else if (v.plainSet)
+        line("Contenu non vérifié",
+             Typeset("aucun fichier de contrôle (.sfv, .md5, .sha1, .sha256, .sha512, .crc) n'accompagne le jeu ; "
+                     "seules la suite et la longueur des parties ont été vérifiées."));
+    else if (v.sideFileUsed)
+        line("Contenu", Typeset("les " + std::to_string(v.partCount) +
+                                " parties ont le CRC32 que donne le fichier de contrôle " + side + "."));
+    else
+        line("Contenu non vérifié", Typeset("sans fichier de contrôle " + side +
+                                            ", seule la structure du jeu a été vérifiée (en-tête, présence et "
+                                            "longueur des parties)."));
+}
+
+} // namespace
+
+int RunCheck(const std::string& firstPartPath, bool showProgress, bool plain)
 {
     ConsoleHost host(showProgress);
     Fonctions::SetVerification v;
+    const Fonctions::JoinOptions options{.plain = plain};
     try {
-        v = Fonctions::VerifySet(firstPartPath, host);
+        v = Fonctions::VerifySet(firstPartPath, host, options);
     } catch (...) {
         host.EndProgress();
         throw;
@@ -23,55 +103,16 @@ int RunCheck(const std::string& firstPartPath, bool showProgress)
     // What killed runs left beside the set; the next split or join of it
     // removes them.
     for (const auto& path : v.leftovers)
-        std::fprintf(stderr, "dererezi : fichier laissé par une opération interrompue : %s\n",
-                     Fonctions::Quoted(path).c_str());
-
-    using Fonctions::Typeset;
-    if (!v.problems.empty()) {
-        // Failures go where the tool's other failures go, one line each.
-        for (const auto& p : v.problems)
-            std::fputs(Typeset("dererezi : " + p.description + "\n").c_str(), stderr);
-        std::string names;
-        for (const auto& p : v.problems)
-            names += (names.empty() ? "" : ", ") + Fonctions::Printable(Fonctions::SplitPath(p.path, true));
-        const std::string count = std::to_string(v.problems.size()) + (v.problems.size() > 1 ? " parties" : " partie");
-        // The names follow the typeset words as they are.
-        std::fputs((Typeset("dererezi : " + count + " sur " + std::to_string(v.partCount) +
-                            " à récupérer à nouveau : ") +
-                    names + ".\n")
+        std::fputs((Fonctions::Typeset("dererezi : fichier laissé par une opération interrompue : ") +
+                    Fonctions::Quoted(path) + "\n")
                        .c_str(),
                    stderr);
-        if (!v.sideFileUsed)
-            std::fputs(Typeset("dererezi : sans fichier de contrôle " + side +
-                               ", le contenu des parties n'a pas été vérifié.\n")
-                           .c_str(),
-                       stderr);
+
+    if (!v.problems.empty()) {
+        ReportProblems(v, side);
         return 1;
     }
-
-    // The parts are sound: what a join would make of them.
-    const Fonctions::SetInfo info = Fonctions::CheckSet(firstPartPath);
-    const auto line = [](const std::string& label, const std::string& value) {
-        std::fputs((Typeset(label + " : ") + value + "\n").c_str(), stdout);
-    };
-    line("Parties", std::to_string(info.partCount));
-    line("Extension", Fonctions::Printable(info.extension));
-    line("Fichier reconstitué", Fonctions::Printable(info.outputPath));
-    line("Taille", std::to_string(info.outputSize) + " octets");
-    // The set keeps three characters of the name: when the join does not
-    // give back the name the side file records, say what it was.
-    const std::string original = Fonctions::RecordedSourceName(firstPartPath);
-    const auto givenBack = Fonctions::RebuiltNameOf(original);
-    if (!original.empty() &&
-        (!givenBack || givenBack->changed || givenBack->name != Fonctions::SplitPath(info.outputPath, true)))
-        line("Nom d'origine", Fonctions::Printable(original));
-    if (v.sideFileUsed)
-        line("Contenu", Typeset("les " + std::to_string(v.partCount) +
-                                " parties ont le CRC32 que donne le fichier de contrôle " + side + "."));
-    else
-        line("Contenu non vérifié", Typeset("sans fichier de contrôle " + side +
-                                            ", seule la structure du jeu a été vérifiée (en-tête, présence et "
-                                            "longueur des parties)."));
+    ReportSound(firstPartPath, v, options, side);
     return 0;
 }
 

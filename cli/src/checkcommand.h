@@ -9,6 +9,8 @@ namespace Dererezi {
 
 // Prints the report on stdout; returns the exit code (0 sound, 1 not).
 // Engine failures (no readable header, an unusable side file) are thrown.
-int RunCheck(const std::string& firstPartPath, bool showProgress);
+// plain: a first part without a valid header is checked as a set cut by
+// another program, against whatever side files are beside it.
+int RunCheck(const std::string& firstPartPath, bool showProgress, bool plain);
 
 } // namespace Dererezi

@@ -66,6 +66,8 @@ const Option kOptions[] = {
      }},
     {"--no-sfv", false, Bit(Action::Split),
      [](CommandLine& cl, const std::string&) { cl.noSideFile = true; return std::string(); }},
+    {"--plain", false, Bit(Action::Split) | Bit(Action::Join) | Bit(Action::Check),
+     [](CommandLine& cl, const std::string&) { cl.plain = true; return std::string(); }},
     {"--stats", false, Bit(Action::Split) | Bit(Action::Join),
      [](CommandLine& cl, const std::string&) { cl.stats = true; return std::string(); }},
 };

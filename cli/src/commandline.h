@@ -16,6 +16,7 @@ struct CommandLine {
     std::int32_t sizeKb = 1400;
     bool stats = false;
     bool noSideFile = false; // split --no-sfv
+    bool plain = false;      // --plain: a set of other programs, no header
 
     // Empty when the arguments make sense; otherwise what is wrong, in French.
     std::string error;

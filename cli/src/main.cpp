@@ -48,6 +48,12 @@ const char* const kUsage =
     "  dererezi check PREMIERE_PARTIE       vérifie un jeu comme le ferait join, sans rien écrire ;\n"
     "                                       avec son fichier de contrôle (film.sfv), vérifie aussi le\n"
     "                                       contenu de chaque partie et nomme chaque partie abîmée\n"
+    "  dererezi join --plain FICHIER.001    rassemble un jeu fait par un autre programme, sans en-tête\n"
+    "                                       (film.avi.001, film.avi.002... donnent film.avi), vérifié\n"
+    "                                       avec le fichier de contrôle présent (.sfv, .md5, .sha1,\n"
+    "                                       .sha256, .sha512 ou .crc) ; check --plain le vérifie\n"
+    "  dererezi split --plain FICHIER       écrit un jeu pour les autres programmes : film.avi.001,\n"
+    "                                       film.avi.002... sans en-tête, et film.avi.sfv\n"
     "  dererezi -h | --help                 affiche cette aide (aussi : dererezi split --help)\n"
     "  dererezi -V | --version              affiche la version\n"
     "\n"
@@ -185,12 +191,14 @@ int RunOperation(const Dererezi::CommandLine& cl)
     const InterruptionScope interruption;
     try {
         if (cl.action == Action::Split) {
-            // Told, not asked: scripts go on as before.
-            if (const std::string notice = Fonctions::RenameNotice(cl.path); !notice.empty())
+            // Told, not asked: scripts go on as before. A plain set gives
+            // the name back whole.
+            if (const std::string notice = cl.plain ? std::string() : Fonctions::RenameNotice(cl.path);
+                !notice.empty())
                 Say(stderr, "dererezi : " + notice + "\n");
-            Fonctions::SplitFile(cl.path, cl.sizeKb, host, {.writeSideFile = !cl.noSideFile});
+            Fonctions::SplitFile(cl.path, cl.sizeKb, host, {.writeSideFile = !cl.noSideFile, .plain = cl.plain});
         } else {
-            Fonctions::JoinFiles(cl.path, host);
+            Fonctions::JoinFiles(cl.path, host, {.plain = cl.plain});
         }
     } catch (const Fonctions::EngineError& e) {
         host.EndProgress();
@@ -231,7 +239,7 @@ int Run(const Dererezi::CommandLine& cl)
     case Action::Check: {
         const InterruptionScope interruption;
         try {
-            return Dererezi::RunCheck(cl.path, StderrIsTerminal());
+            return Dererezi::RunCheck(cl.path, StderrIsTerminal(), cl.plain);
         } catch (const Fonctions::EngineError& e) {
             if (e.kind() != Fonctions::ErrorKind::Cancelled || Dererezi::Interruption::Signal() == 0)
                 throw;
@@ -245,6 +253,34 @@ int Run(const Dererezi::CommandLine& cl)
         return RunOperation(cl);
     }
     return kFailure;
+}
+
+// A refused first part that is a plain set: how to join it all the same.
+// Never done unasked: a damaged header of ours looks the same.
+void PrintPlainHint(const Dererezi::CommandLine& cl)
+{
+    using Action = Dererezi::CommandLine::Action;
+    if (cl.plain || (cl.action != Action::Join && cl.action != Action::Check))
+        return;
+    const auto set = Fonctions::FindPlainSet(cl.path);
+    if (!set)
+        return;
+    const std::string name = Quoted(Fonctions::SplitPath(cl.path, true));
+    const std::string what = std::to_string(set->partCount) + (set->partCount == 1 ? " partie, " : " parties, ") +
+                             Size(set->size);
+    const std::string output = Quoted(Fonctions::SplitPath(set->outputPath, true));
+    const bool join = cl.action == Action::Join;
+    const std::string command = std::string("dererezi ") + (join ? "join" : "check") + " --plain " +
+                                Fonctions::Printable(cl.path);
+    const std::string todo = join ? "Pour le joindre tel quel en " + output : "Pour le vérifier tel quel";
+    if (set->damagedHeader.empty())
+        Say(stderr, "dererezi : " + name + " n'a pas d'en-tête de Qorvan Dererezi : c'est sans doute un jeu fait par "
+                    "un autre programme (" + what + "). " + todo + " : " + command + "\n");
+    else
+        Say(stderr, "dererezi : " + name + " commence par un en-tête de Qorvan Dererezi abîmé (« " +
+                        set->damagedHeader + " ») : si le jeu vient de Qorvan Dererezi, récupérez à nouveau cette "
+                        "partie. S'il vient d'un autre programme (" + what + ") : " + command +
+                        " (ces 8 octets compris).\n");
 }
 
 // The engine takes UTF-8 paths; Windows hands argv over in its ANSI code
@@ -306,6 +342,7 @@ int main(int argc, char** argv)
     } catch (const Fonctions::EngineError& e) {
         // The engine's messages quote names with Quoted().
         Say(stderr, "dererezi : " + std::string(e.what()) + "\n");
+        PrintPlainHint(cl);
     } catch (const std::bad_alloc&) {
         Say(stderr, "dererezi : mémoire insuffisante.\n");
     } catch (const std::exception& e) {

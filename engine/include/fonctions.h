@@ -132,6 +132,9 @@ struct SplitOptions {
     // <base>.sfv beside the parts: the CRC-32 of each, in the SFV layout
     // that other verifiers read, so that a damaged part can be told.
     bool writeSideFile = true;
+    // A set for other programs: <name>.001, <name>.002, ... holding the
+    // source's bytes alone, no header (cat joins them), and <name>.sfv.
+    bool plain = false;
 };
 
 // Cuts the source into parts of sizeKb * 1024 bytes beside it, then shows
@@ -145,7 +148,32 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
 // CRC while it is copied: a damaged part stops the join before the output
 // appears (ErrorKind::DamagedSet naming the part), and a side file that
 // cannot be read is refused rather than ignored.
-void JoinFiles(const std::string& firstPartPath, EngineHost& host);
+//
+// options.plain: a first part that does not begin with a valid header is
+// joined as a plain set cut by another program (FindPlainSet), checked
+// against whatever side file is beside it; one with a valid header is
+// joined the designed way all the same.
+struct JoinOptions {
+    bool plain = false;
+};
+void JoinFiles(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options = {});
+
+// A set cut by another program: film.avi.001, film.avi.002, ... with no
+// header, their concatenation being film.avi.
+struct PlainSetInfo {
+    int partCount = 0;
+    std::uint64_t size = 0;
+    std::string outputPath;    // film.avi, or film_Qorvan.avi when film.avi is there
+    // Part 1's first 8 bytes, printable, when they look like a header of
+    // ours that does not read: perhaps one of our sets, damaged. Else empty.
+    std::string damagedHeader;
+};
+// The plain set whose first part is given: its name ends in ".001", part 1
+// does not begin with a valid header (a valid header always wins), parts
+// .002 ... follow without a gap, every part but the last has part 1's size
+// and the last is not longer. nullopt for anything else. Never automatic:
+// the caller asks the user before JoinFiles with options.plain.
+std::optional<PlainSetInfo> FindPlainSet(const std::string& firstPartPath);
 
 // What JoinFiles would do with a set, checked without writing anything.
 struct SetInfo {
@@ -154,7 +182,7 @@ struct SetInfo {
     std::string outputPath;    // the file a join would write
     std::uint64_t outputSize = 0;
 };
-SetInfo CheckSet(const std::string& firstPartPath);
+SetInfo CheckSet(const std::string& firstPartPath, const JoinOptions& options = {});
 
 // One part that a verification found wrong.
 struct PartProblem {
@@ -169,6 +197,11 @@ struct SetVerification {
     std::string sideFilePath;  // <dir><base>.sfv, whether it is there or not
     bool sideFileUsed = false; // false: only the header, the presence and the lengths were checked
     std::vector<PartProblem> problems; // every part that is wrong, in order
+    bool plainSet = false;             // a set of another program, no header
+    // A plain set: what its content was checked with, one line each
+    // ("MD5 de chaque partie (« film.avi.md5 »)"). A problem with part 0
+    // is the whole file's, when only a whole-file sum could tell.
+    std::vector<std::string> checks;
     // Temporaries and kept-aside files that killed runs left beside the
     // set (a check lists them; a split or a join removes them), and their
     // size.
@@ -181,7 +214,7 @@ struct SetVerification {
 // goes on past a bad part, to name them all. Throws only when the set
 // cannot be checked at all (no readable header, an unusable side file) or
 // when the host cancels.
-SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host);
+SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options = {});
 
 // The name a join gives back for a source cut by SplitFile. The set keeps
 // only the last three characters of the name, so an extension of any other

@@ -8,6 +8,8 @@
 #include "fileerror.h"
 #include "partset.h"
 #include "partverifier.h"
+#include "plainset.h"
+#include "plainverifier.h"
 #include "rangecopier.h"
 #include "roomcheck.h"
 #include "setlock.h"
@@ -15,6 +17,7 @@
 #include "settransaction.h"
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace Fonctions {
@@ -27,16 +30,15 @@ const char* const kJoinTitle = "Message ...";
 namespace fs = std::filesystem;
 
 // The output's name: usable, and what stands there now.
-std::uint64_t ProbeOutput(const SetReader& reader)
+std::uint64_t ProbeOutput(const SetNames& names, const std::string& output)
 {
-    const std::string output = reader.outputPath();
     const std::string outputName = SplitPath(output, true);
-    if (!NameFits(reader.names().directory(), outputName))
+    if (!NameFits(names.directory(), outputName))
         Refuse(ErrorKind::InvalidArgument,
                "Le fichier rassemblé " + Quoted(outputName) +
                    " aurait un nom trop long pour le système de fichiers : renommez les parties de " +
-                   Quoted(reader.names().path()) + " avec un nom plus court.",
-               reader.names().path());
+                   Quoted(names.path()) + " avec un nom plus court.",
+               names.path());
     std::error_code ec;
     if (fs::is_directory(fs::status(FsPath(output), ec)))
         Refuse(ErrorKind::InvalidArgument,
@@ -51,28 +53,29 @@ std::uint64_t ProbeOutput(const SetReader& reader)
 SetReader ReadSet(const std::string& firstPartPath)
 {
     SetReader reader(firstPartPath);
-    ProbeOutput(reader);
+    ProbeOutput(reader.names(), reader.outputPath());
     reader.OpenParts();
     reader.RefuseFirstProblem();
     return reader;
 }
 
+// How the parts are checked as they are copied: part(index, report)
+// hashes, on this thread, the part the helper copies, through the same
+// open file; after() runs once every part is copied.
+struct JoinChecks {
+    RangeCopier::Alongside part;
+    std::function<void()> after;
+};
+
 // Copies every part into output through the descriptors opened by the
-// look; with a side file, this thread hashes the same descriptors meanwhile.
-void CopySet(SetReader& reader, PartVerifier& verifier, RangeCopier& copier, File& output)
+// look, part 1 less its first header bytes.
+void CopySet(std::vector<OpenedPart>& parts, std::uint64_t header, const JoinChecks& checks, RangeCopier& copier,
+             File& output)
 {
-    auto& parts = reader.parts();
-    const auto skip = [](std::size_t i) { return i == 0 ? PartSet::kHeaderSize : std::uint64_t{0}; };
+    const auto skip = [header](std::size_t i) { return i == 0 ? header : std::uint64_t{0}; };
     std::vector<std::uint64_t> at(parts.size(), 0); // where each part lands in the output
     for (std::size_t i = 1; i < parts.size(); ++i)
         at[i] = at[i - 1] + parts[i - 1].size - skip(i - 1);
-    RangeCopier::Alongside check;
-    if (verifier.active())
-        check = [&](int i, const RangeCopier::Report& report) {
-            File& part = *parts[i].file;
-            copier.Hash(part, skip(i), parts[i].size - skip(i), *verifier.Begin(i, part), report);
-            verifier.End(i);
-        };
     copier.CopyParts(
         static_cast<int>(parts.size()),
         [&](int i, const RangeCopier::CopyFunction& copy) {
@@ -80,13 +83,114 @@ void CopySet(SetReader& reader, PartVerifier& verifier, RangeCopier& copier, Fil
             part.AdviseSequential();
             copy(part, skip(i), output, at[i], parts[i].size - skip(i));
         },
-        check);
+        checks.part);
+    if (checks.after)
+        checks.after();
+}
+
+JoinChecks DesignedChecks(std::vector<OpenedPart>& parts, PartVerifier& verifier, RangeCopier& copier)
+{
+    JoinChecks checks;
+    if (verifier.active())
+        checks.part = [&](int i, const RangeCopier::Report& report) {
+            File& part = *parts[i].file;
+            const std::uint64_t skip = i == 0 ? PartSet::kHeaderSize : 0;
+            copier.Hash(part, skip, parts[i].size - skip, *verifier.Begin(i, part), report);
+            verifier.End(i);
+        };
+    return checks;
+}
+
+JoinChecks PlainChecks(std::vector<OpenedPart>& parts, PlainVerifier& verifier, RangeCopier& copier,
+                       const std::string& outputPath)
+{
+    JoinChecks checks;
+    if (!verifier.active())
+        return checks;
+    checks.part = [&](int i, const RangeCopier::Report& report) {
+        const auto index = static_cast<std::size_t>(i);
+        verifier.Begin(index);
+        copier.Hash(*parts[index].file, 0, parts[index].size,
+                    [&verifier](const char* data, std::size_t size) { verifier.Feed(data, size); }, report);
+        if (const auto problem = verifier.End(index))
+            Refuse(ErrorKind::DamagedSet, *problem + " Récupérez cette partie à nouveau ; rien n'a été écrit.",
+                   parts[index].path);
+    };
+    checks.after = [&verifier, outputPath] {
+        if (const auto problem = verifier.Finish())
+            Refuse(ErrorKind::DamagedSet, *problem + " Rien n'a été écrit.", outputPath);
+    };
+    return checks;
+}
+
+// What every join does once its set is read and checked: the output
+// written whole under a temporary name, flushed, then put in place.
+EngineResult WriteOutput(const SetNames& names, std::vector<OpenedPart>& parts, std::uint64_t header,
+                         const std::string& outputPath, std::uint64_t olderOutput,
+                         const std::function<JoinChecks(RangeCopier&)>& makeChecks, EngineHost& host)
+{
+    std::uint64_t data = 0;
+    for (const auto& p : parts)
+        data += p.size;
+    data -= header;
+    // The output is written whole before an older one of its name goes.
+    CheckRoom(names.directory(), {{data, olderOutput}}, "l'ancien fichier " + Quoted(outputPath));
+    EventPacer pacer(host, data, static_cast<int>(parts.size()));
+    RangeCopier copier(pacer);
+    // Built under a temporary name: a failed join leaves no partial output
+    // and an older file of that name intact.
+    SetTransaction set(names);
+    {
+        File output = set.Create(outputPath);
+        output.AdviseSequential();
+        CopySet(parts, header, makeChecks(copier), copier, output);
+        // The output is as private as the set.
+        set.Written(output, CreationMode(parts.front().file->Mode()));
+    }
+    copier.Run([&](const RangeCopier::Checkpoint& checkpoint) { set.MakeDurable(checkpoint); });
+    pacer.LastCall();
+    set.Commit();
+
+    EngineResult result{{outputPath}, {}, data};
+    for (const auto& p : parts)
+        result.read.push_back(p.path);
+    return result;
+}
+
+// A plain set read under its lock, or refused naming its first problem.
+PlainSet ReadPlainSet(const std::string& firstPartPath)
+{
+    PlainSet set = PlainSet::Open(firstPartPath);
+    if (set.validHeader())
+        Refuse(ErrorKind::DamagedSet,
+               "Le fichier " + Quoted(firstPartPath) +
+                   " a changé : il commence maintenant par un en-tête de Qorvan Dererezi. Recommencez.",
+               firstPartPath);
+    set.RefuseFirstProblem();
+    return set;
 }
 
 } // namespace
 
-SetInfo CheckSet(const std::string& firstPartPath)
+std::optional<PlainSetInfo> FindPlainSet(const std::string& firstPartPath)
 {
+    try {
+        const PlainSet set = PlainSet::Open(firstPartPath);
+        if (set.validHeader() || !set.Problems().empty())
+            return std::nullopt;
+        return PlainSetInfo{set.partCount(), set.size(), set.OutputPath(), set.damagedHeader()};
+    } catch (const EngineError&) {
+        return std::nullopt;
+    }
+}
+
+SetInfo CheckSet(const std::string& firstPartPath, const JoinOptions& options)
+{
+    if (options.plain && !StartsWithValidHeader(firstPartPath)) {
+        const PlainSet set = ReadPlainSet(firstPartPath);
+        ProbeOutput(set.names(), set.OutputPath());
+        return {set.partCount(), {}, set.OutputPath(), set.size()};
+    }
     const SetReader reader = ReadSet(firstPartPath);
     return {reader.count(), reader.extension(), reader.outputPath(), reader.DataBytes()};
 }
@@ -105,37 +209,35 @@ EngineResult JoinLocked(const std::string& firstPartPath, EngineHost& host)
     const BusyFiles busy({names.Claim(), outputPath});
     // A side file beside the set is read before anything is written.
     PartVerifier verifier(names, reader.count());
-    // The output is written whole before an older one of its name goes.
-    CheckRoom(names.directory(), {{reader.DataBytes(), ProbeOutput(reader)}},
-              "l'ancien fichier " + Quoted(outputPath));
+    return WriteOutput(
+        names, reader.parts(), PartSet::kHeaderSize, outputPath, ProbeOutput(names, outputPath),
+        [&](RangeCopier& copier) { return DesignedChecks(reader.parts(), verifier, copier); }, host);
+}
 
-    EventPacer pacer(host, reader.DataBytes(), reader.count());
-    RangeCopier copier(pacer);
-    // Built under a temporary name: a failed join leaves no partial output
-    // and an older file of that name intact.
-    SetTransaction set(names);
-    {
-        File output = set.Create(outputPath);
-        output.AdviseSequential();
-        CopySet(reader, verifier, copier, output);
-        // The output is as private as the set.
-        set.Written(output, CreationMode(reader.parts().front().file->Mode()));
-    }
-    copier.Run([&](const RangeCopier::Checkpoint& checkpoint) { set.MakeDurable(checkpoint); });
-    pacer.LastCall();
-    set.Commit();
-
-    EngineResult result{{outputPath}, {}, reader.DataBytes()};
-    for (const auto& p : reader.parts())
-        result.read.push_back(p.path);
-    return result;
+// The same for a plain set: whole parts, whatever side files are there.
+EngineResult JoinPlainLocked(const std::string& firstPartPath, EngineHost& host)
+{
+    const SetNames names = FirstPartNames(firstPartPath);
+    const SetLock lock(names, "jonction de " + Quoted(names.name()));
+    TellRecovery(RecoverSet(names, true), host);
+    PlainSet set = ReadPlainSet(firstPartPath);
+    const std::string outputPath = set.OutputPath();
+    const std::uint64_t older = ProbeOutput(names, outputPath);
+    const BusyFiles busy({names.Claim(), outputPath});
+    // Side files are read before anything is written.
+    PlainVerifier verifier(set);
+    return WriteOutput(
+        names, set.parts(), 0, outputPath, older,
+        [&](RangeCopier& copier) { return PlainChecks(set.parts(), verifier, copier, outputPath); }, host);
 }
 
 } // namespace
 
-void JoinFiles(const std::string& firstPartPath, EngineHost& host)
+void JoinFiles(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options)
 {
-    const EngineResult result = JoinLocked(firstPartPath, host);
+    const EngineResult result = options.plain && !StartsWithValidHeader(firstPartPath)
+                                    ? JoinPlainLocked(firstPartPath, host)
+                                    : JoinLocked(firstPartPath, host);
     host.Finished(result);
     host.ShowMessage(kJoinDone, kJoinTitle);
 }

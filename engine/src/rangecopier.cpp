@@ -78,6 +78,12 @@ void RangeCopier::Hash(File& from, std::uint64_t offset, std::uint64_t length, s
     HashRange(from, offset, length, crc, hashBuffer_, [&](std::uint64_t) { report(); });
 }
 
+void RangeCopier::Hash(File& from, std::uint64_t offset, std::uint64_t length,
+                       const std::function<void(const char* data, std::size_t size)>& consume, const Report& report)
+{
+    HashRange(from, offset, length, consume, hashBuffer_, [&](std::uint64_t) { report(); });
+}
+
 void RangeCopier::CopyPartsHere(int count, const PartStep& step, const Alongside& alongside)
 {
     const CopyFunction copy = [this](File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,

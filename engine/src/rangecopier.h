@@ -68,6 +68,11 @@ public:
     // system's cache, so the check costs a second core rather than time.
     void Hash(File& from, std::uint64_t offset, std::uint64_t length, std::uint32_t& crc, const Report& report);
 
+    // The same for any digest (see HashRange).
+    void Hash(File& from, std::uint64_t offset, std::uint64_t length,
+              const std::function<void(const char* data, std::size_t size)>& consume,
+              const std::function<void()>& report);
+
     // Runs work (flushes, say) on the helper while the host is paced from
     // here. Work calls checkpoint() between its steps: after a cancel, that
     // call stops it (by an exception work must let through).

@@ -60,6 +60,15 @@ std::size_t NextChunk(std::size_t chunk, std::size_t moved, Clock::duration took
 void HashRange(File& from, std::uint64_t offset, std::uint64_t length, std::uint32_t& crc,
                std::vector<char>& buffer, const std::function<void(std::uint64_t bytes)>& afterChunk)
 {
+    HashRange(
+        from, offset, length, [&](const char* data, std::size_t size) { crc = Crc32::Update(crc, data, size); },
+        buffer, afterChunk);
+}
+
+void HashRange(File& from, std::uint64_t offset, std::uint64_t length,
+               const std::function<void(const char* data, std::size_t size)>& consume, std::vector<char>& buffer,
+               const std::function<void(std::uint64_t bytes)>& afterChunk)
+{
     if (buffer.size() < kHashSlice && length > 0)
         buffer.resize(static_cast<std::size_t>(std::min<std::uint64_t>(length, kHashSlice)));
     while (length > 0) {
@@ -67,7 +76,7 @@ void HashRange(File& from, std::uint64_t offset, std::uint64_t length, std::uint
         const std::size_t got = from.ReadAt(offset, buffer.data(), want);
         if (got < want)
             SourceEndedEarly(from);
-        crc = Crc32::Update(crc, buffer.data(), got);
+        consume(buffer.data(), got);
         offset += got;
         length -= got;
         afterChunk(got);

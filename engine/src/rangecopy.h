@@ -38,6 +38,11 @@ CopyTally CopyRange(File& from, std::uint64_t fromOffset, File& to, std::uint64_
 void HashRange(File& from, std::uint64_t offset, std::uint64_t length, std::uint32_t& crc,
                std::vector<char>& buffer, const std::function<void(std::uint64_t bytes)>& afterChunk);
 
+// The same for any digest: consume hears of every slice read, in order.
+void HashRange(File& from, std::uint64_t offset, std::uint64_t length,
+               const std::function<void(const char* data, std::size_t size)>& consume, std::vector<char>& buffer,
+               const std::function<void(std::uint64_t bytes)>& afterChunk);
+
 // Makes every copy take the read/write path, as on systems without an
 // in-kernel copy. For the tests; returns the previous setting.
 bool ForceBufferedCopy(bool on) noexcept;

@@ -95,6 +95,14 @@ std::string SetNames::PartName(int k) const
     return base_ + PartSuffix(k);
 }
 
+std::string SetNames::PlainOutputName() const
+{
+    const std::size_t dot = base_.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return base_ + "_Qorvan";
+    return base_.substr(0, dot) + "_Qorvan" + base_.substr(dot);
+}
+
 std::string SetNames::OutputName(const std::string& extension) const
 {
     return base_ + "_Qorvan." + extension;
@@ -127,6 +135,9 @@ std::string SetNames::LockPath() const
 
 bool SetNames::IsMember(const std::string& fileName) const
 {
+    // A plain set's rebuilt file, whichever of its two names it took.
+    if (!base_.empty() && (fileName == base_ || fileName == PlainOutputName()))
+        return true;
     if (fileName.size() <= base_.size() || fileName.compare(0, base_.size(), base_) != 0)
         return false;
     const std::string_view rest = std::string_view(fileName).substr(base_.size());

@@ -36,6 +36,10 @@ public:
     std::string PartName(int k) const;
     std::string Part(int k) const { return directory_ + PartName(k); }
     std::string OutputName(const std::string& extension) const;
+    // What a plain set's join writes when the base itself is taken: the
+    // base with "_Qorvan" before its extension (film.avi: film_Qorvan.avi;
+    // README: README_Qorvan).
+    std::string PlainOutputName() const;
     std::string Output(const std::string& extension) const { return directory_ + OutputName(extension); }
     // <dir><base>.sfv, the set's side file.
     std::string SidePath() const { return directory_ + base_ + ".sfv"; }

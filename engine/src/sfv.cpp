@@ -171,7 +171,7 @@ std::map<std::string, std::uint32_t> Parse(std::string_view text, const std::str
     return crcs;
 }
 
-std::optional<std::map<std::string, std::uint32_t>> Load(const std::string& sidePath)
+std::optional<std::string> ReadText(const std::string& sidePath)
 {
     std::error_code ec;
     const auto status = std::filesystem::status(FsPath(sidePath), ec);
@@ -190,7 +190,15 @@ std::optional<std::map<std::string, std::uint32_t>> Load(const std::string& side
     std::string text(static_cast<std::size_t>(size), '\0');
     text.resize(file.ReadAt(0, text.data(), text.size()));
     file.Close();
-    return Parse(text, sidePath);
+    return text;
+}
+
+std::optional<std::map<std::string, std::uint32_t>> Load(const std::string& sidePath)
+{
+    const auto text = ReadText(sidePath);
+    if (!text)
+        return std::nullopt;
+    return Parse(*text, sidePath);
 }
 
 } // namespace Fonctions::Sfv

@@ -57,6 +57,11 @@ std::optional<std::string> SourceName(std::string_view text);
 // text is quoted in the message.
 std::map<std::string, std::uint32_t> Parse(std::string_view text, const std::string& sidePath);
 
+// The whole text of a side file (SFV or another kind); nullopt when there
+// is no file of that name. Anything else that keeps it from being read (a
+// folder, a device, too large, an I/O error) is an EngineError naming it.
+std::optional<std::string> ReadText(const std::string& sidePath);
+
 // Reads and parses sidePath; nullopt when there is no file of that name.
 // Anything else that keeps it from being read (a folder, a device, too
 // large, an I/O error) is an EngineError naming it.

@@ -40,6 +40,12 @@ struct SplitPlan {
     std::uint64_t length = 0;
     int partCount = 0;
     std::vector<PlannedFile> files;
+    // A set for other programs: names holds <source>.001's names, so that
+    // the parts are <source>.001 ..., and no part carries a header.
+    bool plain = false;
+    // A plain set's parts above the new count that an older, longer set
+    // left: they would join onto the new one, so they go with it.
+    std::vector<std::string> stale;
 };
 
 // The name gives the base, the header's extension field and the name a
@@ -182,7 +188,7 @@ std::vector<PlannedFile> ProbePartNames(const SplitPlan& plan, const std::string
                        "La partie " + Quoted(partPath) + " désigne le fichier source lui-même.", partPath);
         }
         const std::uint64_t share = std::min(plan.partBytes, plan.length - (k - 1) * plan.partBytes);
-        files.push_back({k == 1 ? share + PartSet::kHeaderSize : share, replaced});
+        files.push_back({k == 1 && !plan.plain ? share + PartSet::kHeaderSize : share, replaced});
     }
     return files;
 }
@@ -193,11 +199,52 @@ SplitPlan Plan(SetNames names, std::string field, std::int32_t sizeKb, const Fil
 {
     const std::string sourcePath = names.path();
     CheckPartSize(sourcePath, sizeKb);
-    SplitPlan plan{std::move(names), std::move(field), 0, 0, 0, {}};
+    SplitPlan plan{std::move(names), std::move(field), 0, 0, 0, {}, false, {}};
     plan.length = source.Size();
     plan.partBytes = static_cast<std::uint64_t>(sizeKb) * PartSet::kKilobyte;
     plan.partCount = CountParts(sourcePath, plan.length, plan.partBytes);
     RefuseSourceInSet(plan.names, plan.partCount);
+    plan.files = ProbePartNames(plan, sourcePath);
+    return plan;
+}
+
+// A source whose first bytes read as a header of ours would come back
+// from its plain parts as one of our sets, less those bytes.
+void RefuseHeaderLikeStart(const std::string& sourcePath, File& source)
+{
+    PartSet::Header start{};
+    if (source.ReadAt(0, reinterpret_cast<char*>(start.data()), start.size()) == start.size() &&
+        PartSet::ParseCount(start))
+        Refuse(ErrorKind::InvalidArgument,
+               "Le fichier " + Quoted(sourcePath) +
+                   " commence comme un en-tête de Qorvan Dererezi : ses parties sans en-tête seraient prises "
+                   "pour un jeu de Qorvan Dererezi. Découpez-le sans --plain.",
+               sourcePath);
+}
+
+// <source>.001 ... beside the source, for other programs; names are those
+// of <source>.001. Decided under the set's lock, as Plan.
+SplitPlan PlainPlan(SetNames names, const std::string& sourcePath, std::int32_t sizeKb, File& source)
+{
+    SplitPlan plan{std::move(names), {}, 0, 0, 0, {}, true, {}};
+    const std::string& dir = plan.names.directory();
+    CheckPartSize(sourcePath, sizeKb);
+    plan.length = source.Size();
+    plan.partBytes = static_cast<std::uint64_t>(sizeKb) * PartSet::kKilobyte;
+    plan.partCount = CountParts(sourcePath, plan.length, plan.partBytes);
+    RefuseHeaderLikeStart(sourcePath, source);
+    const std::string longest = plan.names.PartName(plan.partCount);
+    if (!NameFits(dir, longest) || !NameFits(dir, plan.names.base() + ".sfv"))
+        Refuse(ErrorKind::InvalidArgument,
+               "Le nom " + Quoted(SplitPath(sourcePath, true)) + " est trop long : la partie " + Quoted(longest) +
+                   " dépasserait la longueur de nom permise.",
+               sourcePath);
+    for (int k = plan.partCount + 1; k <= PartSet::kMaxParts; ++k) {
+        std::error_code ec;
+        if (fs::symlink_status(FsPath(plan.names.Part(k)), ec).type() != fs::file_type::regular)
+            break;
+        plan.stale.push_back(plan.names.Part(k));
+    }
     plan.files = ProbePartNames(plan, sourcePath);
     return plan;
 }
@@ -214,13 +261,16 @@ struct PartWriter {
     std::uint64_t Offset(int i) const { return static_cast<std::uint64_t>(i) * plan.partBytes; }
     std::uint64_t Share(int i) const { return std::min(plan.partBytes, plan.length - Offset(i)); }
     // Data bytes written with the header rather than copied.
-    std::uint64_t Head() const { return std::min<std::uint64_t>(Share(0), kFirstPage - header.size()); }
+    std::uint64_t Head() const
+    {
+        return plan.plain ? 0 : std::min<std::uint64_t>(Share(0), kFirstPage - header.size());
+    }
 
     void Write(int i, File& part, const RangeCopier::CopyFunction& copy)
     {
         std::uint64_t at = 0;
         std::uint64_t skip = 0;
-        if (i == 0) {
+        if (i == 0 && !plan.plain) {
             std::vector<char> page(kFirstPage);
             std::copy(header.begin(), header.end(), page.begin());
             skip = Head();
@@ -251,8 +301,8 @@ void WriteParts(PartWriter& writer, SetTransaction& set, SideFileWriter& sideFil
     if (sideFile.enabled())
         hash = [&](int i, const RangeCopier::Report& report) {
             File& part = *written[i];
-            const std::uint64_t skip = i == 0 ? PartSet::kHeaderSize : 0;
-            const PartSet::Header header = i == 0 ? ReadHeader(part) : PartSet::Header{};
+            const std::uint64_t skip = i == 0 && !plan.plain ? PartSet::kHeaderSize : 0;
+            const PartSet::Header header = skip > 0 ? ReadHeader(part) : PartSet::Header{};
             const std::uint64_t size = part.Size();
             copier.Hash(part, skip, size - skip, *sideFile.Begin(i), report);
             sideFile.End(i, header.data(), skip, size - skip);
@@ -277,7 +327,8 @@ void WriteParts(PartWriter& writer, SetTransaction& set, SideFileWriter& sideFil
 void CutSource(const SplitPlan& plan, File& source, const File::Identity& before, SetTransaction& set,
                SideFileWriter& sideFile, RangeCopier& copier, EventPacer& pacer)
 {
-    PartWriter writer{plan, source, PartSet::EncodeHeader(plan.extensionField, plan.partCount)};
+    PartWriter writer{plan, source,
+                      plan.plain ? PartSet::Header{} : PartSet::EncodeHeader(plan.extensionField, plan.partCount)};
     try {
         WriteParts(writer, set, sideFile, copier, CreationMode(source.Mode()));
     } catch (const EngineError& e) {
@@ -316,6 +367,8 @@ EngineResult SplitLocked(const SplitPlan& plan, File& source, const File::Identi
     // the new one is complete and on the disk.
     SetTransaction set(plan.names);
     set.Retire(plan.names.Part(1));
+    for (const auto& older : plan.stale)
+        set.Retire(older);
     // The older side file goes with the older set, whether a new one comes.
     if (sideFile.replacesOlder())
         set.Retire(sideFile.sidePath());
@@ -348,15 +401,16 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
         return; // nothing to cut; the user's empty file stays
 
     std::string field;
-    SetNames names = ReadNames(sourcePath, field);
+    SetNames names = options.plain ? SetNames(sourcePath + PartSuffix(1)) : ReadNames(sourcePath, field);
     EngineResult result;
     std::string notice;
     {
         // The lock goes before the completion box, which may stay open a
         // long time.
-        const SetLock lock(names, "découpage de " + Quoted(names.name()));
+        const SetLock lock(names, "découpage de " + Quoted(SplitPath(sourcePath, true)));
         TellRecovery(RecoverSet(names, true), host);
-        const SplitPlan plan = Plan(std::move(names), std::move(field), sizeKb, source);
+        const SplitPlan plan = options.plain ? PlainPlan(std::move(names), sourcePath, sizeKb, source)
+                                             : Plan(std::move(names), std::move(field), sizeKb, source);
         result = SplitLocked(plan, source, before, host, options, notice);
     }
     host.Finished(result);

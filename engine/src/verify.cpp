@@ -7,6 +7,8 @@
 #include "eventpacer.h"
 #include "file.h"
 #include "partset.h"
+#include "plainset.h"
+#include "plainverifier.h"
 #include "rangecopy.h"
 #include "setlock.h"
 #include "setreader.h"
@@ -85,10 +87,59 @@ void JudgeParts(SetReader& reader, const std::optional<Listing>& listed, EngineH
     }
 }
 
+// A plain set: its gaps and lengths, then every sound part through the side
+// files' sums, and the whole file's when every part could be read.
+void JudgePlainSet(PlainSet& set, EngineHost& host, SetVerification& result)
+{
+    result.plainSet = true;
+    result.partCount = set.partCount();
+    result.problems = set.Problems();
+    PlainVerifier verifier(set);
+    result.sideFileUsed = verifier.active();
+    result.checks = verifier.used();
+    result.sideFilePath = set.SidePath("sfv");
+    EventPacer pacer(host, verifier.active() ? set.size() : 0, set.partCount());
+    std::vector<char> buffer;
+    bool whole = result.problems.empty();
+    for (auto& part : set.parts()) {
+        pacer.PartStart();
+        if (!verifier.active() || !part.problem.empty() || !part.file)
+            continue;
+        const auto index = static_cast<std::size_t>(part.number - 1);
+        part.file->AdviseSequential();
+        verifier.Begin(index);
+        HashRange(
+            *part.file, 0, part.size, [&](const char* data, std::size_t size) { verifier.Feed(data, size); },
+            buffer, [&](std::uint64_t bytes) { pacer.Advance(bytes); });
+        if (auto problem = verifier.End(index)) {
+            result.problems.push_back({part.number, part.path, *problem});
+            whole = false; // the file is known to be wrong, and where
+        }
+    }
+    if (verifier.active() && whole) {
+        if (auto problem = verifier.Finish())
+            result.problems.push_back({0, set.names().directory() + set.base(), *problem});
+    }
+    std::sort(result.problems.begin(), result.problems.end(),
+              [](const PartProblem& a, const PartProblem& b) { return a.part < b.part; });
+}
+
 } // namespace
 
-SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host)
+SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options)
 {
+    if (options.plain && !StartsWithValidHeader(firstPartPath)) {
+        const SetNames names = FirstPartNames(firstPartPath);
+        const SetLock lock(names, "vérification de " + Quoted(names.name()));
+        const Leftovers left = RecoverSet(names, false);
+        TellRecovery(left, host);
+        PlainSet set = PlainSet::Open(firstPartPath);
+        SetVerification result;
+        result.leftovers = left.files;
+        result.leftoverBytes = left.bytes;
+        JudgePlainSet(set, host, result);
+        return result;
+    }
     const SetNames names = FirstPartNames(firstPartPath);
     const SetLock lock(names, "vérification de " + Quoted(names.name()));
     const Leftovers left = RecoverSet(names, false);

@@ -306,7 +306,9 @@ void TestCommands::wrongFileBox()
 
 void TestCommands::joinFailureBox()
 {
-    writeFile(path(QStringLiteral("autre.001")), "avi  x1zdata of another program");
+    // A valid header, its second part missing. (A first part without a
+    // valid header is asked about first: see tst_plainset.)
+    writeFile(path(QStringLiteral("autre.001")), "avi  002data of a set");
     select(QStringLiteral("autre.001"));
     emit form->joindre()->Click();
     QCOMPARE(boxes.boxes.size(), 1);

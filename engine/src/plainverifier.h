@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+// Checks a plain set against whatever side files other programs left
+// beside it, as the bytes go by: <base>.sfv (CRC-32 per part or of the
+// whole file), <base>.md5 .sha1 .sha256 .sha512 (coreutils lists, per part
+// or whole file) and <base>.crc (the whole file's name, size and CRC-32).
+#pragma once
+
+#include "digest.h"
+#include "plainset.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Fonctions {
+
+class PlainVerifier {
+public:
+    // Reads every side file of the set that is there. One that cannot be
+    // read, that describes another file, or that lists some parts but not
+    // all is an EngineError (ErrorKind::DamagedSet): refused rather than
+    // half used. A .crc size other than the set's is refused at once.
+    explicit PlainVerifier(const PlainSet& set);
+
+    bool active() const noexcept { return !used_.empty(); }
+    // "MD5 de chaque partie (« film.avi.md5 »)", one per side file used.
+    const std::vector<std::string>& used() const noexcept { return used_; }
+    bool perPart() const noexcept { return perPart_; }
+
+    // Part index (0 for the first) is about to be fed, whole, in order.
+    void Begin(std::size_t index);
+    void Feed(const char* data, std::size_t size);
+    // What is wrong with the part just fed, naming it; nullopt when sound.
+    std::optional<std::string> End(std::size_t index);
+    // Once every part was fed in order: what is wrong with the whole file.
+    std::optional<std::string> Finish();
+
+private:
+    struct Expected {
+        Digest::Algorithm algorithm;
+        std::vector<unsigned char> digest;
+        std::string sidePath;
+    };
+
+    void AddListed(const std::string& sidePath, Digest::Algorithm algorithm,
+                   const std::vector<std::pair<std::string, std::vector<unsigned char>>>& listed);
+    void AddCrcFile(const std::string& sidePath, const std::string& text);
+    static std::optional<std::string> Compare(std::vector<Digest>& running, const std::vector<Expected>& expected,
+                                              const std::string& what);
+
+    const PlainSet& set_;
+    std::vector<std::vector<Expected>> partSums_; // by part index
+    std::vector<Expected> wholeSums_;
+    std::vector<Digest> partRunning_;
+    std::vector<Digest> wholeRunning_;
+    std::vector<std::string> used_;
+    bool perPart_ = false;
+};
+
+} // namespace Fonctions

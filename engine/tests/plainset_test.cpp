@@ -1,0 +1,471 @@
+// SPDX-License-Identifier: MIT
+// Sets of other programs: plain numbered parts without our header, the
+// side files other tools write beside them, and the plain sets we write.
+#include "checksumlist.h"
+#include "digest.h"
+#include "engine_fixture.h"
+#include "fonctions.h"
+#include "partset.h"
+#include "recording_host.h"
+#include "sfv.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+using namespace Fonctions;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string HexOf(Digest::Algorithm algorithm, const std::string& bytes)
+{
+    Digest digest(algorithm);
+    digest.Update(bytes.data(), bytes.size());
+    return Digest::Hex(digest.Final());
+}
+
+class PlainSetTest : public EngineFixture {
+protected:
+    static constexpr std::size_t kPart = 1024;
+
+    // film.avi of 3 KB + 500 bytes cut as other programs cut it:
+    // film.avi.001 .. film.avi.004, no header. No source left beside them.
+    std::string MakePlainSet(std::uint32_t seed = 7)
+    {
+        source_ = RandomBytes(3 * kPart + 500, seed);
+        for (std::size_t k = 0; k * kPart < source_.size(); ++k)
+            Write(PartName(static_cast<int>(k + 1)), source_.substr(k * kPart, kPart));
+        return source_;
+    }
+
+    static std::string PartName(int k) { return "film.avi" + PartSuffix(k); }
+
+    std::string Part(int k) const { return Read(PartName(k)); }
+
+    // "<digest>  <name>" lines, as md5sum and the others write them.
+    void WriteList(const std::string& extension, Digest::Algorithm algorithm, bool perPart)
+    {
+        std::string text;
+        if (perPart)
+            for (int k = 1; k <= 4; ++k)
+                text += HexOf(algorithm, Part(k)) + "  " + PartName(k) + "\n";
+        else
+            text = HexOf(algorithm, source_) + "  film.avi\n";
+        Write("film.avi." + extension, text);
+    }
+
+    void WriteSfv(bool perPart)
+    {
+        std::string text = "; made by another tool\r\n";
+        if (perPart)
+            for (int k = 1; k <= 4; ++k)
+                text += PartName(k) + " " + Sfv::Hex(Crc(Part(k))) + "\r\n";
+        else
+            text += "film.avi " + Sfv::Hex(Crc(source_)) + "\r\n";
+        Write("film.avi.sfv", text);
+    }
+
+    void WriteCrcFile()
+    {
+        Write("film.avi.crc", "filename=film.avi\nsize=" + std::to_string(source_.size()) +
+                                  "\ncrc32=" + Sfv::Hex(Crc(source_)) + "\n");
+    }
+
+    static std::uint32_t Crc(const std::string& bytes)
+    {
+        Digest digest(Digest::Algorithm::Crc32);
+        digest.Update(bytes.data(), bytes.size());
+        const auto d = digest.Final();
+        return std::uint32_t{d[0]} << 24 | std::uint32_t{d[1]} << 16 | std::uint32_t{d[2]} << 8 | d[3];
+    }
+
+    void Flip(const std::string& name, std::size_t at)
+    {
+        std::string bytes = Read(name);
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x20);
+        Write(name, bytes);
+    }
+
+    std::string source_;
+};
+
+} // namespace
+
+TEST(DigestTest, KnownValues)
+{
+    const std::string abc = "abc";
+    EXPECT_EQ(HexOf(Digest::Algorithm::Crc32, abc), "352441c2");
+    EXPECT_EQ(HexOf(Digest::Algorithm::Md5, abc), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(HexOf(Digest::Algorithm::Sha1, abc), "a9993e364706816aba3e25717850c26c9cd0d89d");
+    EXPECT_EQ(HexOf(Digest::Algorithm::Sha256, abc),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(HexOf(Digest::Algorithm::Sha512, abc),
+              "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
+              "2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f");
+    // Fed in pieces, the same.
+    Digest split(Digest::Algorithm::Sha256);
+    split.Update("a", 1);
+    split.Update("bc", 2);
+    EXPECT_EQ(Digest::Hex(split.Final()), HexOf(Digest::Algorithm::Sha256, abc));
+}
+
+TEST(ChecksumListTest, ReadingRules)
+{
+    const std::string md5(32, 'a');
+    const std::string p = "x.md5";
+    // Text and binary mode, the tagged form, an escaped name, a directory,
+    // CR LF, comments and blank lines.
+    const auto sums = ChecksumList::Parse(md5 + "  film.001\n" + md5 + " *film.002\r\n\n# note\n" +
+                                              "MD5 (film.003) = " + md5 + "\n\\" + md5 +
+                                              "  back\\\\slash\\nname\n" + md5 + "  /tmp/envoi/film.004\n",
+                                          Digest::Algorithm::Md5, p);
+    std::vector<std::string> names;
+    for (const auto& entry : sums)
+        names.push_back(entry.first);
+    EXPECT_EQ(names, (std::vector<std::string>{"back\\slash\nname", "film.001", "film.002", "film.003", "film.004"}));
+    EXPECT_EQ(sums.at("film.001"), std::vector<unsigned char>(16, 0xAA));
+
+    struct Bad {
+        const char* what;
+        std::string text;
+    };
+    const Bad bad[] = {
+        {"a digest of another length", std::string(40, 'a') + "  film.001\n"},
+        {"not hex", std::string(31, 'a') + "g  film.001\n"},
+        {"one blank only", md5 + " film.001\n"},
+        {"no name", md5 + "  \n"},
+        {"a name twice", md5 + "  film.001\n" + md5 + "  ./film.001\n"},
+        {"a bad escape", "\\" + md5 + "  film\\q\n"},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.what);
+        try {
+            ChecksumList::Parse(b.text, Digest::Algorithm::Md5, p);
+            ADD_FAILURE() << "read";
+        } catch (const EngineError& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::DamagedSet);
+            EXPECT_NE(std::string(e.what()).find("x.md5"), std::string::npos);
+        }
+    }
+
+    const auto whole = ChecksumList::ParseCrcFile("FileName=film.avi\r\nSIZE=3572\r\ncrc32=0a1B2c3D\r\n", p);
+    EXPECT_EQ(whole.name, "film.avi");
+    EXPECT_EQ(whole.size, 3572u);
+    EXPECT_EQ(whole.crc, 0x0A1B2C3Du);
+    for (const std::string text : {"filename=film.avi\n", "crc32=00000000\n", "filename=a\ncrc32=123\n",
+                                   "filename=a\nsize=12x\ncrc32=00000000\n", "filename=a\nfilename=b\ncrc32=00000000\n"})
+        EXPECT_THROW(ChecksumList::ParseCrcFile(text, p), EngineError) << text;
+}
+
+TEST_F(PlainSetTest, RecognisedOnlyWithoutAValidHeader)
+{
+    MakePlainSet();
+    auto found = FindPlainSet(Path("film.avi.001"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->partCount, 4);
+    EXPECT_EQ(found->size, source_.size());
+    EXPECT_EQ(found->outputPath, Path("film.avi"));
+    EXPECT_TRUE(found->damagedHeader.empty());
+
+    // The file it was cut from is never replaced.
+    Write("film.avi", "older");
+    EXPECT_EQ(FindPlainSet(Path("film.avi.001"))->outputPath, Path("film_Qorvan.avi"));
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case notPlain[] = {
+        {"a valid header wins", [&] { Write(PartName(1), "avi  004" + Part(1).substr(8)); }},
+        {"a gap", [&] { fs::remove(Path(PartName(3))); }},
+        {"a middle part short", [&] { Write(PartName(2), Part(2).substr(1)); }},
+        {"the last part longer than the first", [&] { Write(PartName(4), Part(4) + std::string(600, 'x')); }},
+        {"a part that is a folder", [&] {
+             fs::remove(Path(PartName(2)));
+             fs::create_directory(Path(PartName(2)));
+         }},
+    };
+    for (const auto& c : notPlain) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        MakePlainSet();
+        c.change();
+        EXPECT_FALSE(FindPlainSet(Path("film.avi.001")));
+    }
+    Reset();
+    Write("film.avi.002", "x");
+    EXPECT_FALSE(FindPlainSet(Path("film.avi.002")));
+    EXPECT_FALSE(FindPlainSet(Path(".001")));
+}
+
+TEST_F(PlainSetTest, DamagedHeaderOfOursIsToldNeverJoinedUnasked)
+{
+    // One of our sets of two parts whose count field was damaged.
+    const std::string source = RandomBytes(1500, 3);
+    Write("film.avi", source);
+    RecordingHost host;
+    SplitFile(Path("film.avi"), 1, host, {.writeSideFile = false});
+    fs::remove(Path("film.avi"));
+    std::string first = Read("film.001");
+    first[6] = 'x';
+    Write("film.001", first);
+
+    const auto found = FindPlainSet(Path("film.001"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->damagedHeader, "avi  0x2");
+    EXPECT_EQ(found->outputPath, Path("film"));
+    const auto before = Snapshot();
+    EXPECT_THROW(JoinFiles(Path("film.001"), host), EngineError);
+    EXPECT_TRUE(Snapshot() == before);
+}
+
+TEST_F(PlainSetTest, JoinTableOfSetsAndSideFiles)
+{
+    using A = Digest::Algorithm;
+    struct Side {
+        const char* what;
+        std::function<void()> write;
+        bool perPart;
+    };
+    const Side sides[] = {
+        {"no side file", [] {}, false},
+        {"SFV per part", [this] { WriteSfv(true); }, true},
+        {"SFV of the whole file", [this] { WriteSfv(false); }, false},
+        {"MD5 per part", [this] { WriteList("md5", A::Md5, true); }, true},
+        {"SHA-1 of the whole file", [this] { WriteList("sha1", A::Sha1, false); }, false},
+        {"SHA-256 per part", [this] { WriteList("sha256", A::Sha256, true); }, true},
+        {"SHA-512 of the whole file", [this] { WriteList("sha512", A::Sha512, false); }, false},
+        {".crc of the whole file", [this] { WriteCrcFile(); }, false},
+    };
+    struct Damage {
+        const char* what;
+        std::function<void()> apply;
+        const char* named; // the refusal names it; nullptr: joined exactly
+        bool needsSideFile;
+    };
+    const Damage damages[] = {
+        {"sound", [] {}, nullptr, false},
+        {"a middle part missing", [this] { fs::remove(Path(PartName(2))); }, "film.avi.002", false},
+        {"a middle part short", [this] { Write(PartName(3), Part(3).substr(0, 1000)); },
+         "film.avi.003", false},
+        {"a byte flipped in a middle part", [this] { Flip(PartName(3), 517); }, "film.avi.003", true},
+    };
+    for (const auto& side : sides) {
+        for (const auto& damage : damages) {
+            if (damage.needsSideFile && std::string(side.what) == "no side file")
+                continue; // nothing can tell
+            SCOPED_TRACE(std::string(side.what) + ", " + damage.what);
+            Reset();
+            MakePlainSet();
+            side.write();
+            damage.apply();
+            const auto before = Snapshot();
+            RecordingHost host;
+            try {
+                JoinFiles(Path("film.avi.001"), host, {.plain = true});
+                EXPECT_EQ(damage.named, nullptr) << "joined";
+                EXPECT_EQ(Read("film.avi"), source_);
+                auto after = Snapshot();
+                after.erase("film.avi");
+                EXPECT_TRUE(after == before);
+                ASSERT_EQ(host.messages.size(), 1u);
+            } catch (const EngineError& e) {
+                ASSERT_NE(damage.named, nullptr) << e.what();
+                // A whole-file sum cannot say which part.
+                const bool whole = damage.needsSideFile && !side.perPart;
+                const std::string want = whole ? "fichier entier" : damage.named;
+                EXPECT_NE(std::string(e.what()).find(want), std::string::npos) << e.what();
+                EXPECT_TRUE(Snapshot() == before) << "nothing left behind";
+                EXPECT_TRUE(host.messages.empty());
+            }
+        }
+    }
+}
+
+TEST_F(PlainSetTest, WithoutPlainRefusedAsEverWithAValidHeaderJoinedAsOurs)
+{
+    MakePlainSet();
+    const auto before = Snapshot();
+    RecordingHost host;
+    try {
+        JoinFiles(Path("film.avi.001"), host);
+        ADD_FAILURE() << "joined unasked";
+    } catch (const EngineError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::TypeMismatch);
+    }
+    EXPECT_TRUE(Snapshot() == before);
+
+    // One of our sets asked to be joined plain is joined the designed way.
+    Reset();
+    const std::string source = RandomBytes(2500, 9);
+    Write("film.avi", source);
+    SplitFile(Path("film.avi"), 1, host);
+    JoinFiles(Path("film.001"), host, {.plain = true});
+    EXPECT_EQ(Read("film_Qorvan.avi"), source);
+}
+
+TEST_F(PlainSetTest, PartRenamedDuringTheJoinIsJoinedExactlyOrRefused)
+{
+    MakePlainSet();
+    WriteList("sha256", Digest::Algorithm::Sha256, true);
+    const auto before = Snapshot();
+    RecordingHost host;
+    // Windows may refuse to rename a part the join holds open: then
+    // nothing was renamed, which is fine too.
+    bool renamed = false;
+    host.onPump = [&](int pump) {
+        std::error_code ec;
+        if (pump == 1)
+            fs::rename(Path(PartName(3)), Path("ailleurs"), ec);
+        renamed = renamed || (pump == 1 && !ec);
+    };
+    try {
+        JoinFiles(Path("film.avi.001"), host, {.plain = true});
+        EXPECT_EQ(Read("film.avi"), source_);
+    } catch (const EngineError& e) {
+        EXPECT_NE(std::string(e.what()).find("film.avi.003"), std::string::npos) << e.what();
+        EXPECT_FALSE(Exists("film.avi"));
+    }
+    if (renamed)
+        fs::rename(Path("ailleurs"), Path(PartName(3)));
+    auto after = Snapshot();
+    after.erase("film.avi");
+    EXPECT_TRUE(after == before);
+}
+
+TEST_F(PlainSetTest, SideFilesThatAreNotTheSetsAreRefused)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"a list of some parts only",
+         [this] { Write("film.avi.md5", HexOf(Digest::Algorithm::Md5, Part(1)) + "  film.avi.001\n"); },
+         "film.avi.002"},
+        {"a list of other files",
+         [this] { Write("film.avi.sha1", HexOf(Digest::Algorithm::Sha1, "x") + "  autre\n"); },
+         "film.avi.sha1"},
+        {"a .crc of another file",
+         [this] { Write("film.avi.crc", "filename=autre.avi\ncrc32=00000000\n"); }, "autre.avi"},
+        {"a .crc of another size",
+         [this] { Write("film.avi.crc", "filename=film.avi\nsize=10\ncrc32=00000000\n"); },
+         "fichier entier"},
+        {"an unreadable list", [this] { Write("film.avi.sha512", "garbage\n"); }, "film.avi.sha512"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        MakePlainSet();
+        c.write();
+        const auto before = Snapshot();
+        RecordingHost host;
+        try {
+            JoinFiles(Path("film.avi.001"), host, {.plain = true});
+            ADD_FAILURE() << "joined";
+        } catch (const EngineError& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::DamagedSet);
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+        }
+        EXPECT_THROW(VerifySet(Path("film.avi.001"), host, {.plain = true}), EngineError);
+        EXPECT_TRUE(Snapshot() == before);
+    }
+}
+
+TEST_F(PlainSetTest, CheckNamesEveryBadPartOrTheWholeFile)
+{
+    MakePlainSet();
+    WriteList("md5", Digest::Algorithm::Md5, true);
+    WriteCrcFile();
+    Flip(PartName(2), 5);
+    Flip(PartName(4), 0);
+    RecordingHost host;
+    SetVerification v = VerifySet(Path("film.avi.001"), host, {.plain = true});
+    EXPECT_TRUE(v.plainSet);
+    EXPECT_EQ(v.checks.size(), 2u);
+    std::vector<int> bad;
+    for (const auto& p : v.problems)
+        bad.push_back(p.part);
+    EXPECT_EQ(bad, (std::vector<int>{2, 4}));
+
+    // Only the whole file's sum: the whole file is wrong, no part named.
+    fs::remove(Path("film.avi.md5"));
+    v = VerifySet(Path("film.avi.001"), host, {.plain = true});
+    ASSERT_EQ(v.problems.size(), 1u);
+    EXPECT_EQ(v.problems[0].part, 0);
+    EXPECT_NE(v.problems[0].description.find("fichier entier"), std::string::npos);
+
+    // A gap is named without reading anything.
+    fs::remove(Path("film.avi.crc"));
+    fs::remove(Path(PartName(3)));
+    v = VerifySet(Path("film.avi.001"), host, {.plain = true});
+    ASSERT_EQ(v.problems.size(), 1u);
+    EXPECT_EQ(v.problems[0].part, 3);
+    EXPECT_FALSE(v.sideFileUsed);
+}
+
+TEST_F(PlainSetTest, PlainSplitWritesPartsForOtherProgramsAndJoinsBack)
+{
+    const std::string source = RandomBytes(3 * kPart + 500, 11);
+    Write("film.avi", source);
+    // An older, longer plain set: its parts above the new count go too.
+    for (int k = 1; k <= 6; ++k)
+        Write(PartName(k), "older");
+    RecordingHost host;
+    SplitFile(Path("film.avi"), 1, host, {.plain = true});
+    std::string joined;
+    for (int k = 1; k <= 4; ++k)
+        joined += Part(k);
+    EXPECT_EQ(joined, source) << "no header: the parts in order are the file";
+    EXPECT_FALSE(Exists(PartName(5)));
+    EXPECT_FALSE(Exists(PartName(6)));
+    const auto crcs = Sfv::Load(Path("film.avi.sfv"));
+    ASSERT_TRUE(crcs);
+    EXPECT_EQ(crcs->size(), 4u);
+    EXPECT_EQ(crcs->at(PartName(2)), Crc(Part(2)));
+
+    JoinFiles(Path("film.avi.001"), host, {.plain = true});
+    EXPECT_EQ(Read("film_Qorvan.avi"), source);
+    EXPECT_TRUE(VerifySet(Path("film.avi.001"), host, {.plain = true}).problems.empty());
+
+    // A source that begins like our header would come back as one of our sets.
+    Reset();
+    Write("film.avi", "avi  003" + source);
+    const auto before = Snapshot();
+    EXPECT_THROW(SplitFile(Path("film.avi"), 1, host, {.plain = true}), EngineError);
+    EXPECT_TRUE(Snapshot() == before);
+}
+
+TEST_F(PlainSetTest, CancelledPlainJoinAndSplitLeaveTheFolderAsItWas)
+{
+    MakePlainSet();
+    WriteList("md5", Digest::Algorithm::Md5, true);
+    Write("film.avi.002.older", "kept");
+    for (int pump = 1; pump <= 3; ++pump) {
+        SCOPED_TRACE(pump);
+        const auto before = Snapshot();
+        RecordingHost host;
+        host.cancelAtPump = pump;
+        try {
+            JoinFiles(Path("film.avi.001"), host, {.plain = true});
+            ADD_FAILURE() << "not cancelled";
+        } catch (const EngineError& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::Cancelled);
+        }
+        EXPECT_TRUE(Snapshot() == before);
+
+        Write("film.avi", source_);
+        const auto beforeSplit = Snapshot();
+        try {
+            SplitFile(Path("film.avi"), 2, host, {.plain = true});
+            ADD_FAILURE() << "not cancelled";
+        } catch (const EngineError& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::Cancelled);
+        }
+        EXPECT_TRUE(Snapshot() == beforeSplit) << "the older plain set stays whole";
+        fs::remove(Path("film.avi"));
+    }
+}
