@@ -1,4 +1,5 @@
-// Opens documents and web pages through the desktop (QDesktopServices).
+// Opens documents and web pages through the desktop: the shell's "open"
+// verb on Windows, QDesktopServices elsewhere.
 #pragma once
 
 #include "shellopenservice.h"
