@@ -5,8 +5,8 @@ cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build
+cmake --preset default
+cmake --build --preset default
 if [[ -x build/bin/qorvan-dererezi ]]; then
   exec build/bin/qorvan-dererezi
 fi

@@ -7,9 +7,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build
-ctest --test-dir build --output-on-failure --timeout 600
+cmake --preset default
+cmake --build --preset default
+ctest --preset default
 
 # The join fuzzer (libFuzzer, clang) for about 20 seconds, from the seeds
 # in fuzz/corpus; README.md says how to run it longer.
@@ -19,7 +19,6 @@ mkdir -p build-fuzz/corpus
 build-fuzz/bin/join_fuzzer -max_total_time=20 -artifact_prefix=build-fuzz/ \
   build-fuzz/corpus fuzz/corpus 2>&1 | tail -n 3
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DQORVAN_ENGINE_ONLY=ON -DQORVAN_SANITIZE=ON
-cmake --build build-sanitize
-ctest --test-dir build-sanitize --output-on-failure --timeout 600
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan

@@ -10,9 +10,6 @@
 #include <filesystem>
 #include <functional>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 using namespace Fonctions;

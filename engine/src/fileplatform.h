@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+// What file.cpp shares with the system's own file_posix.cpp or
+// file_windows.cpp.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <system_error>
+
+namespace Fonctions {
+
+// The error of the system call that just failed (errno, GetLastError).
+std::error_code LastError();
+
+// The longest file name the file system holding directory takes.
+std::size_t NameLimit(const std::string& directory);
+
+// The name of a temporary that stands for target (see File::CreateTemporary),
+// cut to fit nameLimit.
+std::string TemporaryName(const std::string& target, std::size_t nameLimit);
+
+// How many random names CreateTemporary tries before it gives up.
+inline constexpr int kTemporaryAttempts = 100;
+
+} // namespace Fonctions
