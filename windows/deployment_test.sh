@@ -41,11 +41,21 @@ import -display "$DISPLAY" -window root "$work/fenetre.png" 2>/dev/null || true
 # Wine names each DLL it loads and where from; "native" ones are the
 # program's own files, "builtin" ones Wine's Windows.
 folder=$(windows_path "$work/alone")
-loaded=$(grep -a 'trace:loaddll:.*Loaded L"' "$work/loaddll.log" | grep -a ': native' |
-  sed 's/.*Loaded L"\([^"]*\)".*/\1/' | sed 's/\\\\/\\/g' | LC_ALL=C sort -u)
-outside=$(grep -avF "$folder\\" <<<"$loaded" || true)
+got="" outside=""
+while IFS= read -r path; do
+  path=${path//\\\\/\\}
+  lower=${path,,}
+  prefix="${folder,,}\\"
+  if [[ $lower == "$prefix"* ]]; then
+    relative=${lower#"$prefix"}
+    got+="${relative//\\//}"$'\n'
+  else
+    outside+="$path "
+  fi
+done < <(grep -a 'trace:loaddll:.*Loaded L"' "$work/loaddll.log" | grep -a -i '\.dll" at .*: native' |
+  sed 's/.*Loaded L"\([^"]*\)".*/\1/')
 [[ -z $outside ]] || fail "DLL chargées hors du dossier : $outside"
-got=$(sed "s|^$(sed 's/[\\.]/\\&/g' <<<"$folder")\\\\||" <<<"$loaded" | tr '\\' / | tr '[:upper:]' '[:lower:]' | LC_ALL=C sort)
+got=$(printf '%s' "$got" | LC_ALL=C sort -u)
 want=$(grep -i '\.dll$' "$list" | tr '[:upper:]' '[:lower:]' | LC_ALL=C sort)
 [[ $got == "$want" ]] || fail "DLL chargées et liste diffèrent :
 $(diff <(echo "$want") <(echo "$got"))"

@@ -30,9 +30,13 @@ drive_c=$WINEPREFIX/drive_c
 files_state() {
   (cd "$drive_c" && find . -mindepth 1 \( -path ./windows -o -path './users/*/Temp' -o -path './users/*/AppData/Local/Temp' \) -prune -o -print | LC_ALL=C sort)
 }
-# Every key of the registry, without the times Wine writes beside them.
+# The keys of the registry where an installer puts things (file types,
+# programs list) and any that names the product, without the times Wine
+# writes beside them. Wine's own keys elsewhere come and go by themselves.
 keys_state() {
-  cat "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" | grep -a '^\[' | sed 's/\] [0-9]*$/]/' | LC_ALL=C sort
+  cat "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" | grep -a '^\[' | sed 's/\] [0-9]*$/]/' |
+    grep -a -i -e 'Software\\\\Classes\\\\' -e 'CurrentVersion\\\\Uninstall' -e qorvan -e dererezi |
+    grep -a -v 'Classes\\\\Local Settings' | LC_ALL=C sort
 }
 before_files=$(files_state)
 before_keys=$(keys_state)

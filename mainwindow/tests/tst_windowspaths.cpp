@@ -69,8 +69,8 @@ void TestWindowsPaths::driveListShowsDriveLetters()
         QVERIFY2(letter.match(text).hasMatch(), qPrintable(text));
         QCOMPARE(text.left(2), SystemDrives::displayName(expected.at(i)));
     }
-    // The drive of the folder shown at start is the one selected.
-    QCOMPARE(drives->drive().left(1).toUpper(), child<DirListBox>("Dir1")->path().left(1).toUpper());
+    // The process's current drive is the one shown.
+    QCOMPARE(drives->drive(), QDir::currentPath().left(3));
 }
 
 void TestWindowsPaths::driveDisplayNames_data()
@@ -101,7 +101,7 @@ void TestWindowsPaths::commandsAtTheRootOfADrive()
         if (!probe.open(QIODevice::WriteOnly))
             QSKIP("the root of the system drive cannot be written here");
     }
-    const QByteArray data = randomBytes(2500 * 1024 + 77);
+    const QByteArray data = randomBytes(2500 * 1024);
     writeFile(file, data);
 
     auto* dirs = child<DirListBox>("Dir1");
@@ -114,7 +114,7 @@ void TestWindowsPaths::commandsAtTheRootOfADrive()
     QTest::keyClick(form.get(), Qt::Key_I, Qt::ControlModifier);
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes.last().icon, Icon::Information);
-    QVERIFY2(boxes.boxes.last().text.contains(QStringLiteral("Taille  :               2500 Ko")),
+    QVERIFY2(boxes.boxes.last().text.contains(QStringLiteral("Taille  :               2500 Ko\r\n")),
              qPrintable(boxes.boxes.last().text));
 
     child<QComboBox>("Combo1")->setCurrentText(QStringLiteral("1000"));

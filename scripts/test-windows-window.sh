@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The window for 64-bit Windows, tested under Wine: Qt for Windows built
+# from Debian's source (scripts/qt-windows.sh; cached, so only the first run
+# pays for it), then qorvan-dererezi.exe and QVcmd.dll with their Qt Test
+# suites, QVcmd's registration, the deployment folder, a desktop session on
+# Xvfb, the zip and the installer, in build-windows/window/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/build-windows/window
+SECONDS=0
+
+bash scripts/deps.sh cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest \
+  libz-mingw-w64-dev dpkg-dev qt6-base-dev qt6-base-dev-tools qt6-translations-l10n \
+  nsis fonts-wine xvfb openbox xdotool imagemagick x11-utils unzip
+
+qt=$(bash scripts/qt-windows.sh | tail -n 1)
+echo "Qt pour Windows : $qt (${SECONDS} s)"
+
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+# A fresh Wine prefix of our own, as for the engine's tests; the installer
+# test makes another one for itself.
+export LC_ALL=C.UTF-8
+export WINEPREFIX=$build/wineprefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+mkdir -p "$build"
+"$wineserver" -k 2>/dev/null || true
+rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+"$wineserver" -p
+trap '"$wineserver" -k 2>/dev/null || true' EXIT
+"$wine" wineboot --init >/dev/null 2>&1 </dev/null
+
+# Qt's toolchain file loads the project's; Debian keeps the host Qt's CMake
+# files in the multiarch folder.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" \
+  -DQORVAN_GTEST_SOURCE_DIR=/usr/src/googletest
+cmake --build "$build" -j2
+
+# The tests find Qt's DLLs on Wine's search path, and Qt its plugins beside
+# them; the deployment, desktop and installer tests take it away again.
+# The engine's tests ran in scripts/test-windows.sh.
+qt_bin=$(readlink -f "$qt/bin")
+WINEPATH="Z:${qt_bin//\//\\}" ctest --test-dir "$build" --output-on-failure --timeout 600 -j2 \
+  -R '^(tst_|qvcmd_|windows_)'
+echo "test-windows-window.sh : ${SECONDS} s"
