@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The installer in a Wine prefix of its own: a silent per-machine install
-# (/S), the installed files and keys, the installed dererezi.exe splitting a
-# file and the installed window answering --version; then a silent
-# uninstall, after which no file and no key of the product is left:
-# drive C: and the registry are as they were before the install.
+# The installer in a Wine prefix of its own, per-machine then per-user: a
+# silent install (/S), the installed files and keys, the installed
+# dererezi.exe splitting a file and the installed window answering
+# --version; then a silent uninstall, after which no file and no key of the
+# product is left: drive C: and the registry are as they were before.
 #
 #   installer_test.sh SETUP.EXE LIST WORK_FOLDER
 set -euo pipefail
@@ -41,59 +41,83 @@ keys_state() {
 before_files=$(files_state)
 before_keys=$(keys_state)
 
-echo "== installation silencieuse"
-"$wine" "$setup" /S || fail "l'installation finit en erreur"
-"$wineserver" -w
-install_dir="$drive_c/Program Files/Qorvan Dererezi"
-[[ -d $install_dir ]] || { fail "pas de dossier $install_dir"; exit 1; }
-diff <(cd "$install_dir" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) \
-  <( (cat "$list"; echo uninstall.exe) | LC_ALL=C sort) || fail "fichiers installés différents de la liste"
-shortcut=$(cd "$drive_c" && find . -name 'Qorvan Dererezi.lnk' -path '*Start Menu/Programs*')
-[[ -n $shortcut ]] || fail "pas de raccourci dans le menu Démarrer"
-
 reg_value() { # KEY VALUE: the value's data as reg query prints it
   "$wine" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v v="$2" '$1 == v { $1 = ""; $2 = ""; sub(/^  /, ""); print }'
 }
 reg_default() {
   "$wine" reg query "$1" /ve 2>/dev/null | tr -d '\r' | awk '$1 == "(Default)" { $1 = ""; $2 = ""; sub(/^  /, ""); print }'
 }
-uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\QorvanDererezi'
-[[ $(reg_value "$uninstall_key" DisplayName) == "Qorvan Dererezi" ]] || fail "programme absent de la liste des programmes"
-[[ $(reg_value "$uninstall_key" UninstallString) == '"C:\Program Files\Qorvan Dererezi\uninstall.exe" /AllUsers' ]] ||
-  fail "UninstallString : $(reg_value "$uninstall_key" UninstallString)"
-verb='HKLM\Software\Classes\SystemFileAssociations\.001\shell\QorvanDererezi'
-[[ $(reg_default "$verb") == "Ouvrir avec Qorvan Dererezi" ]] || fail "verbe « Ouvrir avec » : $(reg_default "$verb")"
-[[ $(reg_default "$verb\\command") == '"C:\Program Files\Qorvan Dererezi\qorvan-dererezi.exe" "%1"' ]] ||
-  fail "commande du verbe : $(reg_default "$verb\\command")"
-# No other type taken: .001's own default is untouched, and nothing of ours
-# hangs under any other extension.
-[[ -z $(reg_default 'HKLM\Software\Classes\.001') ]] || fail ".001 a maintenant un programme par défaut"
-other=$(keys_state | grep -i 'qorvan' | grep -v -i -e 'SystemFileAssociations\\\\\.001\\\\shell\\\\QorvanDererezi' \
-  -e 'Applications\\\\qorvan-dererezi\.exe' -e 'Uninstall\\\\QorvanDererezi' || true)
-[[ -z $other ]] || fail "clés inattendues : $other"
 
-echo "== programmes installés"
-mkdir -p "$work/data"
-head -c 300000 /dev/urandom >"$work/data/essai.bin"
-out=$(cd "$work/data" && "$wine" "C:\\Program Files\\Qorvan Dererezi\\dererezi.exe" split essai.bin --size 100 | tr -d '\r') ||
-  fail "dererezi.exe installé : split en erreur"
-[[ ${out%%$'\n'*} == "Découpage Terminé. Qorvan Technology " ]] || fail "split : $out"
-[[ -f $work/data/essai.001 && -f $work/data/essai.003 && ! -e $work/data/essai.004 ]] || fail "parties : $(ls "$work/data")"
-version=$("$wine" "C:\\Program Files\\Qorvan Dererezi\\qorvan-dererezi.exe" --version | tr -d '\r') ||
-  fail "qorvan-dererezi.exe installé ne démarre pas"
-[[ $version == *1.0* ]] || fail "qorvan-dererezi.exe --version : $version"
+# check_mode MODE HIVE FOLDER: a silent install in MODE (AllUsers or
+# CurrentUser), its files, shortcut and keys under HIVE, the installed
+# programs used from FOLDER (its Windows path), a silent uninstall, and
+# drive C: and the keys as they were before.
+check_mode() {
+  local mode=$1 hive=$2 folder=$3
+  local dir=$drive_c/${folder#C:\\}
+  dir=${dir//\\//}
+  echo "== installation silencieuse /$mode"
+  "$wine" "$setup" /S "/$mode" || fail "/$mode : l'installation finit en erreur"
+  "$wineserver" -w
+  [[ -d $dir ]] || { fail "/$mode : pas de dossier $dir"; return; }
+  diff <(cd "$dir" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) \
+    <( (cat "$list"; echo uninstall.exe) | LC_ALL=C sort) || fail "/$mode : fichiers installés différents de la liste"
+  [[ -n $(cd "$drive_c" && find . -name 'Qorvan Dererezi.lnk' -path '*Start Menu/Programs*') ]] ||
+    fail "/$mode : pas de raccourci dans le menu Démarrer"
 
-echo "== désinstallation silencieuse"
-# The uninstaller copies itself out of the folder and runs from there:
-# wineserver -w waits for that copy too.
-"$wine" "C:\\Program Files\\Qorvan Dererezi\\uninstall.exe" /S || fail "la désinstallation finit en erreur"
-"$wineserver" -w
-after_files=$(files_state)
-after_keys=$(keys_state)
-[[ $before_files == "$after_files" ]] || fail "fichiers restés ou ajoutés :
+  local uninstall_key="$hive\Software\Microsoft\Windows\CurrentVersion\Uninstall\QorvanDererezi"
+  local verb="$hive\Software\Classes\SystemFileAssociations\.001\shell\QorvanDererezi"
+  [[ $(reg_value "$uninstall_key" DisplayName) == "Qorvan Dererezi" ]] || fail "/$mode : absent de la liste des programmes"
+  [[ $(reg_value "$uninstall_key" UninstallString) == "\"$folder\\uninstall.exe\" /$mode" ]] ||
+    fail "/$mode : UninstallString : $(reg_value "$uninstall_key" UninstallString)"
+  [[ $(reg_default "$verb") == "Ouvrir avec Qorvan Dererezi" ]] || fail "/$mode : verbe « Ouvrir avec » : $(reg_default "$verb")"
+  [[ $(reg_default "$verb\\command") == "\"$folder\\qorvan-dererezi.exe\" \"%1\"" ]] ||
+    fail "/$mode : commande du verbe : $(reg_default "$verb\\command")"
+  # No other type taken: .001 itself gets no default program, and nothing
+  # of ours hangs anywhere else.
+  [[ -z $(reg_default "$hive\\Software\\Classes\\.001") ]] || fail "/$mode : .001 a maintenant un programme par défaut"
+  local other
+  other=$(keys_state | grep -i 'qorvan' | grep -v -i -e 'SystemFileAssociations\\\\\.001\\\\shell\\\\QorvanDererezi' \
+    -e 'Applications\\\\qorvan-dererezi\.exe' -e 'Uninstall\\\\QorvanDererezi' || true)
+  [[ -z $other ]] || fail "/$mode : clés inattendues : $other"
+
+  rm -rf "$work/data"
+  mkdir -p "$work/data"
+  head -c 300000 /dev/urandom >"$work/data/essai.bin"
+  local out version
+  out=$(cd "$work/data" && "$wine" "$folder\\dererezi.exe" split essai.bin --size 100 | tr -d '\r') ||
+    fail "/$mode : dererezi.exe installé : split en erreur"
+  [[ ${out%%$'\n'*} == "Découpage Terminé. Qorvan Technology " ]] || fail "/$mode : split : $out"
+  [[ -f $work/data/essai.001 && -f $work/data/essai.003 && ! -e $work/data/essai.004 ]] ||
+    fail "/$mode : parties : $(ls "$work/data")"
+  version=$("$wine" "$folder\\qorvan-dererezi.exe" --version | tr -d '\r') ||
+    fail "/$mode : qorvan-dererezi.exe installé ne démarre pas"
+  [[ $version == *1.0* ]] || fail "/$mode : qorvan-dererezi.exe --version : $version"
+
+  echo "== désinstallation silencieuse /$mode"
+  # As the system's programs list runs it. The uninstaller copies itself
+  # out of the folder and runs from there: wineserver -w waits for that
+  # copy too.
+  local quiet uninstaller arguments
+  quiet=$(reg_value "$uninstall_key" QuietUninstallString)
+  uninstaller=${quiet#\"}
+  uninstaller=${uninstaller%%\"*}
+  read -ra arguments <<<"${quiet##*\" }"
+  [[ $uninstaller == "$folder\\uninstall.exe" && " ${arguments[*]} " == *" /S "* ]] ||
+    fail "/$mode : QuietUninstallString : $quiet"
+  "$wine" "$uninstaller" "${arguments[@]}" || fail "/$mode : la désinstallation finit en erreur"
+  "$wineserver" -w
+  local after_files after_keys
+  after_files=$(files_state)
+  after_keys=$(keys_state)
+  [[ $before_files == "$after_files" ]] || fail "/$mode : fichiers restés ou ajoutés :
 $(diff <(echo "$before_files") <(echo "$after_files"))"
-[[ $before_keys == "$after_keys" ]] || fail "clés restées ou ajoutées :
+  [[ $before_keys == "$after_keys" ]] || fail "/$mode : clés restées ou ajoutées :
 $(diff <(echo "$before_keys") <(echo "$after_keys"))"
+}
+
+check_mode AllUsers HKLM 'C:\Program Files\Qorvan Dererezi'
+check_mode CurrentUser HKCU "C:\users\\$(id -un)\AppData\Local\Programs\Qorvan Dererezi"
 
 echo "installer_test.sh : $failures échec(s)"
 ((failures == 0))
