@@ -55,48 +55,62 @@ if [[ -f $prefix/.complete ]]; then
 fi
 
 work=$cache/work-$hash
-rm -rf "$work"
-mkdir -p "$work"
+build=$work/build
 SECONDS=0
 
 # The source through apt, with a private configuration that adds only a
 # deb-src entry for the archive the installed qt6-base-dev came from: the
 # machine's own lists stay untouched, and apt checks the signed index and
 # the files' hashes as usual.
-read -r archive suite_component < <(apt-cache madison qt6-base-dev |
-  awk -F' [|] ' -v v="$version" '$2 == v && $3 ~ / Packages$/ { split($3, f, " "); print f[1], f[2]; exit }')
-[[ -n ${archive:-} ]] || { echo "qt6-base-dev $version : archive introuvable" >&2; exit 1; }
-suite=${suite_component%%/*}
-component=${suite_component#*/}
-apt_dir=$work/apt
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d"
-keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-signed_by=""
-[[ -f $keyring ]] && signed_by="[signed-by=$keyring] "
-echo "deb-src ${signed_by}$archive $suite $component" >"$apt_dir/sources.list"
-# apt downloads as the _apt user when it can.
-if [[ $(id -u) -eq 0 ]] && id _apt >/dev/null 2>&1; then
-  chown -R _apt "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-fi
-apt_options=(
-  -o "Dir::Etc::SourceList=$apt_dir/sources.list"
-  -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
-  -o "Dir::State::Lists=$apt_dir/lists"
-  -o "Dir::Cache=$apt_dir/cache"
-)
-apt-get "${apt_options[@]}" update
-(cd "$work" && apt-get "${apt_options[@]}" source "qt6-base=$version")
-source_dir=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
-echo "Source de qt6-base $version : ${SECONDS} s"
+fetch_source() {
+  local archive suite_component suite component apt_dir keyring signed_by=""
+  read -r archive suite_component < <(apt-cache madison qt6-base-dev |
+    awk -F' [|] ' -v v="$version" '$2 == v && $3 ~ / Packages$/ { split($3, f, " "); print f[1], f[2]; exit }')
+  [[ -n ${archive:-} ]] || { echo "qt6-base-dev $version : archive introuvable" >&2; exit 1; }
+  suite=${suite_component%%/*}
+  component=${suite_component#*/}
+  apt_dir=$work/apt
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d" "$work/source"
+  keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+  [[ -f $keyring ]] && signed_by="[signed-by=$keyring] "
+  echo "deb-src ${signed_by}$archive $suite $component" >"$apt_dir/sources.list"
+  # apt downloads as the _apt user when it can.
+  if [[ $(id -u) -eq 0 ]] && id _apt >/dev/null 2>&1; then
+    chown -R _apt "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$work/source"
+  fi
+  local apt_options=(
+    -o "Dir::Etc::SourceList=$apt_dir/sources.list"
+    -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+    -o "Dir::State::Lists=$apt_dir/lists"
+    -o "Dir::Cache=$apt_dir/cache"
+  )
+  apt-get "${apt_options[@]}" update
+  (cd "$work/source" && apt-get "${apt_options[@]}" source "qt6-base=$version")
+  echo "Source de qt6-base $version : ${SECONDS} s"
+}
 
-build=$work/build
-mkdir -p "$build"
+configure_qt() {
+  local source_dir
+  source_dir=$(find "$work/source" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+  mkdir -p "$build"
+  (cd "$build" && nice "$source_dir/configure" -prefix "$prefix" "${options[@]}" -- \
+    -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake) \
+    >"$work/configure.log" 2>&1 || { tail -n 60 "$work/configure.log"; exit 1; }
+}
+
+# A run cut off while compiling (a time limit, a stopped machine) is taken
+# up where it stopped; anything earlier starts again from nothing.
+if [[ -f $build/build.ninja ]]; then
+  echo "Reprise de la construction dans $build"
+else
+  rm -rf "$work"
+  mkdir -p "$work"
+  fetch_source
+  configure_qt
+fi
 cd "$build"
-nice "$source_dir/configure" -prefix "$prefix" "${options[@]}" -- \
-  -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  >"$work/configure.log" 2>&1 || { tail -n 60 "$work/configure.log"; exit 1; }
 echo "Configuration : ${SECONDS} s"
 nice cmake --build . --parallel 2 >"$work/build.log" 2>&1 || { tail -n 60 "$work/build.log"; exit 1; }
 echo "Construction : ${SECONDS} s"

@@ -13,7 +13,7 @@ SECONDS=0
 
 bash scripts/deps.sh cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest \
   libz-mingw-w64-dev dpkg-dev qt6-base-dev qt6-base-dev-tools qt6-translations-l10n \
-  nsis fonts-wine xvfb openbox xdotool imagemagick x11-utils unzip
+  nsis fonts-wine fonts-dejavu-core xvfb openbox xdotool imagemagick x11-utils unzip
 
 qt=$(bash scripts/qt-windows.sh | tail -n 1)
 echo "Qt pour Windows : $qt (${SECONDS} s)"
@@ -48,7 +48,10 @@ cmake --build "$build" -j2
 # The tests find Qt's DLLs on Wine's search path, and Qt its plugins beside
 # them; the deployment, desktop and installer tests take it away again.
 # The engine's tests ran in scripts/test-windows.sh.
+# On the offscreen platform Qt draws text with FreeType from one folder:
+# DejaVu, the fonts the Linux tests get from fontconfig.
 qt_bin=$(readlink -f "$qt/bin")
-WINEPATH="Z:${qt_bin//\//\\}" ctest --test-dir "$build" --output-on-failure --timeout 600 -j2 \
+fonts=/usr/share/fonts/truetype/dejavu
+WINEPATH="Z:${qt_bin//\//\\}" QT_QPA_FONTDIR="Z:${fonts//\//\\}" ctest --test-dir "$build" --output-on-failure --timeout 600 -j2 \
   -R '^(tst_|qvcmd_|windows_)'
 echo "test-windows-window.sh : ${SECONDS} s"
