@@ -96,8 +96,9 @@ folder_state() {
 folder=$x_work/x
 mkdir -p "$folder"
 head -c 3000000 /dev/urandom >"$folder/film.avi"
-# Long enough to cancel: 1.5 GiB of zeros, mostly unwritten blocks.
-truncate -s 1500M "$folder/big.bin"
+# Long enough to cancel even on a fast machine: 4 GiB of zeros, without
+# data blocks; in parts of 5600 Ko, 749 parts.
+truncate -s 4G "$folder/big.bin"
 
 # --- 1. Started on film.avi: split mode, the file selected; Découper.
 unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
