@@ -7,6 +7,8 @@
 #include "systemdrives.h"
 #include "windowtest.h"
 
+#include <qvcmd/qorvancmd.h>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
