@@ -20,5 +20,8 @@ QByteArray signature();
 // How the list shows a drive's root: "C:" on Windows, the mount point
 // elsewhere.
 QString displayName(const QString& root);
+// The root the folder chain of a clean, absolute path starts from, ending
+// in "/": "/" on Unix; "C:/" or "//server/share/" on Windows.
+QString rootOf(const QString& path);
 
 } // namespace SystemDrives

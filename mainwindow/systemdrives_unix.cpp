@@ -58,4 +58,9 @@ QString displayName(const QString& root)
     return root;
 }
 
+QString rootOf(const QString&)
+{
+    return QStringLiteral("/");
+}
+
 } // namespace SystemDrives

@@ -39,4 +39,15 @@ QString displayName(const QString& root)
     return name;
 }
 
+QString rootOf(const QString& path)
+{
+    if (path.startsWith(QLatin1String("//"))) {
+        // "//server/share/": the share is the root of a network path.
+        const qsizetype share = path.indexOf(u'/', 2);
+        const qsizetype end = share < 0 ? -1 : path.indexOf(u'/', share + 1);
+        return end < 0 ? path + u'/' : path.left(end + 1);
+    }
+    return path.left(2) + u'/';
+}
+
 } // namespace SystemDrives

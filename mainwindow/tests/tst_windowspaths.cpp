@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// What only Windows has: drive letters in the drive list, and a file at the
-// root of a drive, whose full path carries a doubled "\" ("C:\\film.avi"),
-// informed on, split and joined through the window.
+// What only Windows has: drive letters in the drive list, folder chains
+// from a drive's root, and a file at the root of a drive, whose full path
+// carries a doubled "\" ("C:\\film.avi"), informed on, split and joined
+// through the window.
 #include "dirlistbox.h"
 #include "drivelistbox.h"
 #include "systemdrives.h"
@@ -25,6 +26,9 @@ private slots:
     void driveListShowsDriveLetters();
     void driveDisplayNames_data();
     void driveDisplayNames();
+    void roots_data();
+    void roots();
+    void dirListChainStartsAtTheDriveRoot();
     void commandsAtTheRootOfADrive();
 
 private:
@@ -89,6 +93,47 @@ void TestWindowsPaths::driveDisplayNames()
     QFETCH(QString, root);
     QFETCH(QString, shown);
     QCOMPARE(SystemDrives::displayName(root), shown);
+}
+
+void TestWindowsPaths::roots_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("root");
+    QTest::newRow("drive root") << "C:/" << "C:/";
+    QTest::newRow("folder") << "Z:/work/films" << "Z:/";
+    QTest::newRow("share") << "//serveur/partage/films" << "//serveur/partage/";
+    QTest::newRow("share root") << "//serveur/partage" << "//serveur/partage/";
+}
+
+void TestWindowsPaths::roots()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, root);
+    QCOMPARE(SystemDrives::rootOf(path), root);
+}
+
+void TestWindowsPaths::dirListChainStartsAtTheDriveRoot()
+{
+    DirListBox list;
+    const QString folder = QDir::cleanPath(QDir::tempPath());
+    QVERIFY(list.setPath(folder));
+    const QString root = folder.left(3); // "C:/"
+    QCOMPARE(list.item(0)->text(), QDir::toNativeSeparators(root));
+    QCOMPARE(list.item(0)->data(DirListBox::PathRole).toString(), root);
+    const QStringList parts = folder.mid(3).split(u'/');
+    QCOMPARE(list.item(parts.size())->data(DirListBox::PathRole).toString(), folder);
+    for (int i = 0; i < parts.size(); ++i)
+        QCOMPARE(list.item(i + 1)->text(), parts.at(i));
+
+    // At the root, its folders open as "C:/name", without a doubled "/".
+    QVERIFY(list.setPath(root));
+    QCOMPARE(list.item(0)->text(), QDir::toNativeSeparators(root));
+    QVERIFY(list.count() > 1);
+    for (int i = 1; i < list.count(); ++i) {
+        const QString path = list.item(i)->data(DirListBox::PathRole).toString();
+        QCOMPARE(path, root + list.item(i)->text());
+        QVERIFY2(QFileInfo(path).isDir(), qPrintable(path));
+    }
 }
 
 void TestWindowsPaths::commandsAtTheRootOfADrive()
