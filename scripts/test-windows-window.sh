@@ -11,7 +11,7 @@ root=$PWD
 build=$root/build-windows/window
 SECONDS=0
 
-bash scripts/deps.sh cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest \
+bash scripts/deps.sh cmake ninja-build g++-mingw-w64-x86-64-posix wine64 \
   libz-mingw-w64-dev dpkg-dev qt6-base-dev qt6-base-dev-tools qt6-translations-l10n \
   nsis fonts-wine fonts-dejavu-core xvfb openbox xdotool imagemagick x11-utils unzip
 
@@ -41,17 +41,15 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" \
-  -DQORVAN_GTEST_SOURCE_DIR=/usr/src/googletest
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" -DQORVAN_ENGINE_TESTS=OFF
 cmake --build "$build" -j2
 
 # The tests find Qt's DLLs on Wine's search path, and Qt its plugins beside
 # them; the deployment, desktop and installer tests take it away again.
-# The engine's tests ran in scripts/test-windows.sh.
+# The engine's tests ran in scripts/test-windows.sh and are not built here.
 # On the offscreen platform Qt draws text with FreeType from one folder:
 # DejaVu, the fonts the Linux tests get from fontconfig.
 qt_bin=$(readlink -f "$qt/bin")
 fonts=/usr/share/fonts/truetype/dejavu
-WINEPATH="Z:${qt_bin//\//\\}" QT_QPA_FONTDIR="Z:${fonts//\//\\}" ctest --test-dir "$build" --output-on-failure --timeout 600 -j2 \
-  -R '^(tst_|qvcmd_|windows_)'
+WINEPATH="Z:${qt_bin//\//\\}" QT_QPA_FONTDIR="Z:${fonts//\//\\}" ctest --test-dir "$build" --output-on-failure --timeout 600 -j2
 echo "test-windows-window.sh : ${SECONDS} s"
