@@ -1,5 +1,7 @@
 #include "commandtexts.h"
 
+#include <partset.h>
+
 #include "makerinfo.h"
 
 #include <QDateTime>
@@ -82,4 +84,20 @@ QString CommandTexts::generalDate(const QDateTime& when, const QLocale& locale)
     QString timeFormat = locale.timeFormat(QLocale::LongFormat);
     timeFormat.remove(u't');
     return locale.toString(when.date(), QLocale::ShortFormat) + u' ' + locale.toString(when.time(), timeFormat.trimmed());
+}
+
+QString CommandTexts::joinFailureText(const QString& description)
+{
+    return description.trimmed() + u'\n' + QStringLiteral("ou fichier non découper par 'Qorvan decouper'");
+}
+
+QString CommandTexts::partSizeOutOfRangeText()
+{
+    static_assert(Fonctions::PartSet::kMaxPartSizeKb == 2097151);
+    return QStringLiteral("La taille des partitions doit être comprise entre 1 et 2\u00A0097\u00A0151\u00A0Ko.");
+}
+
+QString CommandTexts::renameQuestion(const QString& notice)
+{
+    return notice + QStringLiteral(" Découper quand même\u00A0?");
 }

@@ -1,4 +1,5 @@
-// The texts of the window's information, about and other-programs boxes.
+// The texts of the window's information, about, other-programs and
+// failure boxes.
 // A lone CR ends a line, as the boxes expect; some lines end in CR LF.
 #pragma once
 
@@ -15,6 +16,13 @@ public:
     static QString fileInformationText(const QString& name, qint64 bytes, const QDateTime& modified, const QLocale& locale);
     // A length in bytes as kilobytes with up to two decimals: "1024", "1,5".
     static QString kilobytes(qint64 bytes);
+    // The join's failure box: the failure's description, then the design's
+    // words on a line of their own, so that each sentence ends once.
+    static QString joinFailureText(const QString& description);
+    // A split's size outside what a part set can hold.
+    static QString partSizeOutOfRangeText();
+    // Asks before a split whose rebuilt file will be named otherwise.
+    static QString renameQuestion(const QString& notice);
     // The locale's short date, then its time with seconds.
     static QString generalDate(const QDateTime& when, const QLocale& locale);
 };

@@ -123,7 +123,7 @@ void DirListBox::fill()
         const QString text = level == 0 ? QDir::toNativeSeparators(folder) : QFileInfo(folder).fileName();
         auto* item = new QListWidgetItem(openIcon, text, this);
         item->setData(PathRole, folder);
-        item->setData(LevelRole, level);
+        item->setData(DirListDelegate::LevelRole, level);
         current = item;
         ++level;
     }
@@ -138,7 +138,7 @@ void DirListBox::fill()
     for (const QString& sub : subs) {
         auto* item = new QListWidgetItem(closedIcon, sub, this);
         item->setData(PathRole, base + u'/' + sub);
-        item->setData(LevelRole, level);
+        item->setData(DirListDelegate::LevelRole, level);
     }
     setCurrentItem(current);
     scrollToItem(current);

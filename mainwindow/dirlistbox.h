@@ -13,7 +13,6 @@ class DirListBox : public QListWidget {
     Q_OBJECT
 public:
     static constexpr int PathRole = Qt::UserRole;
-    static constexpr int LevelRole = Qt::UserRole + 1;
 
     explicit DirListBox(QWidget* parent = nullptr);
 

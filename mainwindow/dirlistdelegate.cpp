@@ -1,16 +1,14 @@
 #include "dirlistdelegate.h"
 
-#include "dirlistbox.h"
-
 void DirListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem shifted(option);
-    shifted.rect.setLeft(option.rect.left() + Indent * index.data(DirListBox::LevelRole).toInt());
+    shifted.rect.setLeft(option.rect.left() + Indent * index.data(LevelRole).toInt());
     QStyledItemDelegate::paint(painter, shifted, index);
 }
 
 QSize DirListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QSize size = QStyledItemDelegate::sizeHint(option, index);
-    return { size.width() + Indent * index.data(DirListBox::LevelRole).toInt(), size.height() };
+    return { size.width() + Indent * index.data(LevelRole).toInt(), size.height() };
 }

@@ -1,5 +1,7 @@
 #include "filelistbox.h"
 
+#include "focuseditemdelegate.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QStringListModel>
@@ -12,6 +14,7 @@ FileListBox::FileListBox(QWidget* parent)
     , model_(new QStringListModel(this))
 {
     setModel(model_);
+    setItemDelegate(new FocusedItemDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Every row has the same height, which keeps a folder of 100,000 names quick.

@@ -20,6 +20,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -51,13 +53,26 @@ Form1::Form1(MessageBoxService& boxes, ShellOpenService& shell, QWidget* parent)
 {
     initResources();
     ui->setupUi(this);
+    applyDesign();
+    createButtons();
+    fixWindowFrame();
+    connectCommands();
+    serveKeyboardAndReaders();
+    ui->Dir1->setDriveRoots(ui->Drive1->roots());
+    ui->Drive1->showDriveOf(QDir::currentPath());
+    load();
+}
+
+Form1::~Form1() = default;
+
+// What the stored design holds beyond what the form file can say.
+void Form1::applyDesign()
+{
     // The window font is design data; where the face is missing, Qt's font
     // matching picks the nearest sans face.
     QFont designFont;
     if (designFont.fromString(property("designFont").toString()))
         setFont(designFont);
-
-    createButtons();
     sideFile_ = new SideFileOption(*ui->tool, this);
     MenuPictures::apply(*ui->ctxHookMenu1, *this);
     ui->ctxHookMenu1->hide();
@@ -66,12 +81,18 @@ Form1::Form1(MessageBoxService& boxes, ShellOpenService& shell, QWidget* parent)
         label->setAttribute(Qt::WA_TranslucentBackground);
         label->setAutoFillBackground(false);
     }
+}
 
-    // A fixed client area below the menu bar, no maximise button.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+// A fixed client area below the menu bar: nothing to maximise.
+void Form1::fixWindowFrame()
+{
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(ui->client->minimumWidth(), ui->client->minimumHeight() + menuBar()->sizeHint().height());
+}
 
+void Form1::connectCommands()
+{
     connect(ui->Drive1, &DriveListBox::driveChanged, this, &Form1::Drive1_Change);
     connect(ui->Dir1, &DirListBox::pathChanged, this, &Form1::Dir1_Change);
     connect(ui->Dir1, &DirListBox::openFailed, this, &Form1::Dir1_OpenFailed);
@@ -87,7 +108,10 @@ Form1::Form1(MessageBoxService& boxes, ShellOpenService& shell, QWidget* parent)
     connect(ui->Label3, &LinkLabel::clicked, this, &Form1::Label3_Click);
     connect(dererezi_, &Qorvancmd::Click, this, &Form1::Dererezi_Click);
     connect(joindre_, &Qorvancmd::Click, this, &Form1::Joindre_Click);
+}
 
+void Form1::serveKeyboardAndReaders()
+{
     // Menu shortcuts win over the keys a control would otherwise keep for
     // itself (Ctrl+A selects all in the lists and the size box), as menu
     // accelerators do.
@@ -97,20 +121,83 @@ Form1::Form1(MessageBoxService& boxes, ShellOpenService& shell, QWidget* parent)
     }
     // Typing "2" must give 2, not the first entry that starts with it.
     ui->Combo1->setCompleter(nullptr);
-
-    ui->Dir1->setDriveRoots(ui->Drive1->roots());
-    ui->Drive1->showDriveOf(QDir::currentPath());
-
-    load();
-    // Files and folders handed in from the command line or by a drop.
-    opener_ = new PathOpener(*this, *ui);
+    // What a screen reader says of each control.
+    ui->Dir1->setAccessibleName(QStringLiteral("Dossiers"));
+    ui->File1->setAccessibleName(QStringLiteral("Fichiers"));
+    ui->Drive1->setAccessibleName(QStringLiteral("Lecteurs"));
+    ui->Combo1->setAccessibleName(QStringLiteral("Taille des partitions"));
+    ui->Combo1->setAccessibleDescription(QStringLiteral("en kilo-octets"));
+    // Qt on Linux names a combo box by its value: screen readers there take
+    // what it is from the label that stands for it.
+    ui->Label1->setBuddy(ui->Combo1);
+    auto* drivesLabel = new QLabel(QStringLiteral("Lecteurs"), ui->Drive1->parentWidget());
+    drivesLabel->setObjectName(QStringLiteral("Drive1Label"));
+    drivesLabel->hide();
+    drivesLabel->setBuddy(ui->Drive1);
+    // The size box takes numbers: a file dropped on it opens the file like
+    // anywhere else in the window instead of pasting its address.
+    setAcceptDrops(true);
+    if (QLineEdit* edit = ui->Combo1->lineEdit())
+        edit->setAcceptDrops(false);
 }
-
-Form1::~Form1() = default;
 
 bool Form1::openPath(const QString& path)
 {
-    return opener_->open(path);
+    if (isBusy())
+        return false;
+    const auto target = PathOpener::resolve(path);
+    if (!target)
+        return false;
+    // The mode first, so that the file list reads the new folder once with
+    // the right pattern.
+    if (target->mode == PathOpener::Mode::Join)
+        ui->ras->trigger();
+    else if (target->mode == PathOpener::Mode::Split)
+        ui->decoup->trigger();
+    if (!ui->Dir1->setPath(target->folder))
+        return false;
+    ui->Drive1->showDriveOf(ui->Dir1->path());
+    if (!target->fileName.isEmpty())
+        ui->File1->select(target->fileName);
+    return true;
+}
+
+bool Form1::openStartPath(const QString& path)
+{
+    if (path.isEmpty() || openPath(path))
+        return true;
+    // Once the window is up, so that the box stands over it.
+    QMetaObject::invokeMethod(this, [this, path] {
+        boxes_.show(QStringLiteral("Impossible d'ouvrir «\u00A0%1\u00A0»\u00A0: ce fichier ou ce dossier est "
+                                   "introuvable ou illisible. La fenêtre s'ouvre sur son dossier habituel.")
+                        .arg(QDir::toNativeSeparators(path)),
+                    kTitle, MessageBoxService::Icon::Information, MessageBoxService::Buttons::Ok);
+    }, Qt::QueuedConnection);
+    return false;
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event)
+{
+    dragMoveEvent(event);
+}
+
+void Form1::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (isBusy() || PathOpener::droppedPath(*event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event)
+{
+    const QString path = PathOpener::droppedPath(*event->mimeData());
+    if (path.isEmpty() || !openPath(path)) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    activateWindow();
 }
 
 void Form1::createButtons()
@@ -135,6 +222,8 @@ void Form1::load()
     ui->Combo1->setCurrentText(QStringLiteral("1400"));
     // The open list highlights the entry shown, and Down goes on from it.
     ui->Combo1->setCurrentIndex(ui->Combo1->findText(QStringLiteral("1400")));
+    // The keyboard starts where the Tab order does.
+    ui->Dir1->setFocus();
 }
 
 void Form1::closeEvent(QCloseEvent* event)
@@ -167,7 +256,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 
 void Form1::reportUnreadable(const QString& path)
 {
-    boxes_.show(QStringLiteral("Impossible de lire « %1 » : le lecteur ou le dossier n'est pas accessible.")
+    boxes_.show(QStringLiteral("Impossible de lire «\u00A0%1\u00A0»\u00A0: le lecteur ou le dossier n'est pas accessible.")
                     .arg(QDir::toNativeSeparators(path)),
                 kTitle, MessageBoxService::Icon::Warning, MessageBoxService::Buttons::Ok);
 }
@@ -267,24 +356,46 @@ void Form1::runOperation(const QString& operation, const std::function<void()>& 
     }
 }
 
+std::optional<std::int32_t> Form1::partSizeOrSay()
+{
+    const QString sizeText = ui->Combo1->currentText();
+    if (!SizeText::isNumeric(sizeText, QLocale())) {
+        boxes_.show(QStringLiteral(" veuillez entrer une valeur numérique"), kTitle,
+                    MessageBoxService::Icon::Information, MessageBoxService::Buttons::Ok);
+        return std::nullopt;
+    }
+    const std::optional<std::int32_t> sizeKb = SizeText::toInt32(sizeText);
+    if (!sizeKb || *sizeKb < 1 || *sizeKb > Fonctions::PartSet::kMaxPartSizeKb) {
+        boxes_.show(CommandTexts::partSizeOutOfRangeText(), kTitle, MessageBoxService::Icon::Information,
+                    MessageBoxService::Buttons::Ok);
+        return std::nullopt;
+    }
+    return sizeKb;
+}
+
+bool Form1::acceptRename(const std::string& path)
+{
+    const std::string notice = Fonctions::RenameNotice(path);
+    if (notice.empty())
+        return true;
+    return boxes_.show(CommandTexts::renameQuestion(QString::fromStdString(notice)), kTitle,
+                       MessageBoxService::Icon::Question, MessageBoxService::Buttons::YesNo)
+        == MessageBoxService::Result::Yes;
+}
+
 void Form1::Dererezi_Click()
 {
     if (isBusy())
         return;
-    const QString sizeText = ui->Combo1->currentText();
-    std::optional<std::int32_t> sizeKb;
-    if (SizeText::isNumeric(sizeText, QLocale()))
-        sizeKb = SizeText::toInt32(sizeText);
-    // Sizes outside what a part set can hold are refused like text.
-    if (!sizeKb || *sizeKb < 1 || *sizeKb > Fonctions::PartSet::kMaxPartSizeKb) {
-        boxes_.show(QStringLiteral(" veuillez entrer une valeur numérique"), kTitle,
-                    MessageBoxService::Icon::Information, MessageBoxService::Buttons::Ok);
+    const std::optional<std::int32_t> sizeKb = partSizeOrSay();
+    if (!sizeKb)
         return;
-    }
     const QString name = selectedName();
     if (name.isEmpty())
         return;
     const std::string path = fullPath(name).toStdString(); // UTF-8, as the engine takes it
+    if (!acceptRename(path))
+        return;
     runOperation(ProgressTexts::splitting(name), [&] {
                      Fonctions::SplitFile(path, *sizeKb, engineHost_, {.writeSideFile = sideFile_->writeSideFile()});
                  },
@@ -308,9 +419,8 @@ void Form1::Joindre_Click()
     const std::string path = fullPath(name).toStdString(); // UTF-8, as the engine takes it
     runOperation(ProgressTexts::joining(name), [&] { Fonctions::JoinFiles(path, engineHost_); },
                  [&](const std::exception& error) {
-                     boxes_.show(QString::fromUtf8(error.what())
-                                     + QStringLiteral(" ou fichier non découper par 'Qorvan decouper'"),
-                                 kTitle, MessageBoxService::Icon::None, MessageBoxService::Buttons::Ok);
+                     boxes_.show(CommandTexts::joinFailureText(QString::fromUtf8(error.what())), kTitle,
+                                 MessageBoxService::Icon::None, MessageBoxService::Buttons::Ok);
                  });
 }
 
@@ -325,7 +435,7 @@ void Form1::info_Click()
     const QFileInfo file(fullPath(name));
     if (!file.exists() || !file.isFile()) {
         // Deleted or unreachable since the list was read.
-        boxes_.show(QStringLiteral("Le fichier « %1 » est introuvable ou ne peut pas être lu.").arg(name),
+        boxes_.show(QStringLiteral("Le fichier «\u00A0%1\u00A0» est introuvable ou ne peut pas être lu.").arg(name),
                     QStringLiteral("Qorvan Corporation"), MessageBoxService::Icon::Warning,
                     MessageBoxService::Buttons::Ok);
         return;

@@ -8,9 +8,12 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace Ui {
 class Form1;
@@ -18,7 +21,6 @@ class Form1;
 
 class ButtonSite;
 class MessageBoxService;
-class PathOpener;
 class ProgressDialog;
 namespace QVcmd {
 class Qorvancmd;
@@ -41,13 +43,22 @@ public:
     bool isBusy() const { return engineHost_.isRunning(); }
     // The progress dialog while it is up, else null.
     ProgressDialog* progressDialog() const { return engineHost_.dialog(); }
-    // Opens the window on a file or folder (see PathOpener); false when
-    // there is nothing to open there.
+    // Opens the window on a file or folder (see PathOpener); false, and the
+    // window left as it was, when there is nothing to open there or a split
+    // or a join runs.
     bool openPath(const QString& path);
+    // The path of the command line: opened, or else named in a box once
+    // the window is up, the window staying on its usual folder (false).
+    bool openStartPath(const QString& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Files and folders dropped from a file manager open like the
+    // command line's.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private slots:
     void Drive1_Change(const QString& root);
@@ -67,8 +78,18 @@ private slots:
     void quit_Click();
 
 private:
+    // The steps of the constructor.
+    void applyDesign();
     void createButtons();
+    void fixWindowFrame();
+    void connectCommands();
+    void serveKeyboardAndReaders();
     void load();
+
+    // The part size typed, or nothing after the box that says why not.
+    std::optional<std::int32_t> partSizeOrSay();
+    // Asks before a split whose rebuilt file will be named otherwise.
+    bool acceptRename(const std::string& path);
     void reportUnreadable(const QString& path);
     QString selectedName() const;
     QString fullPath(const QString& name) const;
@@ -85,7 +106,6 @@ private:
     std::unique_ptr<ButtonSite> dereziSite_;
     Qorvancmd* joindre_ = nullptr;
     Qorvancmd* dererezi_ = nullptr;
-    PathOpener* opener_ = nullptr;
     // The close box was used during an operation: close once it stopped.
     bool closeAfterOperation_ = false;
     SideFileOption* sideFile_ = nullptr;

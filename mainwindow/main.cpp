@@ -61,8 +61,8 @@ int main(int argc, char** argv)
     try {
         Form1 window(boxes, shell);
         boxes.setParent(&window);
-        if (!arguments.path.isEmpty() && !window.openPath(arguments.path)) {
-            // The window opens on its usual folder all the same.
+        if (!window.openStartPath(arguments.path)) {
+            // The window says it too, in a box; this line is for scripts.
             std::fprintf(stderr, "qorvan-dererezi : « %s » est introuvable ou illisible.\n",
                          arguments.path.toLocal8Bit().constData());
         }

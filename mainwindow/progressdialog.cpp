@@ -1,6 +1,7 @@
 #include "progressdialog.h"
 
 #include "progresstexts.h"
+#include "windowplacement.h"
 
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -10,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 // Wide enough for the longest pace line; a long file name is shortened in
@@ -18,7 +20,8 @@ constexpr int kContentWidth = 340;
 }
 
 ProgressDialog::ProgressDialog(const QString& operation, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
     , operation_(operation)
     , operationLabel_(new QLabel(this))
     , partLabel_(new QLabel(this))
@@ -55,6 +58,30 @@ ProgressDialog::ProgressDialog(const QString& operation, QWidget* parent)
     setWindowTitle(ProgressTexts::title(0, operation_));
 }
 
+void ProgressDialog::placeBeside(const QWidget& window, int menuBarBottom)
+{
+    adjustSize();
+    const QRect screen = WindowPlacement::availableGeometry(&window);
+    const QRect outer = window.frameGeometry();
+    const QSize framed = size().grownBy(WindowPlacement::frameOf(window));
+    constexpr int kGap = 4;
+    const int centredX = outer.center().x() - framed.width() / 2;
+    const int centredY = outer.center().y() - framed.height() / 2;
+    // Below the window, above it, right of it, left of it.
+    const std::array<QPoint, 4> around { QPoint(centredX, outer.bottom() + 1 + kGap),
+                                         QPoint(centredX, outer.top() - kGap - framed.height()),
+                                         QPoint(outer.right() + 1 + kGap, centredY),
+                                         QPoint(outer.left() - kGap - framed.width(), centredY) };
+    QPoint place(centredX, std::max(centredY, menuBarBottom + 1));
+    for (const QPoint& corner : around) {
+        if (screen.contains(QRect(corner, framed))) {
+            place = corner;
+            break;
+        }
+    }
+    move(WindowPlacement::keptOnScreen(place, framed, screen));
+}
+
 int ProgressDialog::percent() const
 {
     if (progress_.total == 0)
@@ -86,7 +113,7 @@ void ProgressDialog::refresh(const QString& paceText)
     const int value = progress_.total == 0 ? 0 : int(progress_.done * kBarSteps / progress_.total);
     // The engine counts forward only; the bar never steps back.
     bar_->setValue(std::max(bar_->value(), value));
-    bar_->setFormat(QStringLiteral("%1 %").arg(percent()));
+    bar_->setFormat(QStringLiteral("%1\u00A0%").arg(percent()));
     partLabel_->setText(progress_.partCount > 0 ? ProgressTexts::part(std::max(progress_.part, 1), progress_.partCount)
                                                 : QString());
     paceLabel_->setText(paceText.isEmpty() ? QStringLiteral(" ") : paceText);

@@ -25,6 +25,9 @@ public:
     void setProgress(const Fonctions::ProgressInfo& progress, double bytesPerSecond);
     // The operation went through: the bar full.
     void setFinished();
+    // Beside window rather than over it where the screen leaves room, so
+    // that its menu bar stays in sight; over it, below the menu bar, if not.
+    void placeBeside(const QWidget& window, int menuBarBottom);
 
     std::uint64_t bytesDone() const { return progress_.done; }
     bool isCancelling() const { return cancelling_; }

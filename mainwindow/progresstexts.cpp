@@ -39,12 +39,13 @@ QString joining(const QString& fileName)
 
 QString part(int part, int partCount)
 {
-    return QStringLiteral("partie %1 sur %2").arg(part).arg(partCount);
+    return QStringLiteral("Partie %1 sur %2").arg(part).arg(partCount);
 }
 
 QString title(int percent, const QString& operation)
 {
-    return QStringLiteral("%1 % – %2").arg(percent).arg(operation);
+    // French typography: a no-break space before "%".
+    return QStringLiteral("%1\u00A0% – %2").arg(percent).arg(operation);
 }
 
 QString throughput(double bytesPerSecond)

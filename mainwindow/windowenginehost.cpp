@@ -5,6 +5,7 @@
 #include "progressdialog.h"
 
 #include <QCoreApplication>
+#include <QMenuBar>
 #include <QWidget>
 
 WindowEngineHost::WindowEngineHost(MessageBoxService& boxes, QWidget& window)
@@ -87,6 +88,8 @@ void WindowEngineHost::showDialog()
     dialog_ = new ProgressDialog(operation_, &window_);
     QObject::connect(dialog_, &ProgressDialog::cancelRequested, dialog_, [this] { requestCancel(); });
     updateDialog(clock_.elapsed());
+    const auto* bar = window_.findChild<QMenuBar*>();
+    dialog_->placeBeside(window_, bar ? bar->mapToGlobal(QPoint(0, bar->height())).y() : window_.y());
     dialog_->show();
 }
 

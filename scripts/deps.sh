@@ -14,6 +14,7 @@ packages=(
   desktop-file-utils appstream man-db groff-base dpkg-dev file bash-completion
   shared-mime-info
   xvfb openbox xdotool imagemagick x11-utils xclip
+  at-spi2-core dbus-daemon python3-pyatspi
   libdeflate-dev zlib1g-dev
   cksfv rhash python3
 )

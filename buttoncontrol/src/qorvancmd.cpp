@@ -1,5 +1,6 @@
 #include "qvcmd/qorvancmd.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include "inputcodes.h"
 #include "pictureclip.h"
 #include "picturestream.h"
+#include "qorvancmdaccessible.h"
 #include "qorvancmdprivate.h"
 #include "qvcmd/controlsite.h"
 #include "qvcmd/identity.h"
@@ -58,6 +60,15 @@ QFont fontFromVariant(const QVariant& value, const QFont& fallback)
     return fallback;
 }
 
+// Space and Enter click the focused button; with Ctrl, Alt or Meta they are
+// left to the host.
+bool isClickKey(const QKeyEvent& event)
+{
+    const int key = event.key();
+    const bool clickKey = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    return clickKey && !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 } // namespace
 
 QorvancmdPrivate::QorvancmdPrivate(Qorvancmd& owner) : q(owner), pc(std::make_unique<PictureClip>()) {}
@@ -65,6 +76,7 @@ QorvancmdPrivate::QorvancmdPrivate(Qorvancmd& owner) : q(owner), pc(std::make_un
 Qorvancmd::Qorvancmd(QWidget* parent) : QWidget(parent), d(std::make_unique<QorvancmdPrivate>(*this))
 {
     ServerLock::lock();
+    QorvancmdAccessible::installFactory();
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
 
@@ -177,6 +189,10 @@ void Qorvancmd::setCaption(const QString& vNewCaption)
     d->lbl->adjustSize();
     d->ResizeSurface();
     d->notify(QStringLiteral("Caption"));
+    if (QAccessible::isActive()) {
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+    }
 }
 
 QFont Qorvancmd::Font() const
@@ -282,6 +298,9 @@ void Qorvancmd::changeEvent(QEvent* event)
         d->RefreshLook();
         d->applyCaptionColour();
     }
+    // A key held while the button is switched off clicks nothing.
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        d->clickKeyDown = 0;
 }
 
 void Qorvancmd::focusInEvent(QFocusEvent* event)
@@ -293,6 +312,7 @@ void Qorvancmd::focusInEvent(QFocusEvent* event)
 void Qorvancmd::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
+    d->clickKeyDown = 0;
     d->PaintCell(CellNormal);
 }
 
@@ -310,7 +330,16 @@ void Qorvancmd::keyPressEvent(QKeyEvent* event)
         if (!self)
             return;
     }
-    QWidget::keyPressEvent(event);
+    if (!isClickKey(*event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Held down, the key repeats its press: still one click.
+    if (!event->isAutoRepeat() && isEnabled()) {
+        d->clickKeyDown = event->key();
+        d->PaintCell(CellPressed);
+    }
+    event->accept();
 }
 
 void Qorvancmd::keyReleaseEvent(QKeyEvent* event)
@@ -321,7 +350,13 @@ void Qorvancmd::keyReleaseEvent(QKeyEvent* event)
     emit KeyUp(keyCode, shift);
     if (!self)
         return;
-    QWidget::keyReleaseEvent(event);
+    if (event->isAutoRepeat() || d->clickKeyDown == 0 || d->clickKeyDown != event->key()) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    d->clickKeyDown = 0;
+    event->accept();
+    d->clickWithoutMouse();
 }
 
 void Qorvancmd::mousePressEvent(QMouseEvent* event)
@@ -428,6 +463,18 @@ void QorvancmdPrivate::handleMouseUp(QMouseEvent* event, QPointF surfacePos)
     RefreshLook();
     if (!click)
         return;
+    emit q.Click();
+    if (!self)
+        return;
+    PaintCell(Qorvancmd::CellDefault);
+}
+
+void QorvancmdPrivate::clickWithoutMouse()
+{
+    if (!q.isEnabled())
+        return;
+    const QPointer<Qorvancmd> self(&q);
+    RefreshLook();
     emit q.Click();
     if (!self)
         return;

@@ -39,6 +39,9 @@ public:
     void handleMouseMove(QMouseEvent* event);
     void handleMouseUp(QMouseEvent* event, QPointF surfacePos);
     void pollPointer();
+    // A click that comes from a key or a screen reader rather than the
+    // mouse: raises Click and shows the look a mouse click leaves.
+    void clickWithoutMouse();
 
     Qorvancmd& q;
     ControlSite* site = nullptr;
@@ -53,6 +56,7 @@ public:
     qint16 shownCell = 0;
     bool leftDown = false; // a left press began on the surface or the label
     bool settingEnabled = false;
+    int clickKeyDown = 0; // Space or Enter went down on the button, not yet up
 };
 
 } // namespace QVcmd

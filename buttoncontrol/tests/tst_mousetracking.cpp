@@ -362,9 +362,7 @@ private slots:
         QCOMPARE(seenLater, qint16('Z'));
         QTest::keyClick(&b, Qt::Key_Left);
         QCOMPARE(log.take(), (QStringList{"KeyDown 37 0", "KeyUp 37 0"})); // no character, no KeyPress
-        QTest::keyClick(&b, Qt::Key_Return);
-        QCOMPARE(log.take(), (QStringList{"KeyDown 13 0", "KeyPress 13", "KeyUp 13 0"}));
-        QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellDefault)); // keys paint nothing
+        QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellDefault)); // these keys paint nothing
     }
 
     void hostMayDeleteTheButtonInItsHandlers()

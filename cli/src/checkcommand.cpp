@@ -42,6 +42,13 @@ int RunCheck(const std::string& firstPartPath, bool showProgress)
     std::printf("Extension : %s\n", Fonctions::Printable(info.extension).c_str());
     std::printf("Fichier reconstitué : %s\n", Fonctions::Printable(info.outputPath).c_str());
     std::printf("Taille : %llu octets\n", static_cast<unsigned long long>(info.outputSize));
+    // The set keeps three characters of the name: when the join does not
+    // give back the name the side file records, say what it was.
+    const std::string original = Fonctions::RecordedSourceName(firstPartPath);
+    const auto givenBack = Fonctions::RebuiltNameOf(original);
+    if (!original.empty() &&
+        (!givenBack || givenBack->changed || givenBack->name != Fonctions::SplitPath(info.outputPath, true)))
+        std::printf("Nom d'origine : %s\n", Fonctions::Printable(original).c_str());
     if (v.sideFileUsed)
         std::printf("Contenu : les %d parties ont le CRC32 que donne le fichier de contrôle %s.\n", v.partCount,
                     side.c_str());

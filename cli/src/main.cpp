@@ -190,8 +190,12 @@ int Run(const Dererezi::CommandLine& cl)
         Dererezi::ConsoleHost host(StderrIsTerminal());
         const InterruptionScope interruption;
         try {
-            if (cl.action == Action::Split)
+            if (cl.action == Action::Split) {
+                // Told, not asked: scripts go on as before.
+                if (const std::string notice = Fonctions::RenameNotice(cl.path); !notice.empty())
+                    std::fprintf(stderr, "dererezi : %s\n", notice.c_str());
                 Fonctions::SplitFile(cl.path, cl.sizeKb, host, {.writeSideFile = !cl.noSideFile});
+            }
             else
                 Fonctions::JoinFiles(cl.path, host);
         } catch (const Fonctions::EngineError& e) {

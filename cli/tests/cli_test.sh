@@ -129,13 +129,26 @@ roundtrip)
 check)
   head -c 5000 /dev/urandom >"$work/README"
   run 0 split "$work/README" --size=1
+  # A name that does not come back as it was is told on stderr, before
+  # the split goes on.
+  nb=$'\xc2\xa0'
+  notice="dererezi : Le fichier «${nb}README${nb}» sera reconstitué sous le nom «${nb}RE_Qorvan.DME${nb}»${nb}: seules les trois dernières lettres du nom sont gardées dans les parties."
+  [[ $(cat "$io/err") == "$notice" ]] || fail "avis de nom changé : $(cat "$io/err")"
+  [[ -e $work/RE.005 && ! -e $work/RE.006 ]] || fail "découpage après l'avis"
   run 0 check "$work/RE.001"
   expected="Parties : 5
 Extension : DME
 Fichier reconstitué : $work/RE_Qorvan.DME
 Taille : 5000 octets
+Nom d'origine : README
 Contenu : les 5 parties ont le CRC32 que donne le fichier de contrôle « RE.sfv »."
   [[ $(cat "$io/out") == "$expected" ]] || fail "check : $(cat "$io/out")"
+  # A name that comes back whole gets neither the notice nor the line.
+  head -c 3000 /dev/urandom >"$work/film.avi"
+  run 0 split "$work/film.avi" --size=1
+  [[ ! -s $io/err ]] || fail "avis pour film.avi : $(cat "$io/err")"
+  run 0 check "$work/film.001"
+  ! grep -q "Nom d'origine" "$io/out" || fail "nom d'origine pour film.avi"
   [[ ! -e $work/RE_Qorvan.DME ]] || fail "check a écrit un fichier"
   "$tool" check "$work/RE.001" >/dev/full 2>/dev/null
   code=$?

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -158,5 +159,22 @@ struct SetVerification {
 // cannot be checked at all (no readable header, an unusable side file) or
 // when the host cancels.
 SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host);
+
+// The name a join gives back for a source cut by SplitFile. The set keeps
+// only the last three characters of the name, so an extension of any other
+// length comes back changed: rapport.docx -> rapport._Qorvan.ocx.
+struct RebuiltName {
+    std::string name;     // the rebuilt file's name, no directory
+    bool changed = false; // the extension is not three characters after a dot
+};
+// nullopt when SplitFile would refuse the name anyway (shorter than four
+// characters, not UTF-8, an extension field it cannot write).
+std::optional<RebuiltName> RebuiltNameOf(const std::string& sourcePath);
+// For a name that comes back changed, the sentence that says so (French,
+// no-break spaces where French typography puts them); empty otherwise.
+std::string RenameNotice(const std::string& sourcePath);
+// The source's name that the side file beside the set records; empty
+// when there is none or it cannot be read.
+std::string RecordedSourceName(const std::string& firstPartPath);
 
 } // namespace Fonctions

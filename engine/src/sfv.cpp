@@ -74,6 +74,28 @@ std::string Format(const SourceInfo& source, const std::vector<Entry>& entries)
     return text;
 }
 
+std::optional<std::string> SourceName(std::string_view text)
+{
+    constexpr std::string_view kPrefix = "; Source : ";
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (!line.starts_with(kPrefix))
+            continue;
+        line.remove_prefix(kPrefix.size());
+        // The name may hold ", " itself: the size and the CRC are cut from
+        // the end.
+        const std::size_t crc = line.rfind(", CRC32 ");
+        const std::size_t size = crc == std::string_view::npos ? crc : line.rfind(", ", crc - 1);
+        if (size != std::string_view::npos && size > 0)
+            return std::string(line.substr(0, size));
+    }
+    return std::nullopt;
+}
+
 std::map<std::string, std::uint32_t> Parse(std::string_view text, const std::string& sidePath)
 {
     std::map<std::string, std::uint32_t> crcs;

@@ -41,6 +41,9 @@ struct SourceInfo {
 
 // The whole text of a side file.
 std::string Format(const SourceInfo& source, const std::vector<Entry>& entries);
+// The source's name as Format's comment line gives it; nullopt when the
+// text holds no such line.
+std::optional<std::string> SourceName(std::string_view text);
 
 // The CRC of each name listed, from a side file's text. Comments and blank
 // lines are skipped. A line too long, a name without a CRC of eight hex

@@ -8,8 +8,12 @@
 #   desktop_session_test.sh PROGRAM SCREENSHOT_FOLDER
 #
 # Split of a small file opened from the command line, join of its parts, a
-# long split cancelled from the progress dialog, F3 to quit. Exit 77 (a
-# skip) only when no X server can be started at all.
+# refusal naming a long path, a long split cancelled from the progress
+# dialog, F3 to quit; then, at scale 2 and from the keyboard alone, the same
+# refusal and a split whose name comes back changed, answered Non then Oui.
+# Every box and the progress dialog must lie wholly on the screen, be
+# dialogs of the window (no minimise or maximise) and leave its menu bar in
+# sight. Exit 77 (a skip) only when no X server can be started at all.
 set -euo pipefail
 
 program=$1
@@ -75,7 +79,9 @@ export QT_QPA_PLATFORM=xcb QT_FONT_DPI=96 QT_SCALE_FACTOR=1 QT_ACCESSIBILITY=0 N
 
 # --- The X server: a free display chosen by Xvfb itself, fixed size and DPI.
 display_file=$work/display
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset \
+readonly screen_width=1024 screen_height=768
+scale=1 # Qt's scale factor of the program running now
+Xvfb -displayfd 3 -screen 0 ${screen_width}x${screen_height}x24 -dpi 96 -nolisten tcp -noreset \
   3>"$display_file" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
@@ -154,6 +160,38 @@ popup_shot() {
   fail "Échap ne ferme pas $1"
 }
 
+# check_dialog WINDOW NAME: a dialog of the main window, wholly on the
+# screen with its frame, offered neither minimise nor maximise.
+check_dialog() {
+  local w=$1 name=$2 x y width height extents left right top bottom actions
+  eval "$(xwininfo -id "$w" | sed -n 's/^ *Absolute upper-left X: *\(-\{0,1\}[0-9]*\)/x=\1/p;
+    s/^ *Absolute upper-left Y: *\(-\{0,1\}[0-9]*\)/y=\1/p; s/^ *Width: *\([0-9]*\)/width=\1/p;
+    s/^ *Height: *\([0-9]*\)/height=\1/p')"
+  extents=$(xprop -id "$w" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')
+  IFS=, read -r left right top bottom <<<"${extents:-0,0,0,0}"
+  ((x - left >= 0 && y - top >= 0 && x + width + right <= screen_width && y + height + bottom <= screen_height)) ||
+    fail "$name hors de l'écran : ${width}x${height} en ($x, $y), cadre $extents"
+  xprop -id "$w" WM_TRANSIENT_FOR | grep -q 'window id' || fail "$name n'est pas une fenêtre de la fenêtre principale"
+  no_min_max "$w" "$name"
+  log "$name : ${width}x${height} en ($x, $y), sur l'écran, dialogue sans réduire ni agrandir"
+}
+
+# no_min_max WINDOW NAME [minimise]: the window asks for no maximise, nor
+# minimise unless told (Motif hints, which window managers read for their
+# buttons), and openbox offers no maximise. Openbox keeps minimise for
+# every window whatever the hints say.
+no_min_max() {
+  local hints functions
+  hints=$(xprop -id "$1" _MOTIF_WM_HINTS | sed -n 's/.* = //p' | tr -d ' ')
+  [[ -n $hints ]] || fail "$2 : pas d'indications Motif"
+  IFS=, read -r _ functions _ <<<"$hints"
+  (( (functions & 1) == 0 && (functions & 16) == 0 )) || fail "$2 demande à pouvoir être agrandie : $hints"
+  if [[ ${3:-} != minimise ]]; then
+    (( (functions & 8) == 0 )) || fail "$2 demande à pouvoir être réduite : $hints"
+  fi
+  [[ $(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS) != *MAXIMIZE* ]] || fail "$2 peut être agrandie"
+}
+
 # activate WINDOW: asks the window manager for the focus; --sync alone would
 # wait for ever on a window that never gets it.
 activate() { timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; }
@@ -168,7 +206,7 @@ box_text() {
   local width text=""
   width=$(xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
   # Right of the icon, on the first line of text.
-  xdotool mousemove --window "$1" $(( width * 2 / 3 )) 17 click --repeat 3 --delay 80 1
+  xdotool mousemove --window "$1" $(( width * 2 / 3 )) $(( 17 * scale )) click --repeat 3 --delay 80 1
   for _ in $(seq 50); do
     text=$(xclip -selection primary -o 2>/dev/null || true)
     [[ $text == "$2" ]] && break
@@ -185,6 +223,7 @@ expect_box() {
   title=$(title_of "$box")
   shot "$name"
   shot "$name-seule" "$box"
+  check_dialog "$box" "la boîte « $title »"
   copied=$(box_text "$box" "$text")
   [[ $copied == "$text" ]] || fail "la boîte « $title » dit « $copied » au lieu de « $text »"
   xdotool key Return
@@ -212,7 +251,8 @@ folder_state() {
 
 # --- Fixtures: a 3 MB film and, beside it, a sparse file of 4 GiB whose
 # split lasts long enough to be cancelled even on a fast machine.
-folder=$work/x
+# The folder's name is longer than a box is wide.
+folder=$work/dossier-$(printf 'x%.0s' {1..150})
 mkdir -p "$folder"
 head -c 3000000 /dev/urandom >"$folder/film.avi"
 truncate -s 4G "$folder/big.bin"
@@ -224,6 +264,7 @@ main=$(wait_window 'Qorvan Dererezi - Version 1\.0') || { cat "$work/program.log
 activate "$main"
 wait_active "$main" || fail "la fenêtre principale n'a pas le focus au départ"
 log "fenêtre « $(title_of "$main") » ouverte"
+no_min_max "$main" "la fenêtre, de taille fixe," minimise
 shot 01-fenetre
 shot 01-fenetre-seule "$main"
 xdotool key alt+a # the "&Action" menu
@@ -251,9 +292,19 @@ expect_box '^Message \.\.\.$' "La jonction du Fichier terminée. Qorvan Technolo
 cmp film_Qorvan.avi film.avi || fail "film_Qorvan.avi diffère de film.avi"
 log "film_Qorvan.avi identique à film.avi"
 
-# --- 3. A long split: the progress dialog, Escape, nothing changed.
+# --- 3. big.bin at 1400 Ko would need 2996 parts: the refusal, one long
+# line naming the long path, fits on the screen.
 xdotool key ctrl+d # all files again, big.bin first
 click_client 230 56 # big.bin
+click_client 332 188
+refusal=$(wait_window '^Qorvan D.+couper$') || fail "pas de refus pour big.bin à 1400 Ko"
+shot 05-refus-long
+check_dialog "$refusal" "le refus de big.bin"
+xdotool key Return
+wait_gone "$refusal" || fail "Entrée ne ferme pas le refus"
+wait_active "$main" || fail "le focus ne revient pas après le refus"
+
+# --- 4. A long split: the progress dialog, Escape, nothing changed.
 # 4 GiB in parts of 5600 Ko: 749 parts, under the 1000 a set can count.
 click_client 250 34 # the size box (Combo1: 192, 24, 145 x 21)
 xdotool key End shift+Home # Ctrl+A is "A propos" here, as in the menu
@@ -262,15 +313,26 @@ before=$(folder_state "$folder")
 click_client 332 188
 dialog=$(wait_window '% .* D.+coupage de big\.bin') || fail "pas de fenêtre de progression pour big.bin"
 for _ in $(seq 50); do # the bar on its way
-  [[ $(title_of "$dialog") =~ ^[1-9][0-9]?\ % ]] && break
+  [[ $(title_of "$dialog") =~ ^[1-9][0-9]?[^0-9%]+% ]] && break
   sleep 0.05
 done
 log "progression : « $(title_of "$dialog") »"
-shot 05-progression
-shot 05-progression-seule "$dialog"
+shot 06-progression
+shot 06-progression-seule "$dialog"
+check_dialog "$dialog" "la progression"
+# Beside the window where the screen has room: its menu bar stays in sight.
+eval "$(xwininfo -id "$main" | sed -n 's/^ *Absolute upper-left X: *\(-\{0,1\}[0-9]*\)/mx=\1/p;
+  s/^ *Absolute upper-left Y: *\(-\{0,1\}[0-9]*\)/my=\1/p; s/^ *Width: *\([0-9]*\)/mw=\1/p;
+  s/^ *Height: *\([0-9]*\)/mh=\1/p')"
+eval "$(xwininfo -id "$dialog" | sed -n 's/^ *Absolute upper-left X: *\(-\{0,1\}[0-9]*\)/dx=\1/p;
+  s/^ *Absolute upper-left Y: *\(-\{0,1\}[0-9]*\)/dy=\1/p; s/^ *Width: *\([0-9]*\)/dw=\1/p;
+  s/^ *Height: *\([0-9]*\)/dh=\1/p')"
+menu_bottom=$((my + mh - 210))
+((dx >= mx + mw || dx + dw <= mx || dy >= menu_bottom || dy + dh <= my)) ||
+  fail "la progression cache la barre de menus (fenêtre $mx,$my ${mw}x$mh, dialogue $dx,$dy ${dw}x$dh)"
 activate "$dialog"
 xdotool key Escape
-expect_box '^Qorvan D.+couper$' "Opération annulée : rien n'a été modifié." 06-annulation
+expect_box '^Qorvan D.+couper$' "Opération annulée : rien n'a été modifié." 07-annulation
 after=$(folder_state "$folder")
 [[ $before == "$after" ]] || fail "le dossier a changé après l'annulation :
 $(diff <(echo "$before") <(echo "$after"))"
@@ -282,17 +344,72 @@ fi
 log "dossier inchangé après Annuler ($(wc -l <<<"$before") lignes comparées)"
 cd "$work"
 
-# --- 4. F3 quits.
+# --- 5. F3 quits.
+quit_program() {
+  activate "$main"
+  xdotool key F3
+  for _ in $(seq $((kWindowTimeout * 10))); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "F3 ne ferme pas le programme"
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [[ $status -eq 0 ]] || { cat "$work/program.log"; fail "le programme finit avec le code $status"; }
+  log "F3 : programme terminé (code 0)"
+}
+quit_program
+
+# --- 6. At scale 2, the keyboard alone. The window opens on a folder with
+# the focus on the folder list, first in the Tab order.
+keys=$work/clavier-$(printf 'y%.0s' {1..150})
+mkdir -p "$keys"
+truncate -s 4G "$keys/grand.bin"
+head -c 5000 /dev/urandom >"$keys/rapport.docx"
+scale=2
+QT_SCALE_FACTOR=$scale "$program" "$keys" >"$work/program.log" 2>&1 &
+app_pid=$!
+main=$(wait_window 'Qorvan Dererezi - Version 1\.0') || { cat "$work/program.log"; fail "la fenêtre ne s'ouvre pas à l'échelle 2"; }
 activate "$main"
-xdotool key F3
-for _ in $(seq $((kWindowTimeout * 10))); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "F3 ne ferme pas le programme"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[[ $status -eq 0 ]] || { cat "$work/program.log"; fail "le programme finit avec le code $status"; }
-log "F3 : programme terminé (code 0)"
+wait_active "$main" || fail "la fenêtre à l'échelle 2 n'a pas le focus"
+shot 11-echelle-2-fenetre
+# Split mode; Tab to the files (the first one framed), Space picks
+# grand.bin; Tab past the drives to the size (1400), Tab to Découper, Space:
+# the refusal.
+xdotool key ctrl+d Tab space Tab Tab Tab space
+refusal=$(wait_window '^Qorvan D.+couper$') || fail "pas de refus au clavier"
+shot 12-echelle-2-refus-long
+check_dialog "$refusal" "le refus à l'échelle 2"
+xdotool key Return
+wait_gone "$refusal" || fail "Entrée ne ferme pas le refus à l'échelle 2"
+wait_active "$main" || fail "le focus ne revient pas après le refus à l'échelle 2"
+# Back to the files (the focus is on Découper), rapport.docx, size 1 Ko,
+# Découper: the question.
+xdotool key shift+Tab shift+Tab shift+Tab Down Tab Tab 1 Tab space
+nb=$'\xc2\xa0'
+question="Le fichier «${nb}rapport.docx${nb}» sera reconstitué sous le nom «${nb}rapport._Qorvan.ocx${nb}»${nb}: seules les trois dernières lettres du nom sont gardées dans les parties. Découper quand même${nb}?"
+box=$(wait_window '^Qorvan D.+couper$') || fail "pas de question avant de découper rapport.docx"
+shot 13-echelle-2-question
+check_dialog "$box" "la question"
+# Qt copies a no-break space as a plain one.
+question=${question//$nb/ }
+copied=$(box_text "$box" "$question")
+[[ $copied == "$question" ]] || fail "la question dit « $copied »"
+before=$(folder_state "$keys")
+xdotool key n # Non
+wait_gone "$box" || fail "N ne répond pas Non"
+wait_active "$main" || fail "le focus ne revient pas après Non"
+[[ $(folder_state "$keys") == "$before" ]] || fail "le dossier a changé après Non"
+log "question « Découper quand même ? » : Non, dossier inchangé"
+xdotool key space
+box=$(wait_window '^Qorvan D.+couper$') || fail "pas de question la seconde fois"
+xdotool key o # Oui
+wait_gone "$box" || fail "O ne répond pas Oui"
+expect_box '^Qorvan D.+couper$' "Découpage Terminé. Qorvan Technology " 14-echelle-2-decoupage-termine
+for k in 1 2 3 4 5; do [[ -f $keys/rapport..00$k ]] || fail "rapport..00$k manque : $(ls "$keys")"; done
+[[ ! -e $keys/rapport..006 ]] || fail "une partie de trop"
+cmp <(tail -c +9 "$keys/rapport..001"; cat "$keys"/rapport..00[2-5]) "$keys/rapport.docx" || fail "les parties ne redonnent pas rapport.docx"
+log "rapport.docx découpé au clavier seul en 5 parties après Oui"
+quit_program
 log "captures dans $shots"

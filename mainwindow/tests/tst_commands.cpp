@@ -37,6 +37,7 @@ const QString kSplitDone = QStringLiteral("Découpage Terminé. Qorvan Technolog
 const QString kJoinDone = QStringLiteral("La jonction du Fichier terminée. Qorvan Technology!!");
 const QString kNumeric = QStringLiteral(" veuillez entrer une valeur numérique");
 const QString kWrongFile = QStringLiteral(" veuillez selectionner un fichier dont l'extention se termine par 001 !");
+const QString kOutOfRange = QStringLiteral("La taille des partitions doit être comprise entre 1 et 2\u00A0097\u00A0151\u00A0Ko.");
 
 } // namespace
 
@@ -69,6 +70,9 @@ private slots:
     void boxLinesBreakOnlyAtLineEnds_data();
     void boxLinesBreakOnlyAtLineEnds();
     void userSplitsAndJoinsWithKeyboardAndMouse();
+    void renameIsAskedBeforeTheSplit_data();
+    void renameIsAskedBeforeTheSplit();
+    void startPathThatCannotBeOpenedIsNamed();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -142,7 +146,8 @@ void TestCommands::sizeReading()
 
 void TestCommands::splitSizeTable_data()
 {
-    // kb 0: refused with the numeric box, nothing split.
+    // kb 0: refused with the numeric box, -1: with the range box; nothing
+    // split either way.
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("kb");
@@ -152,11 +157,13 @@ void TestCommands::splitSizeTable_data()
     QTest::newRow("2.5 full stop") << "C" << "2.5" << 2;
     QTest::newRow("3.5 full stop") << "C" << "3.5" << 4;
     QTest::newRow("blanks around") << "C" << " 3 " << 3;
-    QTest::newRow("zero") << "C" << "0" << 0;
-    QTest::newRow("below one after rounding") << "C" << "0.5" << 0;
-    QTest::newRow("negative") << "C" << "-4" << 0;
-    QTest::newRow("above the limit") << "C" << "2097152" << 0;
-    QTest::newRow("beyond 32 bits") << "C" << "9999999999" << 0;
+    QTest::newRow("zero") << "C" << "0" << -1;
+    QTest::newRow("below one after rounding") << "C" << "0.5" << -1;
+    QTest::newRow("negative") << "C" << "-5" << -1;
+    QTest::newRow("the limit") << "C" << "2097151" << 2097151;
+    QTest::newRow("above the limit") << "C" << "2097152" << -1;
+    QTest::newRow("three million") << "C" << "3000000" << -1;
+    QTest::newRow("beyond 32 bits") << "C" << "9999999999" << -1;
     QTest::newRow("1,5 comma") << "fr_FR" << "1,5" << 1;
     QTest::newRow("2.5 in comma locale") << "fr_FR" << "2.5" << 0;
     QTest::newRow("3 comma locale") << "fr_FR" << "3" << 3;
@@ -177,10 +184,11 @@ void TestCommands::splitSizeTable()
 
     QCOMPARE(boxes.boxes.size(), 1);
     const Box& box = boxes.boxes.first();
-    if (kb == 0) {
-        QCOMPARE(box.text, kNumeric);
+    if (kb <= 0) {
+        QCOMPARE(box.text, kb == 0 ? kNumeric : kOutOfRange);
         QCOMPARE(box.title, QStringLiteral("Qorvan Découper"));
         QCOMPARE(box.icon, Icon::Information);
+        QCOMPARE(box.buttons, Buttons::Ok);
         QVERIFY(!QFile::exists(path(QStringLiteral("film.001"))));
     } else {
         QCOMPARE(box.text, kSplitDone);
@@ -302,9 +310,15 @@ void TestCommands::joinFailureBox()
     emit form->joindre()->Click();
     QCOMPARE(boxes.boxes.size(), 1);
     const Box& box = boxes.boxes.first();
-    const QString tail = QStringLiteral(" ou fichier non découper par 'Qorvan decouper'");
-    QVERIFY2(box.text.endsWith(tail), qPrintable(box.text));
-    QVERIFY(box.text.size() > tail.size()); // the failure's description comes first
+    // The failure's description, then the design's words on a line of
+    // their own: each sentence ends once.
+    const QStringList lines = box.text.split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.first().endsWith(u'.') && !lines.first().contains(QLatin1String(". ou")), qPrintable(box.text));
+    QCOMPARE(lines.last(), QStringLiteral("ou fichier non découper par 'Qorvan decouper'"));
+    QCOMPARE(CommandTexts::joinFailureText(QStringLiteral("La partie « film.002 » est abîmée : récupérez-la à nouveau ; rien n'a été écrit.")),
+             QStringLiteral("La partie « film.002 » est abîmée : récupérez-la à nouveau ; rien n'a été écrit.\n"
+                            "ou fichier non découper par 'Qorvan decouper'"));
     QCOMPARE(box.title, QStringLiteral("Qorvan Découper"));
     QCOMPARE(box.icon, Icon::None);
     QCOMPARE(box.buttons, Buttons::Ok);
@@ -576,6 +590,88 @@ void TestCommands::userSplitsAndJoinsWithKeyboardAndMouse()
     QCOMPARE(boxes.boxes.size(), 2);
     QCOMPARE(boxes.boxes.last().text, kJoinDone);
     QCOMPARE(readFile(here.filePath(QStringLiteral("photo_Qorvan.jpg"))), source);
+}
+
+void TestCommands::renameIsAskedBeforeTheSplit_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("rebuilt"); // the name the join gives
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow(".avi: not asked") << "film.avi" << "film_Qorvan.avi" << false << false;
+    QTest::newRow(".docx Oui") << "rapport.docx" << "rapport._Qorvan.ocx" << true << true;
+    QTest::newRow(".docx Non") << "rapport.docx" << "rapport._Qorvan.ocx" << true << false;
+    QTest::newRow(".md Oui") << "notes.md" << "note_Qorvan..md" << true << true;
+    QTest::newRow(".md Non") << "notes.md" << "note_Qorvan..md" << true << false;
+    QTest::newRow(".gz Oui") << "archive.gz" << "archiv_Qorvan..gz" << true << true;
+    QTest::newRow(".gz Non") << "archive.gz" << "archiv_Qorvan..gz" << true << false;
+    QTest::newRow("no dot Oui") << "LISEZMOI" << "LISE_Qorvan.MOI" << true << true;
+    QTest::newRow("no dot Non") << "LISEZMOI" << "LISE_Qorvan.MOI" << true << false;
+}
+
+void TestCommands::renameIsAskedBeforeTheSplit()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, rebuilt);
+    QFETCH(bool, asked);
+    QFETCH(bool, yes);
+    const QByteArray source = randomBytes(3000);
+    writeFile(path(name), source);
+    child<QAction>("decoup")->trigger();
+    select(name);
+    child<QComboBox>("Combo1")->setCurrentText(QStringLiteral("1"));
+    boxes.answers << (yes ? MessageBoxService::Result::Yes : MessageBoxService::Result::No);
+    const QStringList before = QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    emit form->dererezi()->Click();
+
+    if (asked) {
+        QVERIFY(!boxes.boxes.isEmpty());
+        const Box& question = boxes.boxes.first();
+        const QString nb(QChar(0x00A0));
+        QCOMPARE(question.text, QStringLiteral("Le fichier «") + nb + name + nb + QStringLiteral("» sera reconstitué sous le nom «")
+                                    + nb + rebuilt + nb + QStringLiteral("»") + nb
+                                    + QStringLiteral(": seules les trois dernières lettres du nom sont gardées dans les "
+                                                     "parties. Découper quand même")
+                                    + nb + u'?');
+        QCOMPARE(question.title, QStringLiteral("Qorvan Découper"));
+        QCOMPARE(question.icon, Icon::Question);
+        QCOMPARE(question.buttons, Buttons::YesNo);
+    }
+    if (asked && !yes) {
+        // Non: nothing written, nothing else said.
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        return;
+    }
+    QCOMPARE(boxes.boxes.size(), asked ? 2 : 1);
+    QCOMPARE(boxes.boxes.last().text, kSplitDone);
+    // The join gives the name the question gave, bytes intact.
+    QFile::remove(path(name));
+    child<QAction>("ras")->trigger();
+    select(name.left(name.size() - 4) + QStringLiteral(".001"));
+    emit form->joindre()->Click();
+    QCOMPARE(boxes.boxes.last().text, kJoinDone);
+    QCOMPARE(readFile(path(rebuilt)), source);
+}
+
+void TestCommands::startPathThatCannotBeOpenedIsNamed()
+{
+    const QString usual = child<DirListBox>("Dir1")->path();
+    const QString absent = QStringLiteral("/nulle/part/film.001");
+    QVERIFY(!form->openStartPath(absent));
+    showAndActivate();
+    QTRY_COMPARE(boxes.boxes.size(), 1);
+    const Box& box = boxes.boxes.first();
+    QVERIFY2(box.text.contains(QStringLiteral("«\u00A0/nulle/part/film.001\u00A0»")), qPrintable(box.text));
+    QCOMPARE(box.title, QStringLiteral("Qorvan Découper"));
+    QCOMPARE(box.icon, Icon::Information);
+    QCOMPARE(child<DirListBox>("Dir1")->path(), usual);
+    // A path that opens says nothing.
+    QVERIFY(form->openStartPath(dir->path()));
+    QVERIFY(form->openStartPath(QString()));
+    QTest::qWait(20);
+    QCOMPARE(boxes.boxes.size(), 1);
 }
 
 QTEST_MAIN(TestCommands)

@@ -1,5 +1,6 @@
 // The three lists on their own: wildcards, the file list, the directory list.
 #include "dirlistbox.h"
+#include "dirlistdelegate.h"
 #include "filelistbox.h"
 #include "wildcardpattern.h"
 #include "windowtest.h"
@@ -207,8 +208,8 @@ void TestFileLists::dirListShowsChainThenSortedSubfolders()
     QCOMPARE(dirTexts(list), expected);
     // The current folder is highlighted, deeper folders are indented more.
     QCOMPARE(list.currentRow(), parts.size());
-    QCOMPARE(list.item(parts.size())->data(DirListBox::LevelRole).toInt(), parts.size());
-    QCOMPARE(list.item(parts.size() + 1)->data(DirListBox::LevelRole).toInt(), parts.size() + 1);
+    QCOMPARE(list.item(parts.size())->data(DirListDelegate::LevelRole).toInt(), parts.size());
+    QCOMPARE(list.item(parts.size() + 1)->data(DirListDelegate::LevelRole).toInt(), parts.size() + 1);
 }
 
 void TestFileLists::dirListOpensOnlyOnDoubleClickOrEnter()

@@ -18,15 +18,18 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMap>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -188,8 +191,8 @@ void TestProgress::texts_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("split") << ProgressTexts::splitting("film.avi") << "Découpage de film.avi";
     QTest::newRow("join") << ProgressTexts::joining("film.001") << "Jonction de film.001";
-    QTest::newRow("part") << ProgressTexts::part(3, 12) << "partie 3 sur 12";
-    QTest::newRow("title") << ProgressTexts::title(42, "Découpage de film.avi") << "42 % – Découpage de film.avi";
+    QTest::newRow("part") << ProgressTexts::part(3, 12) << "Partie 3 sur 12";
+    QTest::newRow("title") << ProgressTexts::title(42, "Découpage de film.avi") << QStringLiteral("42\u00A0% – Découpage de film.avi");
     QTest::newRow("Ko/s") << ProgressTexts::throughput(850 * 1024.0) << "850 Ko/s";
     QTest::newRow("just under 1 Mo/s") << ProgressTexts::throughput(1023 * 1024.0) << "1023 Ko/s";
     QTest::newRow("Mo/s decimal comma") << ProgressTexts::throughput(12.5 * 1024 * 1024) << "12,5 Mo/s";
@@ -262,17 +265,23 @@ void TestProgress::longSplitShowsTheDialogUntilDone()
             && clock.elapsed() > firstSeenMs + 300) {
             looked = true;
             QCOMPARE(dialog->findChild<QLabel*>("operation")->text(), QStringLiteral("Découpage de film.avi"));
-            QVERIFY2(QRegularExpression(QStringLiteral("^partie \\d+ sur 400$"))
+            QVERIFY2(QRegularExpression(QStringLiteral("^Partie \\d+ sur 400$"))
                          .match(dialog->findChild<QLabel*>("part")->text()).hasMatch(),
                      qPrintable(dialog->findChild<QLabel*>("part")->text()));
             const QString pace = dialog->findChild<QLabel*>("pace")->text();
             QVERIFY2(QRegularExpression(QStringLiteral("^\\d+(,\\d)? [KMG]o/s – environ \\d+ (s|min) restantes?$"))
                          .match(pace).hasMatch(),
                      qPrintable(pace));
-            const QString percent = QString::number(dialog->findChild<QProgressBar*>("bar")->text().section(u' ', 0, 0).toInt());
-            QCOMPARE(dialog->windowTitle(), percent + QStringLiteral(" % – Découpage de film.avi"));
+            const QString percent = QString::number(dialog->findChild<QProgressBar*>("bar")->text().section(QChar(0x00A0), 0, 0).toInt());
+            QCOMPARE(dialog->windowTitle(), percent + QStringLiteral("\u00A0% – Découpage de film.avi"));
             QCOMPARE(dialog->findChild<QPushButton*>("cancel")->text(), QStringLiteral("Annuler"));
             QCOMPARE(form->windowTitle(), QStringLiteral(" Qorvan Dererezi - Version 1.0 -"));
+            // A dialog of the window, beside it: its menu bar stays in sight.
+            QCOMPARE(dialog->windowHandle()->transientParent(), form->windowHandle());
+            QVERIFY(!(dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+            const QMenuBar* bar = form->menuBar();
+            QVERIFY(!dialog->frameGeometry().intersects(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size())));
+            QVERIFY(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()));
             QCOMPARE(QApplication::activeWindow(), dialog);
             const QString png = QDir(QStringLiteral(QORVAN_TEST_OUTPUT_DIR)).filePath(QStringLiteral("progress-dialog.png"));
             QVERIFY(dialog->grab().save(png));

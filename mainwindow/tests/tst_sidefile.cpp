@@ -128,7 +128,9 @@ void TestSideFile::joinNamesADamagedPart()
     const QString text = boxes.boxes.last().text;
     QVERIFY2(text.contains(QStringLiteral("film.002")) && text.contains(QStringLiteral("endommagée")),
              qPrintable(text));
-    QVERIFY(text.endsWith(QStringLiteral(" ou fichier non découper par 'Qorvan decouper'")));
+    // The engine's sentences end once; the design's words follow on a line
+    // of their own.
+    QVERIFY2(text.endsWith(QStringLiteral(".\nou fichier non découper par 'Qorvan decouper'")), qPrintable(text));
     QVERIFY(!QFile::exists(path(QStringLiteral("film_Qorvan.avi"))));
 }
 

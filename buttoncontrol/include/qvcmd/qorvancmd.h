@@ -70,6 +70,11 @@ public:
     // Click and leaves the look as it is.
     void AccessKeyPress();
 
+    // Besides the mouse, Space and Enter click a focused button as on any
+    // desktop (pressed look while the key is down, Click on its release;
+    // KeyDown, KeyPress and KeyUp are raised first all the same), and so
+    // does a screen reader's press action.
+
     // The surface's own enabled flag (not the one inherited from parents).
     bool Enabled() const;
     void setEnabled_(bool New_Enabled);
@@ -118,6 +123,7 @@ protected:
 
 private:
     friend class QorvancmdPrivate;
+    friend class QorvancmdAccessible;
     std::unique_ptr<QorvancmdPrivate> d;
 };
 

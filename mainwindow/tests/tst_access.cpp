@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: MIT
+// The window for keyboard and screen-reader users: the designed Tab order,
+// Space and Enter on the focused Découper or Joindre button, the lists'
+// focused entry in sight, and what Qt's accessibility tells of each control.
+#include "dirlistbox.h"
+#include "filelistbox.h"
+#include "windowtest.h"
+
+#include <qvcmd/qorvancmd.h>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+const QString kSplitDone = QStringLiteral("Découpage Terminé. Qorvan Technology ");
+}
+
+class TestAccess : public WindowTest {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void tabOrderAsDesigned_data();
+    void tabOrderAsDesigned();
+    void spaceAndEnterOnTheFocusedButtonSplit_data();
+    void spaceAndEnterOnTheFocusedButtonSplit();
+    void disabledButtonTakesNoKey();
+    void readersHearWhatEachControlIs();
+    void readersPressTheButton();
+    void listsShowTheirFocusedEntry_data();
+    void listsShowTheirFocusedEntry();
+
+private:
+    // Opens the test folder in the split mode with name selected.
+    void prepareSplit(const QString& name);
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TestAccess::init()
+{
+    boxes.boxes.clear();
+    boxes.answers.clear();
+    dir = std::make_unique<QTemporaryDir>();
+    form = std::make_unique<Form1>(boxes, shell);
+    showAndActivate();
+}
+
+void TestAccess::cleanup()
+{
+    form.reset();
+    dir.reset();
+}
+
+void TestAccess::prepareSplit(const QString& name)
+{
+    writeFile(dir->filePath(name), randomBytes(5000));
+    QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
+    QVERIFY(child<DirListBox>("Dir1")->setPath(dir->path()));
+    QVERIFY(child<FileListBox>("File1")->select(name));
+    child<QComboBox>("Combo1")->setCurrentText(QStringLiteral("2"));
+}
+
+void TestAccess::tabOrderAsDesigned_data()
+{
+    QTest::addColumn<bool>("joinMode");
+    QTest::addColumn<QStringList>("order");
+    // The disabled button is passed over.
+    QTest::newRow("split mode") << false << QStringList { "File1", "Drive1", "Combo1", "Dererezi", "Dir1" };
+    QTest::newRow("join mode") << true << QStringList { "File1", "Drive1", "Combo1", "Joindre", "Dir1" };
+}
+
+void TestAccess::tabOrderAsDesigned()
+{
+    QFETCH(bool, joinMode);
+    QFETCH(QStringList, order);
+    QTest::keyClick(form.get(), joinMode ? Qt::Key_R : Qt::Key_D, Qt::ControlModifier);
+    child<QWidget>("Dir1")->setFocus(Qt::TabFocusReason);
+    QStringList seen;
+    for (int i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        // The size box's text field stands for the size box.
+        if (focused && focused->parentWidget() == child<QWidget>("Combo1"))
+            focused = focused->parentWidget();
+        seen.append(focused ? focused->objectName() : QString());
+    }
+    QCOMPARE(seen, order);
+}
+
+void TestAccess::spaceAndEnterOnTheFocusedButtonSplit_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+}
+
+void TestAccess::spaceAndEnterOnTheFocusedButtonSplit()
+{
+    QFETCH(int, key);
+    prepareSplit(QStringLiteral("film.avi"));
+    Qorvancmd* button = form->dererezi();
+    button->setFocus(Qt::TabFocusReason);
+    QVERIFY(button->hasFocus());
+    QTest::keyPress(button, Qt::Key(key));
+    QCOMPARE(button->shownCell(), qint16(Qorvancmd::CellPressed));
+    QCOMPARE(boxes.boxes.size(), 0); // the click comes with the key's release
+    QTest::keyRelease(button, Qt::Key(key));
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.first().text, kSplitDone);
+    QVERIFY(QFile::exists(dir->filePath(QStringLiteral("film.003"))));
+    QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("film.004"))));
+}
+
+void TestAccess::disabledButtonTakesNoKey()
+{
+    prepareSplit(QStringLiteral("film.avi"));
+    QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier); // Découper off
+    Qorvancmd* button = form->dererezi();
+    QVERIFY(!button->Enabled());
+    for (Qt::Key key : { Qt::Key_Space, Qt::Key_Return })
+        QTest::keyClick(button, key);
+    QCOMPARE(boxes.boxes.size(), 0);
+    QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("film.001"))));
+}
+
+void TestAccess::readersHearWhatEachControlIs()
+{
+    const struct {
+        const char* control;
+        QAccessible::Role role;
+        const char* name;
+    } table[] = {
+        { "Dir1", QAccessible::List, "Dossiers" },
+        { "File1", QAccessible::List, "Fichiers" },
+        { "Drive1", QAccessible::ComboBox, "Lecteurs" },
+        { "Combo1", QAccessible::ComboBox, "Taille des partitions" },
+        { "Dererezi", QAccessible::Button, "Découper" },
+        { "Joindre", QAccessible::Button, "Joindre" },
+    };
+    for (const auto& row : table) {
+        QWidget* control = child<QWidget>(row.control);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(control);
+        QVERIFY2(a, row.control);
+        QCOMPARE(a->role(), row.role);
+        const QString name = QString::fromUtf8(row.name);
+#ifdef Q_OS_UNIX
+        // There Qt gives a combo box its value as its name; the label that
+        // stands for it says what it is.
+        if (row.role == QAccessible::ComboBox) {
+            QCOMPARE(control->accessibleName(), name);
+            QStringList labels;
+            for (const auto& [label, relation] : a->relations(QAccessible::Label))
+                labels.append(label->text(QAccessible::Name));
+            QVERIFY2(labels.size() == 1 && labels.first().startsWith(name), qPrintable(labels.join(u'|')));
+            continue;
+        }
+#endif
+        QCOMPARE(a->text(QAccessible::Name), name);
+    }
+    // No mode chosen yet: both buttons are off, and say so.
+    for (Qorvancmd* button : { form->dererezi(), form->joindre() })
+        QVERIFY(QAccessible::queryAccessibleInterface(button)->state().disabled);
+    QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
+    QVERIFY(!QAccessible::queryAccessibleInterface(form->dererezi())->state().disabled);
+}
+
+void TestAccess::readersPressTheButton()
+{
+    prepareSplit(QStringLiteral("film.avi"));
+    QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(form->dererezi())->actionInterface();
+    QVERIFY(actions);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.first().text, kSplitDone);
+    QVERIFY(QFile::exists(dir->filePath(QStringLiteral("film.001"))));
+}
+
+void TestAccess::listsShowTheirFocusedEntry_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::newRow("File1") << "File1";
+    QTest::newRow("Dir1") << "Dir1";
+}
+
+void TestAccess::listsShowTheirFocusedEntry()
+{
+    // Focus given by a click, not by Tab: the style alone would then draw
+    // no focus frame at all.
+    QFETCH(QString, list);
+    for (const char* name : { "a.txt", "b.txt" })
+        writeFile(dir->filePath(QString::fromLatin1(name)));
+    QDir(dir->path()).mkdir(QStringLiteral("sous-dossier"));
+    QVERIFY(child<DirListBox>("Dir1")->setPath(dir->path()));
+    auto* view = form->findChild<QAbstractItemView*>(list);
+    QVERIFY(view);
+    const QModelIndex current = view->model()->index(view->model()->rowCount() - 1, 0);
+    view->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    const QRect item = view->visualRect(current);
+
+    child<QWidget>("Combo1")->setFocus(Qt::MouseFocusReason);
+    const QImage without = view->viewport()->grab(item).toImage();
+    view->setFocus(Qt::MouseFocusReason);
+    QVERIFY(view->hasFocus());
+    const QImage with = view->viewport()->grab(item).toImage();
+    QVERIFY(without != with);
+    const QString png = QDir(QStringLiteral(QORVAN_TEST_OUTPUT_DIR)).filePath(list + QStringLiteral("-focus.png"));
+    view->grab().save(png);
+}
+
+QTEST_MAIN(TestAccess)
+#include "tst_access.moc"
