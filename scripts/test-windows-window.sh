@@ -18,22 +18,11 @@ bash scripts/deps.sh cmake ninja-build g++-mingw-w64-x86-64-posix wine64 \
 qt=$(bash scripts/qt-windows.sh | tail -n 1)
 echo "Qt pour Windows : $qt (${SECONDS} s)"
 
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
 # A fresh Wine prefix of our own, as for the engine's tests; the installer
 # test makes another one for itself.
-export LC_ALL=C.UTF-8
-export WINEPREFIX=$build/wineprefix
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
+source scripts/wineprefix.sh
 mkdir -p "$build"
-"$wineserver" -k 2>/dev/null || true
-rm -rf "$WINEPREFIX"
-mkdir -p "$WINEPREFIX"
-"$wineserver" -p
-trap '"$wineserver" -k 2>/dev/null || true' EXIT
-"$wine" wineboot --init >/dev/null 2>&1 </dev/null
+fresh_wine_prefix "$build/wineprefix"
 
 # Qt's toolchain file loads the project's; Debian keeps the host Qt's CMake
 # files in the multiarch folder.
