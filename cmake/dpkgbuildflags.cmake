@@ -20,6 +20,14 @@ foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
     COMMAND_ERROR_IS_FATAL ANY)
   separate_arguments(dpkg_${kind} UNIX_COMMAND "${flags}")
 endforeach()
+# Debian 12's dpkg lacks the two features later releases add to hardening:
+# stack clash protection, and control-flow protection on x86 (which takes
+# effect once the system's start files carry the IBT/SHSTK note too; Debian
+# 12's do not).
+list(APPEND dpkg_CXXFLAGS -fstack-clash-protection)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i.86)$")
+  list(APPEND dpkg_CXXFLAGS -fcf-protection)
+endif()
 add_compile_options(${dpkg_CPPFLAGS} ${dpkg_CXXFLAGS})
 add_link_options(${dpkg_LDFLAGS})
 message(STATUS "dpkg-buildflags: ${dpkg_CPPFLAGS} ${dpkg_CXXFLAGS} ${dpkg_LDFLAGS}")

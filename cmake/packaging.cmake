@@ -1,40 +1,26 @@
-# The Debian package, made by CPack from the install rules. Configure with
-# -DCMAKE_INSTALL_PREFIX=/usr so that the library lands in the system's
-# multiarch folder, then run `cpack -G DEB` in the build folder;
-# scripts/package.sh does both.
+# The Debian packages libqvcmd2, libqvcmd-dev and qorvan-dererezi are made
+# from this build's install components (named after them) by
+# scripts/make-debs.sh, which scripts/package.sh runs on the "package"
+# preset (installed under /usr, with dpkg-buildflags). CPack is not used:
+# its DEB generator makes a library's package call ldconfig from postinst
+# and postrm (or ship empty ones) instead of using dpkg's trigger.
 
-set(CPACK_PACKAGE_NAME qorvan-dererezi)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Qorvan Corporation")
-set(CPACK_PACKAGE_CONTACT "L'équipe Qorvan <contact@qorvan.example>")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.qorvan.example/")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "découpe un fichier en parties et les rassemble")
-# Lines of the long description as apt shows them; an empty line separates
-# paragraphs.
-string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-  "Qorvan Dererezi découpe un fichier trop gros pour une clé USB, un disque"
-  "ou une pièce jointe en parties numérotées de la taille choisie (film.avi"
-  "donne film.001, film.002...), puis rassemble ces parties en un seul"
-  "fichier (film_Qorvan.avi). Un découpage ou une jonction interrompu ne"
-  "laisse aucun fichier à moitié écrit."
-  ""
-  "Le paquet contient la fenêtre qorvan-dererezi, en français, l'outil en"
-  "ligne de commande dererezi et la bibliothèque QVcmd, un bouton de"
-  "commande habillé pour les programmes Qt 6, avec ses en-têtes et son"
-  "paquet CMake.")
-set(CPACK_STRIP_FILES ON)
+set(QORVAN_DEBIAN_REVISION 1)
 
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Library dependencies come from dpkg-shlibdeps; the window also needs a Qt
-# platform plugin, which no library names.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, hicolor-icon-theme")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+if(NOT WIN32 AND NOT QORVAN_ENGINE_ONLY)
+  # What a developer of another program reads: the documents and a complete
+  # small program that uses the control library.
+  set(qorvan_dev_docdir ${CMAKE_INSTALL_DATADIR}/doc/libqvcmd-dev)
+  install(DIRECTORY docs/ DESTINATION ${qorvan_dev_docdir} COMPONENT libqvcmd-dev)
+  install(FILES tests/consumer/CMakeLists.txt tests/consumer/main.cpp
+    DESTINATION ${qorvan_dev_docdir}/examples/consumer COMPONENT libqvcmd-dev)
+endif()
 
-include(CPack)
+# What scripts/make-debs.sh needs to know of this build.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/packaging.env CONTENT [[
+QORVAN_VERSION=@PROJECT_VERSION@
+QORVAN_DEBIAN_REVISION=@QORVAN_DEBIAN_REVISION@
+QORVAN_PREFIX=@CMAKE_INSTALL_PREFIX@
+QORVAN_LIBDIR=@CMAKE_INSTALL_LIBDIR@
+QORVAN_ENGINE_ONLY=@QORVAN_ENGINE_ONLY@
+]] @ONLY)

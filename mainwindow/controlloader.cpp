@@ -71,7 +71,7 @@ Qorvancmd* ControlLoader::load(QWidget* placeholder, QVcmd::ControlSite* site)
     if (!mismatch.isEmpty())
         throw std::runtime_error(mismatch.toStdString());
 
-    DllRegisterServer();
+    QVcmd::RegisterServer();
     QWidget* parent = placeholder->parentWidget();
     const QString progId = placeholder->property("progId").toString();
     auto* control = qobject_cast<Qorvancmd*>(QVcmd::CreateControl(progId, parent));

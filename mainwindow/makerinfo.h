@@ -7,10 +7,10 @@
 
 class MakerInfo {
 public:
-    static QString author() { return QStringLiteral("L'équipe Qorvan"); }
+    static QString author() { return QStringLiteral("Qorvan Corporation"); }
     static QString site() { return QStringLiteral("https://www.qorvan.example/"); }
     static QString email() { return QStringLiteral("contact@qorvan.example"); }
-    static QString credit() { return QStringLiteral("Qorvan Corporation - logiciel gratuit"); }
+    static QString credit() { return QStringLiteral("Qorvan Corporation - logiciel libre, licence MIT"); }
     static QUrl homePage() { return QUrl(site()); }
     static QUrl downloadPage() { return QUrl(site()).resolved(QUrl(QStringLiteral("tele.htm"))); }
 

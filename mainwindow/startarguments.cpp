@@ -55,5 +55,7 @@ QString StartArguments::usage()
 
 QString StartArguments::version()
 {
-    return QStringLiteral("qorvan-dererezi " QORVAN_VERSION " (Qorvan Dererezi)\n");
+    return QStringLiteral("qorvan-dererezi " QORVAN_VERSION " (Qorvan Dererezi)\n"
+                          "Copyright (c) 2026 Qorvan Corporation\n"
+                          "Logiciel libre sous licence MIT, fourni sans aucune garantie.\n");
 }

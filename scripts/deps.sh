@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core
   clang libclang-rt-14-dev
   desktop-file-utils appstream man-db groff-base dpkg-dev file bash-completion
+  librsvg2-bin lintian devscripts
   shared-mime-info
   xvfb openbox xdotool imagemagick x11-utils xclip
   at-spi2-core dbus-daemon python3-pyatspi

@@ -10,5 +10,4 @@ bash scripts/deps.sh
 
 cmake --preset package
 cmake --build --preset package
-cpack --preset package
-ls -1 "$PWD"/build-deb/*.deb
+bash scripts/make-debs.sh build-deb build-deb

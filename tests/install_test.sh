@@ -28,6 +28,9 @@ for f in \
   "$libdir/cmake/QVcmd/QVcmdTargets.cmake" \
   "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
   share/man/man1/dererezi.1 share/man/man1/qorvan-dererezi.1 \
+  share/man/fr/man1/dererezi.1 share/man/fr/man1/qorvan-dererezi.1 \
+  "$libdir/pkgconfig/QVcmd.pc" "share/icons/hicolor/scalable/apps/$app_id.svg" \
+  share/doc/libqvcmd-dev/qvcmd-api.md share/doc/libqvcmd-dev/examples/consumer/main.cpp \
   share/bash-completion/completions/dererezi "share/mime/packages/$app_id.xml"; do
   [[ -e $prefix/$f ]] || fail "$f absent"
 done
@@ -52,6 +55,15 @@ runpath=$(readelf -d "$prefix/bin/qorvan-dererezi" | grep -E 'RUNPATH|RPATH')
 [[ $(ldd "$prefix/bin/qorvan-dererezi") == *"$prefix/bin/../$libdir/libQVcmd.so.2"* ]] ||
   fail "libQVcmd.so.2 n'est pas prise dans le préfixe : $(ldd "$prefix/bin/qorvan-dererezi" | grep QVcmd)"
 
+# The library needs no search path of its own (Qt is the system's).
+lib_runpath=$(readelf -d "$prefix/$libdir/libQVcmd.so.2" | grep -E 'RUNPATH|RPATH')
+[[ -z $lib_runpath ]] || fail "libQVcmd.so.2 porte un chemin de recherche : $lib_runpath"
+# pkg-config finds the moved prefix from the .pc file's own place.
+pc_flags=$(PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig pkg-config --cflags --libs QVcmd 2>&1)
+pc_include=$(grep -oE -- '-I[^ ]*' <<<"$pc_flags" | head -n 1)
+[[ $(realpath -m "${pc_include#-I}") == "$(realpath "$prefix/include")" && $pc_flags == *-lQVcmd* &&
+  $pc_flags == *-lQt6Widgets* ]] || fail "pkg-config QVcmd : $pc_flags"
+
 # The installed program starts and keeps running until stopped.
 export QT_QPA_PLATFORM=offscreen
 for args in "" "$work"; do
@@ -59,7 +71,9 @@ for args in "" "$work"; do
   code=$?
   [[ $code -eq 124 ]] || fail "qorvan-dererezi $args s'est arrêté (code $code) : $(cat "$work/out")"
 done
-"$prefix/bin/qorvan-dererezi" --version | grep -q '^qorvan-dererezi 1\.0\.0' || fail "--version"
+version=$("$prefix/bin/qorvan-dererezi" --version)
+grep -q '^qorvan-dererezi 1\.0\.0' <<<"$version" || fail "--version : $version"
+grep -q 'licence MIT' <<<"$version" || fail "--version sans la licence : $version"
 
 # The installed dererezi splits and joins a file back, byte for byte.
 mkdir "$work/data"

@@ -56,30 +56,26 @@ QWidget* CreateControl(const QString& progIdOrClassId, QWidget* parent)
     if (classId.isEmpty())
         return nullptr;
     void* object = nullptr;
-    if (DllGetClassObject(classId.toLatin1().constData(), kClassFactoryId, &object) != kOk)
+    if (GetClassObject(classId.toLatin1().constData(), kClassFactoryId, &object) != kOk)
         return nullptr;
     return static_cast<ClassFactory*>(object)->CreateInstance(parent);
 }
 
-} // namespace QVcmd
-
-using namespace QVcmd;
-
-long DllRegisterServer()
+long RegisterServer()
 {
     registry().classIdByProgId.insert(QString::fromLatin1(kProgId).toUpper(), QString::fromLatin1(kClassId));
     registry().typeLibByClassId.insert(QString::fromLatin1(kClassId).toUpper(), QString::fromLatin1(kTypeLibId));
     return kOk;
 }
 
-long DllUnregisterServer()
+long UnregisterServer()
 {
     registry().classIdByProgId.remove(QString::fromLatin1(kProgId).toUpper());
     registry().typeLibByClassId.remove(QString::fromLatin1(kClassId).toUpper());
     return kOk;
 }
 
-long DllGetClassObject(const char* classId, const char* interfaceId, void** factoryOut)
+long GetClassObject(const char* classId, const char* interfaceId, void** factoryOut)
 {
     if (!factoryOut)
         return kInvalidPointer;
@@ -92,7 +88,9 @@ long DllGetClassObject(const char* classId, const char* interfaceId, void** fact
     return kOk;
 }
 
-long DllCanUnloadNow()
+long CanUnloadNow()
 {
     return ServerLock::count() == 0 ? kOk : kFalse;
 }
+
+} // namespace QVcmd

@@ -2,7 +2,7 @@
 
 namespace QVcmd {
 
-// Counts the library's live objects, so DllCanUnloadNow can tell whether
+// Counts the library's live objects, so CanUnloadNow can tell whether
 // unloading the library would pull code from under them.
 class ServerLock {
 public:

@@ -333,7 +333,7 @@ private slots:
         QCOMPARE(QVcmd::CreateControl(QString::fromLatin1(QVcmd::kProgId), nullptr), nullptr);
         QVERIFY(QVcmd::ClassIdFromProgId(QString::fromLatin1(QVcmd::kProgId)).isEmpty());
 
-        QCOMPARE(DllRegisterServer(), QVcmd::kOk);
+        QCOMPARE(QVcmd::RegisterServer(), QVcmd::kOk);
         QCOMPARE(QVcmd::ClassIdFromProgId(QStringLiteral("projet1.QORVANCMD")), QString::fromLatin1(QVcmd::kClassId));
         QWidget form;
         QWidget* byProgId = QVcmd::CreateControl(QStringLiteral("Projet1.Qorvancmd"), &form);
@@ -343,26 +343,26 @@ private slots:
         QVERIFY(qobject_cast<Qorvancmd*>(byClassId));
         QCOMPARE(QVcmd::CreateControl(QStringLiteral("Projet1.Autre"), &form), nullptr);
 
-        QCOMPARE(DllCanUnloadNow(), QVcmd::kFalse);
+        QCOMPARE(QVcmd::CanUnloadNow(), QVcmd::kFalse);
         delete byProgId;
-        QCOMPARE(DllCanUnloadNow(), QVcmd::kFalse);
+        QCOMPARE(QVcmd::CanUnloadNow(), QVcmd::kFalse);
         delete byClassId;
-        QCOMPARE(DllCanUnloadNow(), QVcmd::kOk);
+        QCOMPARE(QVcmd::CanUnloadNow(), QVcmd::kOk);
 
-        QCOMPARE(DllUnregisterServer(), QVcmd::kOk);
+        QCOMPARE(QVcmd::UnregisterServer(), QVcmd::kOk);
         QCOMPARE(QVcmd::CreateControl(QString::fromLatin1(QVcmd::kProgId), &form), nullptr);
     }
 
     void classObjectChecksItsArguments()
     {
         void* factory = reinterpret_cast<void*>(1);
-        QCOMPARE(DllGetClassObject(QVcmd::kInterfaceId, nullptr, &factory), QVcmd::kClassNotAvailable);
+        QCOMPARE(QVcmd::GetClassObject(QVcmd::kInterfaceId, nullptr, &factory), QVcmd::kClassNotAvailable);
         QCOMPARE(factory, nullptr);
-        QCOMPARE(DllGetClassObject(nullptr, nullptr, &factory), QVcmd::kClassNotAvailable);
-        QCOMPARE(DllGetClassObject(QVcmd::kClassId, QVcmd::kEventsId, &factory), QVcmd::kNoInterface);
-        QCOMPARE(DllGetClassObject(QVcmd::kClassId, nullptr, nullptr), QVcmd::kInvalidPointer);
+        QCOMPARE(QVcmd::GetClassObject(nullptr, nullptr, &factory), QVcmd::kClassNotAvailable);
+        QCOMPARE(QVcmd::GetClassObject(QVcmd::kClassId, QVcmd::kEventsId, &factory), QVcmd::kNoInterface);
+        QCOMPARE(QVcmd::GetClassObject(QVcmd::kClassId, nullptr, nullptr), QVcmd::kInvalidPointer);
 
-        QCOMPARE(DllGetClassObject(QVcmd::kClassId, QVcmd::kClassFactoryId, &factory), QVcmd::kOk);
+        QCOMPARE(QVcmd::GetClassObject(QVcmd::kClassId, QVcmd::kClassFactoryId, &factory), QVcmd::kOk);
         std::unique_ptr<QWidget> made(static_cast<QVcmd::ClassFactory*>(factory)->CreateInstance(nullptr));
         QVERIFY(qobject_cast<Qorvancmd*>(made.get()));
     }

@@ -16,7 +16,7 @@ private slots:
     void initTestCase()
     {
         // Loads the library, which registers its resources.
-        QCOMPARE(DllCanUnloadNow(), QVcmd::kOk);
+        QCOMPARE(QVcmd::CanUnloadNow(), QVcmd::kOk);
     }
 
     void skinIsAPictureStreamOfAPalettisedBitmap()

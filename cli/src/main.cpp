@@ -163,6 +163,9 @@ void PrintInterrupted(const Dererezi::CommandLine& cl)
                  left.c_str());
 }
 
+const char* const kLicence = "Copyright (c) 2026 Qorvan Corporation\n"
+                             "Logiciel libre sous licence MIT, fourni sans aucune garantie.\n";
+
 int Run(const Dererezi::CommandLine& cl)
 {
     using Action = Dererezi::CommandLine::Action;
@@ -171,7 +174,7 @@ int Run(const Dererezi::CommandLine& cl)
         std::fputs(kUsage, stdout);
         return kSuccess;
     case Action::Version:
-        std::printf("dererezi %s (Qorvan Dererezi)\n", QORVAN_VERSION);
+        std::printf("dererezi %s (Qorvan Dererezi)\n%s", QORVAN_VERSION, kLicence);
         return kSuccess;
     case Action::Check: {
         const InterruptionScope interruption;

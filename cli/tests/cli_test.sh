@@ -53,6 +53,7 @@ usage)
   grep -q "dererezi split" "$io/out" || fail "aide sans split"
   run 0 --version
   grep -q "^dererezi [0-9]" "$io/out" || fail "version"
+  grep -q "licence MIT" "$io/out" || fail "version sans la licence"
   run 2
   run 2 frobnicate x
   run 2 split

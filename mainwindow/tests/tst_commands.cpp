@@ -444,11 +444,11 @@ void TestCommands::aboutAndOtherPrograms()
                             "pièces jointes ) . Son utilisation est facile .\r"
                             "___________________________________________________________\r"
                             "\r"
-                            "Auteur : L'équipe Qorvan\r"
+                            "Auteur : Qorvan Corporation\r"
                             "Site : https://www.qorvan.example/\r"
                             "e-mail : contact@qorvan.example\r"
                             "\r"
-                            "                   Qorvan Corporation - logiciel gratuit"));
+                            "                   Qorvan Corporation - logiciel libre, licence MIT"));
 
     child<QAction>("Qorvan")->trigger(); // no shortcut: the menu item itself
     QCOMPARE(boxes.boxes.size(), 2);

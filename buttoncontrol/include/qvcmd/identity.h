@@ -19,7 +19,7 @@ inline constexpr char kInterfaceId[] = "{6F1C2A54-8D4E-4B7A-9C21-5E3D7A40B912}";
 inline constexpr char kEventsId[] = "{6F1C2A55-8D4E-4B7A-9C21-5E3D7A40B912}";    // __Qorvancmd
 inline constexpr char kStateEnumId[] = "{6F1C2A56-8D4E-4B7A-9C21-5E3D7A40B912}"; // State_b
 inline constexpr char kTypeLibId[] = "{6F1C2A50-8D4E-4B7A-9C21-5E3D7A40B912}";   // Projet1
-// The interface every class object handed out by DllGetClassObject offers.
+// The interface every class object handed out by GetClassObject offers.
 inline constexpr char kClassFactoryId[] = "{6F1C2A5F-8D4E-4B7A-9C21-5E3D7A40B912}";
 
 // Version block of the library file.

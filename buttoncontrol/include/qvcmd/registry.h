@@ -9,19 +9,18 @@ class QWidget;
 // A small in-process class registry. The library's four entry points
 // register its class under kProgId and kClassId, remove it, hand out its
 // class object and tell whether the library is still in use. Use from the
-// user-interface thread only.
-
-extern "C" {
-QVCMD_EXPORT long DllRegisterServer();
-QVCMD_EXPORT long DllUnregisterServer();
-// classId: kClassId; interfaceId: kClassFactoryId or null. On success
-// *factoryOut is a QVcmd::ClassFactory* owned by the library.
-QVCMD_EXPORT long DllGetClassObject(const char* classId, const char* interfaceId, void** factoryOut);
-// kOk when no instance of the class is alive, otherwise kFalse.
-QVCMD_EXPORT long DllCanUnloadNow();
-}
+// user-interface thread only. The Windows build also exports them under
+// the system's names (qvcmd/dllentrypoints.h).
 
 namespace QVcmd {
+
+QVCMD_EXPORT long RegisterServer();
+QVCMD_EXPORT long UnregisterServer();
+// classId: kClassId; interfaceId: kClassFactoryId or null. On success
+// *factoryOut is a QVcmd::ClassFactory* owned by the library.
+QVCMD_EXPORT long GetClassObject(const char* classId, const char* interfaceId, void** factoryOut);
+// kOk when no instance of the class is alive, otherwise kFalse.
+QVCMD_EXPORT long CanUnloadNow();
 
 // Result codes of the entry points.
 inline constexpr long kOk = 0;
