@@ -2,9 +2,15 @@
 # Cross build for 64-bit Windows with Debian's MinGW-w64 (the "posix"
 # thread model, which std::thread needs):
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
-# Programs are linked statically (libgcc, libstdc++, winpthread) so that an
-# .exe runs with no DLL beside it. When Wine is installed it runs the
-# programs the build needs to run (test discovery, ctest).
+# The MinGW runtime (libgcc, libstdc++, winpthread) is linked into every
+# program and DLL, as into the Qt that scripts/qt-windows.sh builds: an .exe
+# runs with no runtime DLL beside it, and no two copies of one runtime DLL
+# can meet. When Wine is installed it runs the programs the build needs to
+# run (test discovery, ctest).
+#
+# With Qt, Qt's own toolchain file loads this one:
+#   -DCMAKE_TOOLCHAIN_FILE=<qt>/lib/cmake/Qt6/qt.toolchain.cmake
+#   -DQT_CHAINLOAD_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -26,8 +32,8 @@ set(ENV{PKG_CONFIG_PATH} "")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # The import library of a DLL would be found first: take the static ones.
 set(ZLIB_USE_STATIC_LIBS ON)
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   find_program(QORVAN_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Opens documents and web pages through the desktop (QDesktopServices).
+// Opens documents and web pages through the desktop: the shell's "open"
+// verb on Windows, QDesktopServices elsewhere.
 #pragma once
 
 #include "shellopenservice.h"

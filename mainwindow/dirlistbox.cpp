@@ -2,9 +2,9 @@
 #include "dirlistbox.h"
 
 #include "dirlistdelegate.h"
+#include "systemdrives.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QStyle>
@@ -29,7 +29,9 @@ bool DirListBox::isReadableFolder(const QString& path)
 {
     // Opening the folder is the real test: access rights, vanished media.
     std::error_code ec;
-    std::filesystem::directory_iterator it(QFile::encodeName(path).toStdString(), ec);
+    // UTF-16 in: UTF-8 for Unix, the wide calls on Windows, so any name
+    // opens.
+    std::filesystem::directory_iterator it(std::filesystem::path(path.toStdU16String()), ec);
     return !ec;
 }
 
@@ -105,18 +107,22 @@ void DirListBox::fill()
     const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
 
-    // The chain: "/" then each folder down to the current one.
-    QStringList chain { QStringLiteral("/") };
-    const QStringList parts = path_.split(u'/', Qt::SkipEmptyParts);
-    QString walked;
+    // The chain: the root ("/", "C:/") then each folder down to the
+    // current one.
+    const QString root = SystemDrives::rootOf(path_);
+    QStringList chain { root };
+    const QStringList parts = path_.mid(root.size()).split(u'/', Qt::SkipEmptyParts);
+    QString walked = root;
     for (const QString& part : parts) {
-        walked += u'/' + part;
+        walked += part;
         chain.append(walked);
+        walked += u'/';
     }
     int level = 0;
     QListWidgetItem* current = nullptr;
     for (const QString& folder : chain) {
-        auto* item = new QListWidgetItem(openIcon, level == 0 ? folder : QFileInfo(folder).fileName(), this);
+        const QString text = level == 0 ? QDir::toNativeSeparators(folder) : QFileInfo(folder).fileName();
+        auto* item = new QListWidgetItem(openIcon, text, this);
         item->setData(PathRole, folder);
         item->setData(DirListDelegate::LevelRole, level);
         current = item;
@@ -128,7 +134,8 @@ void DirListBox::fill()
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;
     });
-    const QString base = path_ == QLatin1String("/") ? QString() : path_;
+    // "/" and "C:/" already end in the separator.
+    const QString base = path_.endsWith(u'/') ? path_.chopped(1) : path_;
     for (const QString& sub : subs) {
         auto* item = new QListWidgetItem(closedIcon, sub, this);
         item->setData(PathRole, base + u'/' + sub);

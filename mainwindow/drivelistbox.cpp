@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "drivelistbox.h"
 
+#include "systemdrives.h"
+
 #include <QAbstractItemView>
 #include <QDir>
-#include <QFile>
 #include <QSignalBlocker>
-#include <QStorageInfo>
 #include <QTimer>
 
 namespace {
@@ -16,62 +16,10 @@ DriveListBox::VolumeSource& volumeSource()
     return source;
 }
 
-bool isUserVolume(const QStorageInfo& volume)
-{
-    if (!volume.isValid() || !volume.isReady())
-        return false;
-#ifdef Q_OS_WIN
-    // Every ready drive letter is a drive the user can pick.
-    return true;
-#else
-    static const QStringList pseudo = {
-        "proc", "sysfs", "devtmpfs", "devpts", "tmpfs", "cgroup", "cgroup2", "securityfs",
-        "pstore", "debugfs", "tracefs", "configfs", "fusectl", "mqueue", "hugetlbfs",
-        "bpf", "autofs", "binfmt_misc", "efivarfs", "ramfs", "rpc_pipefs", "nsfs", "squashfs",
-    };
-    if (pseudo.contains(QString::fromLatin1(volume.fileSystemType())))
-        return false;
-    const QString root = volume.rootPath();
-    return root == QLatin1String("/home") || root.startsWith(QLatin1String("/media/"))
-        || root.startsWith(QLatin1String("/mnt/")) || root.startsWith(QLatin1String("/run/media/"));
-#endif
-}
-
-QList<DriveListBox::Volume> systemVolumes()
-{
-    // The root always counts, whatever it is mounted from.
-    QList<DriveListBox::Volume> volumes { { QStringLiteral("/"), QStorageInfo::root().name() } };
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (isUserVolume(volume) && volume.rootPath() != QLatin1String("/"))
-            volumes.append({ volume.rootPath(), volume.name() });
-    }
-    return volumes;
-}
-
-// Changes whenever a drive comes or goes, and is cheap enough to read every
-// few seconds: reading it stats nothing, so a hung network mount cannot
-// stall the window.
-QByteArray systemMountSignature()
-{
-#if defined(Q_OS_LINUX)
-    QFile table(QStringLiteral("/proc/self/mountinfo"));
-    if (table.open(QIODevice::ReadOnly))
-        return table.readAll();
-#endif
-    QByteArray signature;
-    for (const QFileInfo& drive : QDir::drives())
-        signature += drive.filePath().toUtf8() + '\n';
-#if !defined(Q_OS_WIN)
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
-        signature += volume.rootPath().toUtf8() + '\n';
-#endif
-    return signature;
-}
-
 QByteArray mountSignature()
 {
     if (!volumeSource())
-        return systemMountSignature();
+        return SystemDrives::signature();
     QByteArray signature;
     for (const DriveListBox::Volume& volume : volumeSource()())
         signature += volume.root.toUtf8() + '\0' + volume.name.toUtf8() + '\n';
@@ -101,7 +49,7 @@ void DriveListBox::setVolumeSource(VolumeSource source)
 
 void DriveListBox::scan()
 {
-    const QList<Volume> volumes = volumeSource() ? volumeSource()() : systemVolumes();
+    const QList<Volume> volumes = volumeSource() ? volumeSource()() : SystemDrives::volumes();
     for (const Volume& volume : volumes) {
         if (findData(volume.root) < 0)
             addItemFor(volume.root, volume.name);
@@ -145,7 +93,8 @@ void DriveListBox::addDrive(const QString& root, const QString& volumeName)
 void DriveListBox::addItemFor(const QString& root, const QString& volumeName)
 {
     const QSignalBlocker block(this);
-    const QString text = volumeName.isEmpty() ? root : root + QLatin1String(" [") + volumeName + u']';
+    const QString shown = SystemDrives::displayName(root);
+    const QString text = volumeName.isEmpty() ? shown : shown + QLatin1String(" [") + volumeName + u']';
     addItem(text, root);
 }
 

@@ -13,29 +13,10 @@ SECONDS=0
 
 bash scripts/deps.sh cmake ninja-build g++ g++-mingw-w64-x86-64-posix wine64 googletest libz-mingw-w64-dev
 
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
+source scripts/wineprefix.sh
 exe=$build/bin/dererezi.exe
-
-# A fresh Wine prefix of our own, quiet, with no window, no .NET and no
-# HTML engine to offer; UTF-8 so that Wine hands accented arguments over
-# as they are.
-export LC_ALL=C.UTF-8
-export WINEPREFIX=$build/wineprefix
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$build"
-"$wineserver" -k 2>/dev/null || true
-rm -rf "$WINEPREFIX"
-mkdir -p "$WINEPREFIX"
-# One server for every program below, stopped on the way out. Its first
-# program starts Wine's background services, which inherit that program's
-# outputs: wineboot, with its outputs on /dev/null, so that no later pipe
-# (test discovery, ctest, $(...)) is held open by them.
-"$wineserver" -p
-trap '"$wineserver" -k 2>/dev/null || true' EXIT
-"$wine" wineboot --init >/dev/null 2>&1 </dev/null
+fresh_wine_prefix "$build/wineprefix"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \

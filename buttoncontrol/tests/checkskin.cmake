@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Runs the skin generator into OUTPUT and compares its files with COMMITTED.
+# EMULATOR, when set, runs the generator of a cross build (Wine).
 file(MAKE_DIRECTORY "${OUTPUT}")
-execute_process(COMMAND "${GENERATOR}" "${OUTPUT}" RESULT_VARIABLE result)
+execute_process(COMMAND ${EMULATOR} "${GENERATOR}" "${OUTPUT}" RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the skin generator failed: ${result}")
 endif()

@@ -82,9 +82,16 @@ void TestFileLists::fileListFiltersSortsAndHidesDotFiles()
     FileListBox list;
     QVERIFY(list.setPath(dir.path()));
     QCOMPARE(list.pattern(), QStringLiteral("*.*"));
+#ifdef Q_OS_WIN
+    // A leading dot hides nothing on Windows: hidden is a file attribute.
+    QCOMPARE(entries(list), QStringList({ ".cache.001", ".hidden", "b.001", "FILM.001", "film.avi", "README" }));
+    list.setPattern(QStringLiteral("*.001"));
+    QCOMPARE(entries(list), QStringList({ ".cache.001", "b.001", "FILM.001" }));
+#else
     QCOMPARE(entries(list), QStringList({ "b.001", "FILM.001", "film.avi", "README" }));
     list.setPattern(QStringLiteral("*.001"));
     QCOMPARE(entries(list), QStringList({ "b.001", "FILM.001" }));
+#endif
 }
 
 void TestFileLists::fileListRefreshRereadsTheFolder()
@@ -188,9 +195,16 @@ void TestFileLists::dirListShowsChainThenSortedSubfolders()
 
     DirListBox list;
     QVERIFY(list.setPath(dir.path()));
-    const QStringList parts = QDir::cleanPath(dir.path()).split(u'/', Qt::SkipEmptyParts);
-    QStringList expected { QStringLiteral("/") };
+    // The chain starts at the root: "/", or the drive's "C:\" on Windows,
+    // where a leading dot hides no folder either.
+    const QString path = QDir::cleanPath(dir.path());
+    const QString top = path.startsWith(u'/') ? QStringLiteral("/") : path.left(3);
+    const QStringList parts = path.mid(top.size()).split(u'/', Qt::SkipEmptyParts);
+    QStringList expected { QDir::toNativeSeparators(top) };
     expected += parts;
+#ifdef Q_OS_WIN
+    expected += QStringLiteral(".dot");
+#endif
     expected += QStringList({ "Alpha", "beta", "zeta" });
     QCOMPARE(dirTexts(list), expected);
     // The current folder is highlighted, deeper folders are indented more.
@@ -261,7 +275,9 @@ void TestFileLists::dirListRemembersTheLastFolderOfEachDrive()
     const QString rootA = QDir::cleanPath(a.path());
     const QString rootB = QDir::cleanPath(b.path());
     DirListBox list;
-    list.setDriveRoots({ QStringLiteral("/"), rootA, rootB });
+    // The system's root drive: "/", or "C:/" on Windows.
+    const QString systemRoot = QDir::rootPath();
+    list.setDriveRoots({ systemRoot, rootA, rootB });
 
     QVERIFY(list.setDrive(rootB)); // first visit: the drive's root
     QCOMPARE(list.path(), rootB);
@@ -277,9 +293,9 @@ void TestFileLists::dirListRemembersTheLastFolderOfEachDrive()
     QVERIFY(QDir::setCurrent(rootB + QStringLiteral("/deep")));
     DirListBox early;
     QVERIFY(QDir::setCurrent(startedIn));
-    early.setDriveRoots({ QStringLiteral("/"), rootA, rootB });
-    QVERIFY(early.setDrive(QStringLiteral("/")));
-    QCOMPARE(early.path(), QStringLiteral("/"));
+    early.setDriveRoots({ systemRoot, rootA, rootB });
+    QVERIFY(early.setDrive(systemRoot));
+    QCOMPARE(early.path(), systemRoot);
     QVERIFY(early.setDrive(rootB));
     QCOMPARE(early.path(), rootB + QStringLiteral("/deep"));
 }

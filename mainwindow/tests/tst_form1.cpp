@@ -332,6 +332,9 @@ void TestForm1::shortcutsWorkFromEveryControl()
 
 void TestForm1::listsFollowEachOther()
 {
+#ifdef Q_OS_WIN
+    QSKIP("drives here are folders of one Unix file system; Windows drive letters are in tst_windowspaths");
+#endif
     QTemporaryDir drive;
     QDir(drive.path()).mkpath(QStringLiteral("sub"));
     writeFile(drive.filePath(QStringLiteral("top.txt")));
@@ -411,6 +414,9 @@ void TestForm1::refreshShowsNewFiles()
 
 void TestForm1::drivesMountedLaterAppear()
 {
+#ifdef Q_OS_WIN
+    QSKIP("drives here are folders of one Unix file system; Windows drive letters are in tst_windowspaths");
+#endif
     // A stick is plugged in while the window is up, opened, then pulled out.
     QTemporaryDir stick;
     writeFile(stick.filePath(QStringLiteral("photo.jpg")));

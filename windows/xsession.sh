@@ -1,0 +1,48 @@
+# SPDX-License-Identifier: MIT
+# Sourced by the Windows window's tests: an X server of their own (Xvfb, a
+# free display chosen by Xvfb itself) for Wine's windows, and the process
+# ids to end on the way out. Exits 77 (a skip) when Xvfb cannot start.
+
+x_pids=()
+x_work=$(mktemp -d "${TMPDIR:-/tmp}/qorvan-wine-x.XXXXXX")
+x_cleanup() {
+  # Only what these tests started, by process id, newest first.
+  local i
+  for ((i = ${#x_pids[@]} - 1; i >= 0; i--)); do
+    if kill -0 "${x_pids[i]}" 2>/dev/null; then
+      kill "${x_pids[i]}" 2>/dev/null || true
+      wait "${x_pids[i]}" 2>/dev/null || true
+    fi
+  done
+  rm -rf "$x_work"
+}
+
+start_xvfb() {
+  command -v Xvfb >/dev/null || { echo "Xvfb absent : test sauté"; exit 77; }
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset \
+    3>"$x_work/display" >"$x_work/xvfb.log" 2>&1 &
+  x_pids+=($!)
+  local _
+  for _ in $(seq 100); do
+    [[ -s $x_work/display ]] && break
+    sleep 0.1
+  done
+  [[ -s $x_work/display ]] || { echo "Xvfb ne démarre pas : test sauté"; cat "$x_work/xvfb.log"; exit 77; }
+  DISPLAY=":$(tr -dc 0-9 <"$x_work/display")"
+  export DISPLAY
+}
+
+start_openbox() {
+  openbox --sm-disable >"$x_work/openbox.log" 2>&1 &
+  x_pids+=($!)
+  local _
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  cat "$x_work/openbox.log"
+  return 1
+}
+
+# Wine shows the Linux file system as drive Z:.
+windows_path() { local p; p=$(readlink -f "$1"); echo "Z:${p//\//\\}"; }
