@@ -33,7 +33,12 @@ gnu_set() {
   (cd "$work" && split -b 100K -d -a 3 --numeric-suffixes=1 film.avi film.avi.)
 }
 
-flip() { printf '\xff' | dd of="$work/$1" bs=1 seek="$2" conv=notrunc status=none; }
+# flip PART OFFSET: the byte at OFFSET inverted, so that it surely changes.
+flip() {
+  local byte
+  byte=$(od -An -tu1 -j "$2" -N1 "$work/$1" | tr -d ' ')
+  printf "\\$(printf '%03o' $((255 - byte)))" | dd of="$work/$1" bs=1 seek="$2" conv=notrunc status=none
+}
 
 # GNU split's set: refused without --plain, with the hint; joined with it.
 gnu_set
