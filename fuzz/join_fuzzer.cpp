@@ -37,7 +37,7 @@ namespace {
 
 class QuietHost : public Fonctions::EngineHost {
 public:
-    void PumpEvents() override {}
+    void PumpEvents() override { }
     void ShowMessage(const std::string&, const std::string&) override { ++messages; }
     int messages = 0;
 };
@@ -45,7 +45,11 @@ public:
 // Hands out the fuzzed bytes, then zeros.
 class Input {
 public:
-    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    Input(const std::uint8_t* data, std::size_t size)
+        : data_(data),
+          size_(size)
+    {
+    }
     std::uint8_t Byte() { return size_ ? (--size_, *data_++) : 0; }
     std::string Bytes(std::size_t n)
     {
@@ -94,7 +98,7 @@ const std::string& WorkDir()
 std::string ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return { std::istreambuf_iterator<char>(in), {} };
 }
 
 std::set<std::string> Listing()
@@ -151,11 +155,11 @@ std::string Hex(const unsigned char* bytes, std::size_t size, bool upper)
 // eight upper-case digits, the others in lower-case hex.
 std::string Sum(int kind, const std::string& bytes)
 {
-    static const EVP_MD* (*const methods[])() = {EVP_md5, EVP_sha1, EVP_sha256, EVP_sha512};
+    static const EVP_MD* (*const methods[])() = { EVP_md5, EVP_sha1, EVP_sha256, EVP_sha512 };
     if (kind == 0) {
         const auto crc = ::crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
-        const unsigned char be[4] = {static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
-                                     static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)};
+        const unsigned char be[4] = { static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
+                                      static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc) };
         return Hex(be, 4, true);
     }
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -168,7 +172,7 @@ std::string Sum(int kind, const std::string& bytes)
 // fuzzed byte says, spoilt as the next ones say. Returns its name.
 std::string PlainSideFile(Input& in, const std::string& dir, int files, std::string& text)
 {
-    static const char* const extensions[] = {"sfv", "md5", "sha1", "sha256", "sha512", "crc"};
+    static const char* const extensions[] = { "sfv", "md5", "sha1", "sha256", "sha512", "crc" };
     const std::uint8_t mode = in.Byte();
     const int kind = mode % 6;
     const std::string name = std::string("film.avi.") + extensions[kind];
@@ -191,7 +195,7 @@ std::string PlainSideFile(Input& in, const std::string& dir, int files, std::str
     };
     if (kind == 5) {
         text = "filename=film.avi\nsize=" + std::to_string(whole.size() + ((mode & 32) ? 1 : 0)) +
-               "\ncrc32=" + sum(files + 1, whole) + "\n";
+            "\ncrc32=" + sum(files + 1, whole) + "\n";
         return name;
     }
     const bool perPart = !(mode & 64);
@@ -235,7 +239,7 @@ int PlainRun(Input& in, const std::string& dir)
         std::ofstream(dir + "film.avi", std::ios::binary) << "older"; // the join then writes film_Qorvan.avi
     const std::set<std::string> before = Listing();
     const std::string first = dir + "film.avi.001";
-    const Fonctions::JoinOptions plain{.plain = true};
+    const Fonctions::JoinOptions plain{ .plain = true };
 
     Fonctions::PartSet::Header header{};
     const std::string start = ReadAll(first);

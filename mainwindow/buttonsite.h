@@ -10,7 +10,11 @@
 
 class ButtonSite : public QVcmd::ControlSite {
 public:
-    ButtonSite(QString name, QWidget* host) : name_(std::move(name)), host_(host) {}
+    ButtonSite(QString name, QWidget* host)
+        : name_(std::move(name)),
+          host_(host)
+    {
+    }
 
     QString displayName() const override { return name_; }
     QFont ambientFont() const override { return host_ ? host_->font() : QFont(); }

@@ -13,7 +13,7 @@
 
 QString CommandTexts::aboutText()
 {
-    const QStringList lines {
+    const QStringList lines{
         QStringLiteral("   Cet utilitaire gratuciel donne beaucoup de solutions à des problèmes"),
         QStringLiteral("qu'on les trouve souvent dans notre quotidien nottament le problème "),
         QStringLiteral("de transfert de données que ce soit par le biais du net ou sur les diquettes"),
@@ -35,21 +35,19 @@ QString CommandTexts::aboutText()
 
 QString CommandTexts::otherProgramsText()
 {
-    const QStringList lines {
-        QStringLiteral("     Qorvan a créée plusieurs logiciels diffusés sur le Net"),
-        QStringLiteral("à l'adresse  ") + MakerInfo::site(),
-        QStringLiteral(""),
-        QStringLiteral("Qorvan Freewares :"),
-        QStringLiteral("------------------------"),
-        QStringLiteral(""),
-        MakerInfo::freeware(1),
-        MakerInfo::freeware(2),
-        MakerInfo::freeware(3),
-        MakerInfo::freeware(4),
-        MakerInfo::freeware(5),
-        MakerInfo::freeware(6),
-        QStringLiteral("et beaucoups d'autres à découvrir ....")
-    };
+    const QStringList lines{ QStringLiteral("     Qorvan a créée plusieurs logiciels diffusés sur le Net"),
+                             QStringLiteral("à l'adresse  ") + MakerInfo::site(),
+                             QStringLiteral(""),
+                             QStringLiteral("Qorvan Freewares :"),
+                             QStringLiteral("------------------------"),
+                             QStringLiteral(""),
+                             MakerInfo::freeware(1),
+                             MakerInfo::freeware(2),
+                             MakerInfo::freeware(3),
+                             MakerInfo::freeware(4),
+                             MakerInfo::freeware(5),
+                             MakerInfo::freeware(6),
+                             QStringLiteral("et beaucoups d'autres à découvrir ....") };
     return lines.join(u'\r');
 }
 
@@ -58,13 +56,13 @@ QString CommandTexts::fileInformationTitle(const QString& name)
     return QStringLiteral(" Information sur : ") + name;
 }
 
-QString CommandTexts::fileInformationText(const QString& name, qint64 bytes, const QDateTime& modified, const QLocale& locale)
+QString CommandTexts::fileInformationText(const QString& name, qint64 bytes, const QDateTime& modified,
+                                          const QLocale& locale)
 {
-    return QStringLiteral(" Information sur ") + name + u'\r'
-        + QStringLiteral("   ____________________") + QStringLiteral("\r\n") + u'\r'
-        + QStringLiteral("Nom du fichier :  ") + name + u'\r'
-        + QStringLiteral("Taille  :               ") + kilobytes(bytes) + QStringLiteral(" Ko") + QStringLiteral("\r\n")
-        + QStringLiteral(" Date/heure :    ") + generalDate(modified, locale) + QStringLiteral("\r\r\r");
+    return QStringLiteral(" Information sur ") + name + u'\r' + QStringLiteral("   ____________________") +
+        QStringLiteral("\r\n") + u'\r' + QStringLiteral("Nom du fichier :  ") + name + u'\r' +
+        QStringLiteral("Taille  :               ") + kilobytes(bytes) + QStringLiteral(" Ko") + QStringLiteral("\r\n") +
+        QStringLiteral(" Date/heure :    ") + generalDate(modified, locale) + QStringLiteral("\r\r\r");
 }
 
 QString CommandTexts::kilobytes(qint64 bytes)
@@ -84,7 +82,8 @@ QString CommandTexts::generalDate(const QDateTime& when, const QLocale& locale)
     // The short date and the long time of the locale, without a time zone.
     QString timeFormat = locale.timeFormat(QLocale::LongFormat);
     timeFormat.remove(u't');
-    return locale.toString(when.date(), QLocale::ShortFormat) + u' ' + locale.toString(when.time(), timeFormat.trimmed());
+    return locale.toString(when.date(), QLocale::ShortFormat) + u' ' +
+        locale.toString(when.time(), timeFormat.trimmed());
 }
 
 QString CommandTexts::joinFailureText(const QString& description)

@@ -14,7 +14,8 @@ public:
     static QString aboutText();
     static QString otherProgramsText();
     static QString fileInformationTitle(const QString& name);
-    static QString fileInformationText(const QString& name, qint64 bytes, const QDateTime& modified, const QLocale& locale);
+    static QString fileInformationText(const QString& name, qint64 bytes, const QDateTime& modified,
+                                       const QLocale& locale);
     // A length in bytes as kilobytes with up to two decimals: "1024", "1,5".
     static QString kilobytes(qint64 bytes);
     // The join's failure box: the failure's description, then the design's

@@ -59,8 +59,7 @@ QString ControlLoader::checkIdentity(const QWidget& placeholder)
             return QStringLiteral("Le contrôle « %1 » ne correspond pas à la bibliothèque QVcmd installée : "
                                   "%2 enregistré %3, attendu %4.")
                 .arg(placeholder.objectName(), QString::fromLatin1(check.what),
-                     recorded.isEmpty() ? QStringLiteral("(aucun)") : recorded,
-                     QString::fromLatin1(check.expected));
+                     recorded.isEmpty() ? QStringLiteral("(aucun)") : recorded, QString::fromLatin1(check.expected));
         }
     }
     return {};
@@ -77,9 +76,10 @@ Qorvancmd* ControlLoader::load(QWidget* placeholder, QVcmd::ControlSite* site)
     const QString progId = placeholder->property("progId").toString();
     auto* control = qobject_cast<Qorvancmd*>(QVcmd::CreateControl(progId, parent));
     if (!control) {
-        throw std::runtime_error(QStringLiteral("La classe « %1 » du contrôle « %2 » est introuvable dans la bibliothèque QVcmd.")
-                                     .arg(progId, placeholder->objectName())
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("La classe « %1 » du contrôle « %2 » est introuvable dans la bibliothèque QVcmd.")
+                .arg(progId, placeholder->objectName())
+                .toStdString());
     }
     const PropertyBag bag = savedProperties(*placeholder);
     control->setObjectName(placeholder->objectName());

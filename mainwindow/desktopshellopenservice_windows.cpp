@@ -13,7 +13,7 @@ void DesktopShellOpenService::open(const QUrl& url)
 {
     const QString target = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
     const std::wstring file = target.toStdWString();
-    SHELLEXECUTEINFOW request {};
+    SHELLEXECUTEINFOW request{};
     request.cbSize = sizeof request;
     request.fMask = SEE_MASK_FLAG_NO_UI;
     request.lpVerb = L"open";

@@ -14,8 +14,8 @@
 #include <system_error>
 
 DirListBox::DirListBox(QWidget* parent)
-    : QListWidget(parent)
-    , path_(QDir::cleanPath(QDir::currentPath()))
+    : QListWidget(parent),
+      path_(QDir::cleanPath(QDir::currentPath()))
 {
     setItemDelegate(new DirListDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -110,7 +110,7 @@ void DirListBox::fill()
     // The chain: the root ("/", "C:/") then each folder down to the
     // current one.
     const QString root = SystemDrives::rootOf(path_);
-    QStringList chain { root };
+    QStringList chain{ root };
     const QStringList parts = path_.mid(root.size()).split(u'/', Qt::SkipEmptyParts);
     QString walked = root;
     for (const QString& part : parts) {

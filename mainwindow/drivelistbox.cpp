@@ -29,8 +29,8 @@ QByteArray mountSignature()
 } // namespace
 
 DriveListBox::DriveListBox(QWidget* parent)
-    : QComboBox(parent)
-    , watch_(new QTimer(this))
+    : QComboBox(parent),
+      watch_(new QTimer(this))
 {
     mountSignature_ = mountSignature();
     scan();

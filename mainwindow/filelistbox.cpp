@@ -10,9 +10,9 @@
 #include <algorithm>
 
 FileListBox::FileListBox(QWidget* parent)
-    : QListView(parent)
-    , path_(QDir::currentPath())
-    , model_(new QStringListModel(this))
+    : QListView(parent),
+      path_(QDir::currentPath()),
+      model_(new QStringListModel(this))
 {
     setModel(model_);
     setItemDelegate(new FocusedItemDelegate(this));

@@ -32,8 +32,8 @@ FittingMessageBox::FittingMessageBox(QWidget* parent)
 {
     // A dialog of the main window: a title and a close button, nothing to
     // minimise or maximise.
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setTextFormat(Qt::PlainText);
 }
 
@@ -109,8 +109,8 @@ void FittingMessageBox::fit()
     fitting_ = true;
     const QRect screen = availableGeometry();
     const int maxWidth = screen.width() - 2 * kFrameRoom;
-    const int titleWidth = std::min(maxWidth, QFontMetrics(font()).horizontalAdvance(windowTitle()) * 5 / 4
-                                                  + kTitleBarRoom);
+    const int titleWidth =
+        std::min(maxWidth, QFontMetrics(font()).horizontalAdvance(windowTitle()) * 5 / 4 + kTitleBarRoom);
     // Lines as the text has them while they fit; wrapped otherwise.
     label->setWordWrap(false);
     layout()->activate();
@@ -121,8 +121,8 @@ void FittingMessageBox::fit()
         width = std::clamp(layout()->totalMinimumSize().width(), std::min(maxWidth, kWrapWidth), maxWidth);
     }
     width = std::clamp(std::max(width, titleWidth), 0, maxWidth);
-    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
-                                                     : layout()->totalSizeHint().height();
+    const int height =
+        layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : layout()->totalSizeHint().height();
     setFixedSize(width, std::min(height, screen.height() - 2 * kFrameRoom));
     placeOverParent();
     fitting_ = false;

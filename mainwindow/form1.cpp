@@ -47,11 +47,11 @@ static void initResources()
 }
 
 Form1::Form1(MessageBoxService& boxes, ShellOpenService& shell, QWidget* parent)
-    : QMainWindow(parent)
-    , ui(std::make_unique<Ui::Form1>())
-    , boxes_(boxes)
-    , shell_(shell)
-    , engineHost_(boxes, *this)
+    : QMainWindow(parent),
+      ui(std::make_unique<Ui::Form1>()),
+      boxes_(boxes),
+      shell_(shell),
+      engineHost_(boxes, *this)
 {
     initResources();
     ui->setupUi(this);
@@ -79,7 +79,7 @@ void Form1::applyDesign()
     MenuPictures::apply(*ui->ctxHookMenu1, *this);
     ui->ctxHookMenu1->hide();
     ui->Label3->setCursor(QCursor(QPixmap(QStringLiteral(":/qorvan/hand.png")), 6, 0));
-    for (QLabel* label : std::initializer_list<QLabel*> { ui->Label1, ui->Label2, ui->Label3 }) {
+    for (QLabel* label : std::initializer_list<QLabel*>{ ui->Label1, ui->Label2, ui->Label3 }) {
         label->setAttribute(Qt::WA_TranslucentBackground);
         label->setAutoFillBackground(false);
     }
@@ -88,8 +88,8 @@ void Form1::applyDesign()
 // A fixed client area below the menu bar: nothing to maximise.
 void Form1::fixWindowFrame()
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(ui->client->minimumWidth(), ui->client->minimumHeight() + menuBar()->sizeHint().height());
 }
 
@@ -169,12 +169,15 @@ bool Form1::openStartPath(const QString& path)
     if (path.isEmpty() || openPath(path))
         return true;
     // Once the window is up, so that the box stands over it.
-    QMetaObject::invokeMethod(this, [this, path] {
-        boxes_.show(QStringLiteral("Impossible d'ouvrir «\u00A0%1\u00A0»\u00A0: ce fichier ou ce dossier est "
-                                   "introuvable ou illisible. La fenêtre s'ouvre sur son dossier habituel.")
-                        .arg(QDir::toNativeSeparators(path)),
-                    kTitle, MessageBoxService::Icon::Information, MessageBoxService::Buttons::Ok);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, path] {
+            boxes_.show(QStringLiteral("Impossible d'ouvrir «\u00A0%1\u00A0»\u00A0: ce fichier ou ce dossier est "
+                                       "introuvable ou illisible. La fenêtre s'ouvre sur son dossier habituel.")
+                            .arg(QDir::toNativeSeparators(path)),
+                        kTitle, MessageBoxService::Icon::Information, MessageBoxService::Buttons::Ok);
+        },
+        Qt::QueuedConnection);
     return false;
 }
 
@@ -220,7 +223,8 @@ void Form1::load()
     dererezi_->setEnabled_(false);
     joindre_->setEnabled_(false);
     ui->Dir1->setPath(QCoreApplication::applicationDirPath());
-    ui->Combo1->addItems({ QStringLiteral("2800"), QStringLiteral("1400"), QStringLiteral("700"), QStringLiteral("300") });
+    ui->Combo1->addItems(
+        { QStringLiteral("2800"), QStringLiteral("1400"), QStringLiteral("700"), QStringLiteral("300") });
     ui->Combo1->setCurrentText(QStringLiteral("1400"));
     // The open list highlights the entry shown, and Down goes on from it.
     ui->Combo1->setCurrentIndex(ui->Combo1->findText(QStringLiteral("1400")));
@@ -258,9 +262,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 
 void Form1::reportUnreadable(const QString& path)
 {
-    boxes_.show(QStringLiteral("Impossible de lire «\u00A0%1\u00A0»\u00A0: le lecteur ou le dossier n'est pas accessible.")
-                    .arg(QDir::toNativeSeparators(path)),
-                kTitle, MessageBoxService::Icon::Warning, MessageBoxService::Buttons::Ok);
+    boxes_.show(
+        QStringLiteral("Impossible de lire «\u00A0%1\u00A0»\u00A0: le lecteur ou le dossier n'est pas accessible.")
+            .arg(QDir::toNativeSeparators(path)),
+        kTitle, MessageBoxService::Icon::Warning, MessageBoxService::Buttons::Ok);
 }
 
 void Form1::Drive1_Change(const QString& root)
@@ -351,10 +356,13 @@ void Form1::runOperation(const QString& operation, const std::function<void()>& 
     }
     if (closeAfterOperation_) {
         // After the button's click has unwound.
-        QMetaObject::invokeMethod(this, [this] {
-            closeAfterOperation_ = false;
-            close();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                closeAfterOperation_ = false;
+                close();
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -381,8 +389,8 @@ bool Form1::acceptRename(const std::string& path)
     if (notice.empty())
         return true;
     return boxes_.show(CommandTexts::renameQuestion(QString::fromStdString(notice)), kTitle,
-                       MessageBoxService::Icon::Question, MessageBoxService::Buttons::YesNo)
-        == MessageBoxService::Result::Yes;
+                       MessageBoxService::Icon::Question,
+                       MessageBoxService::Buttons::YesNo) == MessageBoxService::Result::Yes;
 }
 
 void Form1::Dererezi_Click()
@@ -398,13 +406,13 @@ void Form1::Dererezi_Click()
     const std::string path = fullPath(name).toStdString(); // UTF-8, as the engine takes it
     if (!acceptRename(path))
         return;
-    runOperation(ProgressTexts::splitting(name), [&] {
-                     Fonctions::SplitFile(path, *sizeKb, engineHost_, {.writeSideFile = sideFile_->writeSideFile()});
-                 },
-                 [&](const std::exception& error) {
-                     boxes_.show(QString::fromUtf8(error.what()), kTitle, MessageBoxService::Icon::None,
-                                 MessageBoxService::Buttons::Ok);
-                 });
+    runOperation(
+        ProgressTexts::splitting(name),
+        [&] { Fonctions::SplitFile(path, *sizeKb, engineHost_, { .writeSideFile = sideFile_->writeSideFile() }); },
+        [&](const std::exception& error) {
+            boxes_.show(QString::fromUtf8(error.what()), kTitle, MessageBoxService::Icon::None,
+                        MessageBoxService::Buttons::Ok);
+        });
 }
 
 void Form1::Joindre_Click()
@@ -423,17 +431,18 @@ void Form1::Joindre_Click()
     // so: a damaged header of ours can look the same.
     Fonctions::JoinOptions options;
     if (const auto plain = Fonctions::FindPlainSet(path)) {
-        const auto answer = boxes_.show(PlainSetQuestion::text(name, *plain), kTitle,
-                                        MessageBoxService::Icon::Question, MessageBoxService::Buttons::YesNo);
+        const auto answer = boxes_.show(PlainSetQuestion::text(name, *plain), kTitle, MessageBoxService::Icon::Question,
+                                        MessageBoxService::Buttons::YesNo);
         if (answer != MessageBoxService::Result::Yes)
             return;
         options.plain = true;
     }
-    runOperation(ProgressTexts::joining(name), [&] { Fonctions::JoinFiles(path, engineHost_, options); },
-                 [&](const std::exception& error) {
-                     boxes_.show(CommandTexts::joinFailureText(QString::fromUtf8(error.what())), kTitle,
-                                 MessageBoxService::Icon::None, MessageBoxService::Buttons::Ok);
-                 });
+    runOperation(
+        ProgressTexts::joining(name), [&] { Fonctions::JoinFiles(path, engineHost_, options); },
+        [&](const std::exception& error) {
+            boxes_.show(CommandTexts::joinFailureText(QString::fromUtf8(error.what())), kTitle,
+                        MessageBoxService::Icon::None, MessageBoxService::Buttons::Ok);
+        });
 }
 
 void Form1::info_Click()
@@ -459,8 +468,8 @@ void Form1::info_Click()
 
 void Form1::propos_Click()
 {
-    boxes_.show(CommandTexts::aboutText(), QStringLiteral(" Qorvan Dererezi 1.0"),
-                MessageBoxService::Icon::Information, MessageBoxService::Buttons::Ok);
+    boxes_.show(CommandTexts::aboutText(), QStringLiteral(" Qorvan Dererezi 1.0"), MessageBoxService::Icon::Information,
+                MessageBoxService::Buttons::Ok);
 }
 
 void Form1::aide_Click()

@@ -57,10 +57,8 @@ bool InputGuard::eventFilter(QObject* watched, QEvent* event)
     case QEvent::TouchEnd:
     case QEvent::TabletPress:
     case QEvent::TabletMove:
-    case QEvent::TabletRelease:
-        break;
-    default:
-        return false;
+    case QEvent::TabletRelease: break;
+    default: return false;
     }
     if (!belongsToWindow(watched))
         return false;

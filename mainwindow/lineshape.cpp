@@ -14,10 +14,26 @@ LineShape::LineShape(QWidget* parent)
     place();
 }
 
-void LineShape::setX1(int twips) { x1_ = twips; place(); }
-void LineShape::setY1(int twips) { y1_ = twips; place(); }
-void LineShape::setX2(int twips) { x2_ = twips; place(); }
-void LineShape::setY2(int twips) { y2_ = twips; place(); }
+void LineShape::setX1(int twips)
+{
+    x1_ = twips;
+    place();
+}
+void LineShape::setY1(int twips)
+{
+    y1_ = twips;
+    place();
+}
+void LineShape::setX2(int twips)
+{
+    x2_ = twips;
+    place();
+}
+void LineShape::setY2(int twips)
+{
+    y2_ = twips;
+    place();
+}
 
 void LineShape::setBorderColor(const QColor& color)
 {

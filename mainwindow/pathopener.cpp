@@ -17,12 +17,12 @@ std::optional<PathOpener::Target> PathOpener::resolve(const QString& path)
     if (info.isDir()) {
         if (!DirListBox::isReadableFolder(info.absoluteFilePath()))
             return std::nullopt;
-        return Target { info.absoluteFilePath(), {}, Mode::Unchanged };
+        return Target{ info.absoluteFilePath(), {}, Mode::Unchanged };
     }
     if (!DirListBox::isReadableFolder(info.absolutePath()))
         return std::nullopt;
     const bool firstPart = info.fileName().endsWith(QLatin1String(".001"));
-    return Target { info.absolutePath(), info.fileName(), firstPart ? Mode::Join : Mode::Split };
+    return Target{ info.absolutePath(), info.fileName(), firstPart ? Mode::Join : Mode::Split };
 }
 
 QString PathOpener::droppedPath(const QMimeData& data)

@@ -17,12 +17,11 @@ QString PlainSetQuestion::megabytes(quint64 bytes)
 
 QString PlainSetQuestion::text(const QString& firstPart, const Fonctions::PlainSetInfo& set)
 {
-    const QString parts = QStringLiteral("%1 %2, %3")
-                              .arg(set.partCount)
-                              .arg(set.partCount == 1 ? QStringLiteral("partie") : QStringLiteral("parties"),
-                                   megabytes(set.size));
-    const QString output =
-        QString::fromUtf8(Fonctions::Printable(Fonctions::SplitPath(set.outputPath, true)));
+    const QString parts =
+        QStringLiteral("%1 %2, %3")
+            .arg(set.partCount)
+            .arg(set.partCount == 1 ? QStringLiteral("partie") : QStringLiteral("parties"), megabytes(set.size));
+    const QString output = QString::fromUtf8(Fonctions::Printable(Fonctions::SplitPath(set.outputPath, true)));
     if (set.damagedHeader.empty())
         return QStringLiteral("« %1 » n'a pas d'en-tête de Qorvan Dererezi : c'est sans doute un jeu fait par un "
                               "autre programme (%2). Le joindre tel quel en « %3 » ?")

@@ -18,17 +18,18 @@ namespace {
 // Wide enough for the longest pace line; a long file name is shortened in
 // the middle rather than widening the dialog.
 constexpr int kContentWidth = 340;
-}
+} // namespace
 
 ProgressDialog::ProgressDialog(const QString& operation, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
-    , operation_(operation)
-    , operationLabel_(new QLabel(this))
-    , partLabel_(new QLabel(this))
-    , bar_(new QProgressBar(this))
-    , paceLabel_(new QLabel(this))
-    , cancelButton_(new QPushButton(QStringLiteral("Annuler"), this))
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                  Qt::WindowCloseButtonHint),
+      operation_(operation),
+      operationLabel_(new QLabel(this)),
+      partLabel_(new QLabel(this)),
+      bar_(new QProgressBar(this)),
+      paceLabel_(new QLabel(this)),
+      cancelButton_(new QPushButton(QStringLiteral("Annuler"), this))
 {
     setObjectName(QStringLiteral("progressDialog"));
     operationLabel_->setObjectName(QStringLiteral("operation"));
@@ -37,7 +38,8 @@ ProgressDialog::ProgressDialog(const QString& operation, QWidget* parent)
     paceLabel_->setObjectName(QStringLiteral("pace"));
     cancelButton_->setObjectName(QStringLiteral("cancel"));
 
-    operationLabel_->setText(QFontMetrics(operationLabel_->font()).elidedText(operation, Qt::ElideMiddle, kContentWidth));
+    operationLabel_->setText(
+        QFontMetrics(operationLabel_->font()).elidedText(operation, Qt::ElideMiddle, kContentWidth));
     operationLabel_->setToolTip(operation);
     bar_->setRange(0, kBarSteps);
     bar_->setValue(0);
@@ -69,10 +71,10 @@ void ProgressDialog::placeBeside(const QWidget& window, int menuBarBottom)
     const int centredX = outer.center().x() - framed.width() / 2;
     const int centredY = outer.center().y() - framed.height() / 2;
     // Below the window, above it, right of it, left of it.
-    const std::array<QPoint, 4> around { QPoint(centredX, outer.bottom() + 1 + kGap),
-                                         QPoint(centredX, outer.top() - kGap - framed.height()),
-                                         QPoint(outer.right() + 1 + kGap, centredY),
-                                         QPoint(outer.left() - kGap - framed.width(), centredY) };
+    const std::array<QPoint, 4> around{ QPoint(centredX, outer.bottom() + 1 + kGap),
+                                        QPoint(centredX, outer.top() - kGap - framed.height()),
+                                        QPoint(outer.right() + 1 + kGap, centredY),
+                                        QPoint(outer.left() - kGap - framed.width(), centredY) };
     QPoint place(centredX, std::max(centredY, menuBarBottom + 1));
     for (const QPoint& corner : around) {
         if (screen.contains(QRect(corner, framed))) {
@@ -97,7 +99,8 @@ void ProgressDialog::setProgress(const Fonctions::ProgressInfo& progress, double
     if (bytesPerSecond > 0.0) {
         pace = ProgressTexts::throughput(bytesPerSecond);
         if (progress.done < progress.total)
-            pace += QStringLiteral(" – ") + ProgressTexts::timeLeft(double(progress.total - progress.done) / bytesPerSecond);
+            pace += QStringLiteral(" – ") +
+                ProgressTexts::timeLeft(double(progress.total - progress.done) / bytesPerSecond);
     }
     refresh(pace);
 }

@@ -8,7 +8,8 @@ QString QtMessageBoxService::toDisplayText(const QString& text)
     return FittingMessageBox::toDisplayText(text);
 }
 
-MessageBoxService::Result QtMessageBoxService::show(const QString& text, const QString& title, Icon icon, Buttons buttons)
+MessageBoxService::Result QtMessageBoxService::show(const QString& text, const QString& title, Icon icon,
+                                                    Buttons buttons)
 {
     FittingMessageBox box(parent_);
     box.setWindowTitle(title);

@@ -8,7 +8,10 @@ class QWidget;
 
 class QtMessageBoxService : public MessageBoxService {
 public:
-    explicit QtMessageBoxService(QWidget* parent = nullptr) : parent_(parent) {}
+    explicit QtMessageBoxService(QWidget* parent = nullptr)
+        : parent_(parent)
+    {
+    }
     void setParent(QWidget* parent) { parent_ = parent; }
 
     Result show(const QString& text, const QString& title, Icon icon, Buttons buttons) override;

@@ -10,8 +10,8 @@ const char* const kKey = "split/writeSideFile";
 }
 
 SideFileOption::SideFileOption(QMenu& menu, QObject* parent)
-    : QObject(parent)
-    , action_(new QAction(QStringLiteral("Écrire un fichier de contrôle (.sfv)"), &menu))
+    : QObject(parent),
+      action_(new QAction(QStringLiteral("Écrire un fichier de contrôle (.sfv)"), &menu))
 {
     action_->setObjectName(QStringLiteral("sfv"));
     action_->setCheckable(true);

@@ -125,7 +125,8 @@ std::optional<std::int32_t> SizeText::toInt32(const QString& text)
         return std::nullopt;
     // The default rounding mode sends halves to the even neighbour.
     const double rounded = std::nearbyint(value);
-    if (rounded < double(std::numeric_limits<std::int32_t>::min()) || rounded > double(std::numeric_limits<std::int32_t>::max()))
+    if (rounded < double(std::numeric_limits<std::int32_t>::min()) ||
+        rounded > double(std::numeric_limits<std::int32_t>::max()))
         return std::nullopt;
     return std::int32_t(rounded);
 }

@@ -34,24 +34,23 @@ StartArguments StartArguments::parse(const QStringList& args)
 
 QString StartArguments::usage()
 {
-    return QStringLiteral(
-        "Utilisation : qorvan-dererezi [CHEMIN]\n"
-        "\n"
-        "Ouvre la fenêtre de Qorvan Dererezi, qui découpe un fichier en parties\n"
-        "numérotées (film.001, film.002...) et rassemble un tel jeu de parties.\n"
-        "\n"
-        "Avec CHEMIN, la fenêtre s'ouvre sur le dossier de CHEMIN : un fichier y est\n"
-        "sélectionné, en mode jonction si c'est une première partie (*.001), en mode\n"
-        "découpage sinon ; un dossier est ouvert tel quel. Rien ne démarre seul : le\n"
-        "bouton reste à cliquer. Si CHEMIN n'existe pas, la fenêtre s'ouvre sur son\n"
-        "dossier habituel.\n"
-        "\n"
-        "Options :\n"
-        "  -h, --help       affiche cette aide\n"
-        "  -V, --version    affiche la version\n"
-        "\n"
-        "Code de sortie : 0 quand la fenêtre est fermée, 1 si elle ne peut pas s'ouvrir,\n"
-        "2 si la commande est mal formée.\n");
+    return QStringLiteral("Utilisation : qorvan-dererezi [CHEMIN]\n"
+                          "\n"
+                          "Ouvre la fenêtre de Qorvan Dererezi, qui découpe un fichier en parties\n"
+                          "numérotées (film.001, film.002...) et rassemble un tel jeu de parties.\n"
+                          "\n"
+                          "Avec CHEMIN, la fenêtre s'ouvre sur le dossier de CHEMIN : un fichier y est\n"
+                          "sélectionné, en mode jonction si c'est une première partie (*.001), en mode\n"
+                          "découpage sinon ; un dossier est ouvert tel quel. Rien ne démarre seul : le\n"
+                          "bouton reste à cliquer. Si CHEMIN n'existe pas, la fenêtre s'ouvre sur son\n"
+                          "dossier habituel.\n"
+                          "\n"
+                          "Options :\n"
+                          "  -h, --help       affiche cette aide\n"
+                          "  -V, --version    affiche la version\n"
+                          "\n"
+                          "Code de sortie : 0 quand la fenêtre est fermée, 1 si elle ne peut pas s'ouvrir,\n"
+                          "2 si la commande est mal formée.\n");
 }
 
 QString StartArguments::version()

@@ -14,15 +14,15 @@ bool isUserVolume(const QStorageInfo& volume)
     if (!volume.isValid() || !volume.isReady())
         return false;
     static const QStringList pseudo = {
-        "proc", "sysfs", "devtmpfs", "devpts", "tmpfs", "cgroup", "cgroup2", "securityfs",
-        "pstore", "debugfs", "tracefs", "configfs", "fusectl", "mqueue", "hugetlbfs",
-        "bpf", "autofs", "binfmt_misc", "efivarfs", "ramfs", "rpc_pipefs", "nsfs", "squashfs",
+        "proc",   "sysfs",       "devtmpfs", "devpts",   "tmpfs",      "cgroup", "cgroup2",   "securityfs",
+        "pstore", "debugfs",     "tracefs",  "configfs", "fusectl",    "mqueue", "hugetlbfs", "bpf",
+        "autofs", "binfmt_misc", "efivarfs", "ramfs",    "rpc_pipefs", "nsfs",   "squashfs",
     };
     if (pseudo.contains(QString::fromLatin1(volume.fileSystemType())))
         return false;
     const QString root = volume.rootPath();
-    return root == QLatin1String("/home") || root.startsWith(QLatin1String("/media/"))
-        || root.startsWith(QLatin1String("/mnt/")) || root.startsWith(QLatin1String("/run/media/"));
+    return root == QLatin1String("/home") || root.startsWith(QLatin1String("/media/")) ||
+        root.startsWith(QLatin1String("/mnt/")) || root.startsWith(QLatin1String("/run/media/"));
 }
 
 } // namespace
@@ -32,7 +32,7 @@ namespace SystemDrives {
 QList<DriveListBox::Volume> volumes()
 {
     // The root always counts, whatever it is mounted from.
-    QList<DriveListBox::Volume> list { { QStringLiteral("/"), QStorageInfo::root().name() } };
+    QList<DriveListBox::Volume> list{ { QStringLiteral("/"), QStorageInfo::root().name() } };
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         if (isUserVolume(volume) && volume.rootPath() != QLatin1String("/"))
             list.append({ volume.rootPath(), volume.name() });

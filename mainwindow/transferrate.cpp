@@ -4,11 +4,11 @@
 namespace {
 // Samples closer together than this tell nothing more.
 constexpr qint64 kSampleSpacingMs = 100;
-}
+} // namespace
 
 void TransferRate::reset()
 {
-    samples_ = { Sample { 0, 0 } };
+    samples_ = { Sample{ 0, 0 } };
     latest_ = { 0, 0 };
 }
 

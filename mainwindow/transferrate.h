@@ -25,6 +25,6 @@ private:
         qint64 ms;
         std::uint64_t bytes;
     };
-    std::deque<Sample> samples_ { Sample { 0, 0 } };
-    Sample latest_ { 0, 0 };
+    std::deque<Sample> samples_{ Sample{ 0, 0 } };
+    Sample latest_{ 0, 0 };
 };

@@ -23,8 +23,8 @@ QRegularExpression compile(QString part)
     if (optionalExtension)
         rx += QLatin1String("(\\..*)?");
     return QRegularExpression(QRegularExpression::anchoredPattern(rx),
-                              QRegularExpression::CaseInsensitiveOption
-                                  | QRegularExpression::DotMatchesEverythingOption);
+                              QRegularExpression::CaseInsensitiveOption |
+                                  QRegularExpression::DotMatchesEverythingOption);
 }
 
 } // namespace

@@ -10,8 +10,8 @@
 #include <QWidget>
 
 WindowEngineHost::WindowEngineHost(MessageBoxService& boxes, QWidget& window)
-    : boxes_(boxes)
-    , window_(window)
+    : boxes_(boxes),
+      window_(window)
 {
 }
 
@@ -108,6 +108,6 @@ void WindowEngineHost::ShowMessage(const std::string& text, const std::string& t
         dialog_->setFinished();
         dialog_->hide();
     }
-    boxes_.show(QString::fromStdString(text), QString::fromStdString(title),
-                MessageBoxService::Icon::Information, MessageBoxService::Buttons::Ok);
+    boxes_.show(QString::fromStdString(text), QString::fromStdString(title), MessageBoxService::Icon::Information,
+                MessageBoxService::Buttons::Ok);
 }

@@ -5,7 +5,8 @@
 
 namespace QVcmd {
 
-CaptionLabel::CaptionLabel(QWidget* parent) : QLabel(parent)
+CaptionLabel::CaptionLabel(QWidget* parent)
+    : QLabel(parent)
 {
     setAlignment(Qt::AlignCenter);
     setTextFormat(Qt::PlainText);

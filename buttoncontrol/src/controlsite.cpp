@@ -5,6 +5,8 @@ namespace QVcmd {
 
 ControlSite::~ControlSite() = default;
 
-void ControlSite::propertyChanged(const QString&) {}
+void ControlSite::propertyChanged(const QString&)
+{
+}
 
 } // namespace QVcmd

@@ -87,10 +87,11 @@ qint16 InputCodes::keyAscii(const QKeyEvent& event)
         return 0;
     const char16_t c = text.at(0).unicode();
     // Windows-1252 differs from Latin-1 only in 0x80..0x9F.
-    static constexpr std::array<char16_t, 32> k1252High = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    static constexpr std::array<char16_t, 32> k1252High = { 0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020,
+                                                            0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,
+                                                            0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D,
+                                                            0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A,
+                                                            0x0153, 0,      0x017E, 0x0178 };
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return qint16(c);
     for (std::size_t i = 0; i < k1252High.size(); ++i) {

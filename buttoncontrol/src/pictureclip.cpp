@@ -27,7 +27,7 @@ void PictureClip::setCols(int cols)
 
 QSize PictureClip::cellSize() const
 {
-    return {picture_.width() / cols_, picture_.height() / rows_};
+    return { picture_.width() / cols_, picture_.height() / rows_ };
 }
 
 QPixmap PictureClip::cell(qint16 index) const

@@ -6,7 +6,7 @@
 namespace QVcmd {
 
 namespace {
-constexpr char kTag[4] = {'l', 't', '\0', '\0'};
+constexpr char kTag[4] = { 'l', 't', '\0', '\0' };
 constexpr qsizetype kHeaderSize = 8;
 } // namespace
 

@@ -20,7 +20,10 @@ public:
     QList<QPair<QString, QVariant>> entries;
 };
 
-PropertyBag::PropertyBag() : d(new PropertyBagData) {}
+PropertyBag::PropertyBag()
+    : d(new PropertyBagData)
+{
+}
 PropertyBag::PropertyBag(const PropertyBag& other) = default;
 PropertyBag& PropertyBag::operator=(const PropertyBag& other) = default;
 PropertyBag::~PropertyBag() = default;
@@ -62,7 +65,7 @@ void PropertyBag::setValue(const QString& key, const QVariant& value)
 {
     const qsizetype i = d->indexOf(key);
     if (i < 0)
-        d->entries.append({key, value});
+        d->entries.append({ key, value });
     else
         d->entries[i].second = value;
 }

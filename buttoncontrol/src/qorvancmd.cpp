@@ -72,9 +72,15 @@ bool isClickKey(const QKeyEvent& event)
 
 } // namespace
 
-QorvancmdPrivate::QorvancmdPrivate(Qorvancmd& owner) : q(owner), pc(std::make_unique<PictureClip>()) {}
+QorvancmdPrivate::QorvancmdPrivate(Qorvancmd& owner)
+    : q(owner),
+      pc(std::make_unique<PictureClip>())
+{
+}
 
-Qorvancmd::Qorvancmd(QWidget* parent) : QWidget(parent), d(std::make_unique<QorvancmdPrivate>(*this))
+Qorvancmd::Qorvancmd(QWidget* parent)
+    : QWidget(parent),
+      d(std::make_unique<QorvancmdPrivate>(*this))
 {
     ServerLock::lock();
     QorvancmdAccessible::installFactory();
@@ -389,21 +395,15 @@ bool Qorvancmd::eventFilter(QObject* watched, QEvent* event)
     if (watched != d->lbl || !d->lbl->isEnabled())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        d->handleMouseDown(static_cast<QMouseEvent*>(event));
-        return true;
-    case QEvent::MouseMove:
-        d->handleMouseMove(static_cast<QMouseEvent*>(event));
-        return true;
+    case QEvent::MouseButtonPress: d->handleMouseDown(static_cast<QMouseEvent*>(event)); return true;
+    case QEvent::MouseMove: d->handleMouseMove(static_cast<QMouseEvent*>(event)); return true;
     case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         d->handleMouseUp(mouse, QPointF(d->lbl->pos()) + mouse->position());
         return true;
     }
-    case QEvent::MouseButtonDblClick:
-        return true;
-    default:
-        return QWidget::eventFilter(watched, event);
+    case QEvent::MouseButtonDblClick: return true;
+    default: return QWidget::eventFilter(watched, event);
     }
 }
 

@@ -80,10 +80,13 @@ void QorvancmdAccessible::doAction(const QString& actionName)
     // The reader's call returns first: the host's Click may run a long
     // job inside it, as a click of the mouse does.
     const QPointer<Qorvancmd> target = button();
-    QMetaObject::invokeMethod(target, [target] {
-        if (target)
-            target->d->clickWithoutMouse();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        target,
+        [target] {
+            if (target)
+                target->d->clickWithoutMouse();
+        },
+        Qt::QueuedConnection);
 }
 
 QStringList QorvancmdAccessible::keyBindingsForAction(const QString& actionName) const

@@ -6,7 +6,7 @@
 namespace QVcmd {
 
 namespace {
-std::atomic<int> liveObjects{0};
+std::atomic<int> liveObjects{ 0 };
 } // namespace
 
 void ServerLock::lock()

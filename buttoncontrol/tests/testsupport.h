@@ -43,7 +43,7 @@ inline QImage grabFace(QWidget& w)
 
 class FakeCursor final : public QVcmd::CursorSource {
 public:
-    QPoint pos{5, 5};
+    QPoint pos{ 5, 5 };
     QPoint clientPos(const QWidget&) const override { return pos; }
 };
 
@@ -54,7 +54,8 @@ public:
     QStringList changes;
 
     explicit FakeSite(QString displayName, QFont ambient = QFont(QStringLiteral("DejaVu Sans"), 9))
-        : name(std::move(displayName)), font(std::move(ambient))
+        : name(std::move(displayName)),
+          font(std::move(ambient))
     {
     }
     QString displayName() const override { return name; }
@@ -66,7 +67,7 @@ public:
 // polling a pointer the test places.
 class Host {
 public:
-    explicit Host(QSize size = {73, 25}, const QString& caption = {})
+    explicit Host(QSize size = { 73, 25 }, const QString& caption = {})
     {
         window.resize(qMax(200, size.width() + 20), size.height() + 60);
         other = new QLineEdit(&window);
@@ -88,8 +89,8 @@ public:
     FakeCursor cursor;
 };
 
-inline void sendMouse(QWidget* target, QEvent::Type type, QPointF pos, Qt::MouseButton button,
-                      Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+inline void sendMouse(QWidget* target, QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QMouseEvent event(type, pos, target->mapToGlobal(pos), button, buttons, modifiers);
     QCoreApplication::sendEvent(target, &event);
@@ -118,7 +119,8 @@ public:
     {
         auto mouse = [this](const char* name) {
             return [this, name](qint16& button, qint16& shift, float& x, float& y) {
-                entries << QStringLiteral("%1 %2 %3 %4 %5").arg(QLatin1String(name)).arg(button).arg(shift).arg(x).arg(y);
+                entries
+                    << QStringLiteral("%1 %2 %3 %4 %5").arg(QLatin1String(name)).arg(button).arg(shift).arg(x).arg(y);
             };
         };
         QObject::connect(&b, &Qorvancmd::Click, &b, [this] { entries << QStringLiteral("Click"); });

@@ -18,7 +18,7 @@ class AccessibleTest : public QObject {
 private slots:
     void pushButtonNamedByItsCaption()
     {
-        Host host({73, 25}, QStringLiteral("Découper"));
+        Host host({ 73, 25 }, QStringLiteral("Découper"));
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(host.button);
         QVERIFY(a);
         QCOMPARE(a->role(), QAccessible::Button);
@@ -41,7 +41,7 @@ private slots:
 
     void pressActionClicksOnceAndNeverWhenDisabled()
     {
-        Host host({73, 25}, QStringLiteral("Découper"));
+        Host host({ 73, 25 }, QStringLiteral("Découper"));
         Qorvancmd& b = *host.button;
         QSignalSpy click(&b, &Qorvancmd::Click);
         QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(&b)->actionInterface();

@@ -13,8 +13,7 @@ using namespace testsupport;
 
 namespace {
 
-void sendKey(QWidget* target, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = {},
-             bool autoRepeat = false)
+void sendKey(QWidget* target, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = {}, bool autoRepeat = false)
 {
     const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
     QKeyEvent event(type, key, modifiers, text, autoRepeat);
@@ -33,14 +32,14 @@ private slots:
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<QStringList>("events");
         QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers()
-                               << QStringList{"KeyDown 32 0", "KeyPress 32", "KeyUp 32 0", "Click"};
+                               << QStringList{ "KeyDown 32 0", "KeyPress 32", "KeyUp 32 0", "Click" };
         QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers()
-                                << QStringList{"KeyDown 13 0", "KeyPress 13", "KeyUp 13 0", "Click"};
+                                << QStringList{ "KeyDown 13 0", "KeyPress 13", "KeyUp 13 0", "Click" };
         QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier)
-                                      << QStringList{"KeyDown 13 0", "KeyPress 13", "KeyUp 13 0", "Click"};
+                                      << QStringList{ "KeyDown 13 0", "KeyPress 13", "KeyUp 13 0", "Click" };
         // Shortcuts of the host: no click.
         QTest::newRow("Ctrl+Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers(Qt::ControlModifier)
-                                    << QStringList{"KeyDown 32 2", "KeyPress 32", "KeyUp 32 2"};
+                                    << QStringList{ "KeyDown 32 2", "KeyPress 32", "KeyUp 32 2" };
     }
 
     void clickKeysClickOnceWithThePressedLook()

@@ -28,18 +28,18 @@ private slots:
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellNormal));
         QVERIFY(!timer(b)->isActive());
 
-        move(&b, {5, 6});
-        QCOMPARE(log.take(), QStringList{"MouseMove 0 0 5 6"});
+        move(&b, { 5, 6 });
+        QCOMPARE(log.take(), QStringList{ "MouseMove 0 0 5 6" });
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellHover));
         QVERIFY(timer(b)->isActive());
         QCOMPARE(timer(b)->interval(), 10);
 
-        host.cursor.pos = {5, 6}; // still over it: ticks change nothing
+        host.cursor.pos = { 5, 6 }; // still over it: ticks change nothing
         QTest::qWait(40);
         QCOMPARE(mouseOut.count(), 0);
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellHover));
 
-        host.cursor.pos = {90, 6};
+        host.cursor.pos = { 90, 6 };
         QTRY_COMPARE(mouseOut.count(), 1);
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellNormal));
         QVERIFY(!timer(b)->isActive());
@@ -92,7 +92,7 @@ private slots:
         Host host;
         Qorvancmd& b = *host.button;
         QSignalSpy mouseOut(&b, &Qorvancmd::MouseOut);
-        move(&b, {5, 5});
+        move(&b, { 5, 5 });
         host.cursor.pos = pointer;
         if (outside) {
             QTRY_COMPARE(mouseOut.count(), 1);
@@ -131,8 +131,8 @@ private slots:
         Host host;
         Qorvancmd& b = *host.button;
         EventLog log(b);
-        move(&b, {5, 5}, held, modifiers);
-        QCOMPARE(log.take(), QStringList{event});
+        move(&b, { 5, 5 }, held, modifiers);
+        QCOMPARE(log.take(), QStringList{ event });
         QCOMPARE(b.shownCell(), qint16(cell));
     }
 
@@ -146,12 +146,12 @@ private slots:
         // A second handler sees the first one's change: both hold the
         // control's own variable.
         connect(&b, &Qorvancmd::MouseMove, &b, [&](qint16& button, qint16&, float&, float&) { seenLater = button; });
-        move(&b, {5, 5});
+        move(&b, { 5, 5 });
         QCOMPARE(seenLater, qint16(1));
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellPressed));
 
         forced = 0;
-        move(&b, {5, 5}, Qt::LeftButton);
+        move(&b, { 5, 5 }, Qt::LeftButton);
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellHover));
     }
 
@@ -161,24 +161,24 @@ private slots:
         Qorvancmd& b = *host.button;
         EventLog log(b);
         QSignalSpy mouseOut(&b, &Qorvancmd::MouseOut);
-        press(&b, {5, 5});
+        press(&b, { 5, 5 });
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellPressed));
-        host.cursor.pos = {120, 5};
-        move(&b, {120, 5}, Qt::LeftButton);
-        QCOMPARE(log.take(), QStringList{"MouseDown 1 0 5 5"}); // no MouseMove outside
+        host.cursor.pos = { 120, 5 };
+        move(&b, { 120, 5 }, Qt::LeftButton);
+        QCOMPARE(log.take(), QStringList{ "MouseDown 1 0 5 5" }); // no MouseMove outside
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellPressed));
 
         QTRY_COMPARE(mouseOut.count(), 1);
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellNormal));
         // Each further move outside arms the poll again, which reports the
         // pointer gone again.
-        move(&b, {121, 5}, Qt::LeftButton);
+        move(&b, { 121, 5 }, Qt::LeftButton);
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellNormal));
         QTRY_COMPARE(mouseOut.count(), 2);
 
         // Letting go out there is no click.
-        release(&b, {121, 5});
-        QCOMPARE(log.take(), (QStringList{"MouseOut", "MouseOut", "MouseUp 1 0 121 5"}));
+        release(&b, { 121, 5 });
+        QCOMPARE(log.take(), (QStringList{ "MouseOut", "MouseOut", "MouseUp 1 0 121 5" }));
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellNormal));
     }
 
@@ -194,10 +194,10 @@ private slots:
         connect(&b, &Qorvancmd::Click, &b, seen);
 
         QTest::mouseClick(&b, Qt::LeftButton, Qt::NoModifier, QPoint(30, 12));
-        QCOMPARE(log.take(), (QStringList{"MouseDown 1 0 30 12", "MouseUp 1 0 30 12", "Click"}));
+        QCOMPARE(log.take(), (QStringList{ "MouseDown 1 0 30 12", "MouseUp 1 0 30 12", "Click" }));
         // The focus came with the press (default look), then pressed, then
         // the resting look after MouseUp; the click's look comes last.
-        QCOMPARE(cellsSeen, (QList<qint16>{Qorvancmd::CellDefault, Qorvancmd::CellPressed, Qorvancmd::CellNormal}));
+        QCOMPARE(cellsSeen, (QList<qint16>{ Qorvancmd::CellDefault, Qorvancmd::CellPressed, Qorvancmd::CellNormal }));
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellDefault));
     }
 
@@ -208,13 +208,14 @@ private slots:
         EventLog log(b);
         connect(&b, &Qorvancmd::Click, &b, [&] {
             // A long command yielding to the event queue, the pointer gone.
-            host.cursor.pos = {300, 5};
+            host.cursor.pos = { 300, 5 };
             QTRY_COMPARE(log.entries.count(QStringLiteral("MouseOut")), 1);
         });
-        move(&b, {5, 5});
-        press(&b, {5, 5});
-        release(&b, {5, 5});
-        QCOMPARE(log.take(), (QStringList{"MouseMove 0 0 5 5", "MouseDown 1 0 5 5", "MouseUp 1 0 5 5", "Click", "MouseOut"}));
+        move(&b, { 5, 5 });
+        press(&b, { 5, 5 });
+        release(&b, { 5, 5 });
+        QCOMPARE(log.take(),
+                 (QStringList{ "MouseMove 0 0 5 5", "MouseDown 1 0 5 5", "MouseUp 1 0 5 5", "Click", "MouseOut" }));
         // The click's own look comes once the handler returns.
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellDefault));
     }
@@ -224,45 +225,45 @@ private slots:
         Host host;
         Qorvancmd& b = *host.button;
         QSignalSpy click(&b, &Qorvancmd::Click);
-        press(&b, {5, 5}, Qt::RightButton);
+        press(&b, { 5, 5 }, Qt::RightButton);
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellPressed));
-        release(&b, {5, 5}, Qt::RightButton);
-        press(&b, {5, 5});
-        release(&b, {80, 5});
+        release(&b, { 5, 5 }, Qt::RightButton);
+        press(&b, { 5, 5 });
+        release(&b, { 80, 5 });
         QCOMPARE(click.count(), 0);
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellNormal));
     }
 
     void captionLabelForwardsWithItsOwnCoordinates()
     {
-        Host host({73, 25}, QStringLiteral("Joindre"));
+        Host host({ 73, 25 }, QStringLiteral("Joindre"));
         Qorvancmd& b = *host.button;
         QLabel* lbl = label(b);
         QVERIFY(lbl->x() > 2 && lbl->y() > 2);
         EventLog log(b);
-        move(lbl, {2, 3});
+        move(lbl, { 2, 3 });
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellHover));
-        press(lbl, {2, 3});
+        press(lbl, { 2, 3 });
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellPressed));
-        release(lbl, {2, 3});
-        QCOMPARE(log.take(), (QStringList{"MouseMove 0 0 2 3", "MouseDown 1 0 2 3", "MouseUp 1 0 2 3", "Click"}));
+        release(lbl, { 2, 3 });
+        QCOMPARE(log.take(), (QStringList{ "MouseMove 0 0 2 3", "MouseDown 1 0 2 3", "MouseUp 1 0 2 3", "Click" }));
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellDefault));
     }
 
     void doubleClicksAreIgnored()
     {
-        Host host({73, 25}, QStringLiteral("Joindre"));
+        Host host({ 73, 25 }, QStringLiteral("Joindre"));
         Qorvancmd& b = *host.button;
         EventLog log(b);
-        move(&b, {5, 5});
+        move(&b, { 5, 5 });
         log.take();
-        sendMouse(&b, QEvent::MouseButtonDblClick, {5, 5}, Qt::LeftButton, Qt::LeftButton);
-        sendMouse(label(b), QEvent::MouseButtonDblClick, {2, 2}, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(&b, QEvent::MouseButtonDblClick, { 5, 5 }, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(label(b), QEvent::MouseButtonDblClick, { 2, 2 }, Qt::LeftButton, Qt::LeftButton);
         QCOMPARE(log.take(), QStringList());
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellHover));
         // The release ending a double click is a MouseUp, not a click.
-        release(&b, {5, 5});
-        QCOMPARE(log.take(), QStringList{"MouseUp 1 0 5 5"});
+        release(&b, { 5, 5 });
+        QCOMPARE(log.take(), QStringList{ "MouseUp 1 0 5 5" });
     }
 
     void focusShowsDefaultAndLosingItShowsNormal()
@@ -276,8 +277,8 @@ private slots:
         host.other->setFocus();
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellNormal)); // whatever State is
         // Until the next resting look, after the pointer leaves.
-        move(&b, {5, 5});
-        host.cursor.pos = {-5, -5};
+        move(&b, { 5, 5 });
+        host.cursor.pos = { -5, -5 };
         QTRY_COMPARE(b.shownCell(), qint16(Qorvancmd::CellDefault));
     }
 
@@ -294,7 +295,7 @@ private slots:
         Host host;
         Qorvancmd& b = *host.button;
         b.setState(Default_);
-        move(&b, {5, 5});
+        move(&b, { 5, 5 });
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellHover));
         if (resize) {
             b.resize(90, 30);
@@ -310,7 +311,7 @@ private slots:
         Host host;
         Qorvancmd& b = *host.button;
         QSignalSpy click(&b, &Qorvancmd::Click);
-        move(&b, {5, 5});
+        move(&b, { 5, 5 });
         b.AccessKeyPress();
         QCOMPARE(click.count(), 1);
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellHover));
@@ -318,10 +319,10 @@ private slots:
 
     void disablingUnderThePointer()
     {
-        Host host({73, 25}, QStringLiteral("Joindre"));
+        Host host({ 73, 25 }, QStringLiteral("Joindre"));
         Qorvancmd& b = *host.button;
         EventLog log(b);
-        move(&b, {5, 5});
+        move(&b, { 5, 5 });
         b.setEnabled_(false);
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellDisabled));
         QVERIFY(timer(b)->isActive());
@@ -330,21 +331,21 @@ private slots:
         // A disabled control reacts to no mouse notification, neither on its
         // face nor on its caption: no events, no look, above all no click.
         QWindow* window = host.window.windowHandle();
-        for (QWidget* target : {static_cast<QWidget*>(&b), static_cast<QWidget*>(label(b))}) {
+        for (QWidget* target : { static_cast<QWidget*>(&b), static_cast<QWidget*>(label(b)) }) {
             const QPoint at = target->mapTo(&host.window, QPoint(3, 3));
             QTest::mouseMove(window, at + QPoint(1, 0));
             QTest::mouseMove(window, at);
             QTest::mouseClick(window, Qt::LeftButton, {}, at);
-            move(target, {3, 3});
-            press(target, {3, 3});
-            release(target, {3, 3});
+            move(target, { 3, 3 });
+            press(target, { 3, 3 });
+            release(target, { 3, 3 });
         }
         QCOMPARE(log.take(), QStringList());
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellDisabled));
 
         // The poll armed before still runs and reports the pointer gone.
-        host.cursor.pos = {100, 100};
-        QTRY_COMPARE(log.entries, QStringList{"MouseOut"});
+        host.cursor.pos = { 100, 100 };
+        QTRY_COMPARE(log.entries, QStringList{ "MouseOut" });
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellDisabled));
     }
 
@@ -359,11 +360,12 @@ private slots:
         connect(&b, &Qorvancmd::KeyPress, &b, [&](qint16& ascii) { seenLater = ascii; });
         QTest::keyClick(&b, 'A', Qt::ShiftModifier);
         // QTest presses and releases Shift around the letter.
-        QCOMPARE(log.take(), (QStringList{"KeyDown 16 1", "KeyDown 65 1", "KeyPress 65", "KeyUp 65 1", "KeyUp 16 0"}));
+        QCOMPARE(log.take(),
+                 (QStringList{ "KeyDown 16 1", "KeyDown 65 1", "KeyPress 65", "KeyUp 65 1", "KeyUp 16 0" }));
         QCOMPARE(seenLater, qint16('Z'));
         QTest::keyClick(&b, Qt::Key_Left);
-        QCOMPARE(log.take(), (QStringList{"KeyDown 37 0", "KeyUp 37 0"})); // no character, no KeyPress
-        QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellDefault)); // these keys paint nothing
+        QCOMPARE(log.take(), (QStringList{ "KeyDown 37 0", "KeyUp 37 0" })); // no character, no KeyPress
+        QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellDefault));             // these keys paint nothing
     }
 
     void hostMayDeleteTheButtonInItsHandlers()
@@ -371,15 +373,15 @@ private slots:
         Host host;
         QPointer<Qorvancmd> b = host.button;
         connect(b, &Qorvancmd::Click, b, [&] { delete b.data(); });
-        press(b, {5, 5});
-        release(b, {5, 5});
+        press(b, { 5, 5 });
+        release(b, { 5, 5 });
         QVERIFY(b.isNull());
 
         Host second;
         QPointer<Qorvancmd> c = second.button;
         connect(c, &Qorvancmd::MouseOut, c, [&] { delete c.data(); });
-        move(c, {5, 5});
-        second.cursor.pos = {200, 5};
+        move(c, { 5, 5 });
+        second.cursor.pos = { 200, 5 };
         QTRY_VERIFY(c.isNull());
     }
 };

@@ -15,9 +15,9 @@ namespace {
 void showLook(Qorvancmd& b, int cell)
 {
     switch (cell) {
-    case Qorvancmd::CellPressed: press(&b, {5, 5}); break;
+    case Qorvancmd::CellPressed: press(&b, { 5, 5 }); break;
     case Qorvancmd::CellDisabled: b.setEnabled_(false); break;
-    case Qorvancmd::CellHover: move(&b, {5, 5}); break;
+    case Qorvancmd::CellHover: move(&b, { 5, 5 }); break;
     case Qorvancmd::CellDefault: b.setState(Default_); break;
     default: break;
     }
@@ -43,7 +43,7 @@ private slots:
     void cellSizedButtonReproducesTheCell()
     {
         QFETCH(int, cell);
-        Host host({18, 21});
+        Host host({ 18, 21 });
         Qorvancmd& b = *host.button;
         showLook(b, cell);
         QCOMPARE(b.shownCell(), qint16(cell));
@@ -54,7 +54,7 @@ private slots:
     void largerButtonKeepsCornersAndStretchesTheRest()
     {
         QFETCH(int, cell);
-        Host host({73, 25});
+        Host host({ 73, 25 });
         Qorvancmd& b = *host.button;
         showLook(b, cell);
         const QImage face = grabFace(b);
@@ -102,7 +102,7 @@ private slots:
 
     void captionIsCentredAndFollowsTextAndFont()
     {
-        Host host({73, 25}, QStringLiteral("Joindre"));
+        Host host({ 73, 25 }, QStringLiteral("Joindre"));
         Qorvancmd& b = *host.button;
         auto* lbl = b.findChild<QLabel*>(QStringLiteral("lbl"));
         QVERIFY(lbl);
@@ -110,7 +110,7 @@ private slots:
         auto centred = [&] {
             const QRect g = lbl->geometry();
             return qAbs(g.left() - (73 - g.left() - g.width())) <= 1 &&
-                   qAbs(g.top() - (25 - g.top() - g.height())) <= 1;
+                qAbs(g.top() - (25 - g.top() - g.height())) <= 1;
         };
         QVERIFY(centred());
         const int narrow = lbl->width();
@@ -131,7 +131,7 @@ private slots:
 
     void captionColourFollowsEnabled()
     {
-        Host host({73, 25}, QStringLiteral("Joindre"));
+        Host host({ 73, 25 }, QStringLiteral("Joindre"));
         Qorvancmd& b = *host.button;
         // The caption's ink: pixels of the centre that differ from the face,
         // whose rows are uniform across; its darkest pixel is the text colour.
@@ -160,8 +160,10 @@ private slots:
         QCOMPARE(darkest, QColor(161, 161, 146));
         QCOMPARE(disabled.pixelColor(5, 3), QColor(245, 244, 234));
         // The ink sits in the middle of the face.
-        QVERIFY2(qAbs(text.left() - (72 - text.right())) <= 2, qPrintable(QStringLiteral("ink %1..%2").arg(text.left()).arg(text.right())));
-        QVERIFY2(qAbs(text.top() - (24 - text.bottom())) <= 3, qPrintable(QStringLiteral("ink %1..%2").arg(text.top()).arg(text.bottom())));
+        QVERIFY2(qAbs(text.left() - (72 - text.right())) <= 2,
+                 qPrintable(QStringLiteral("ink %1..%2").arg(text.left()).arg(text.right())));
+        QVERIFY2(qAbs(text.top() - (24 - text.bottom())) <= 3,
+                 qPrintable(QStringLiteral("ink %1..%2").arg(text.top()).arg(text.bottom())));
 
         b.setEnabled_(true);
         ink(grabFace(b), &darkest);
@@ -172,8 +174,8 @@ private slots:
     // enlarged four times, for a person to look at.
     void writeLooksPicture()
     {
-        const QStringList captions{QStringLiteral("Normal"), QStringLiteral("Enfoncé"), QStringLiteral("Inactif"),
-                                   QStringLiteral("Survol"), QStringLiteral("Défaut")};
+        const QStringList captions{ QStringLiteral("Normal"), QStringLiteral("Enfoncé"), QStringLiteral("Inactif"),
+                                    QStringLiteral("Survol"), QStringLiteral("Défaut") };
         const int gap = 8;
         QImage row(gap + 5 * (73 + gap), 25 + 2 * gap, QImage::Format_RGB32);
         row.fill(QColor(236, 233, 216));
@@ -181,7 +183,7 @@ private slots:
         {
             QPainter painter(&row);
             for (int cell = 0; cell < 5; ++cell) {
-                Host host({73, 25}, captions[cell]);
+                Host host({ 73, 25 }, captions[cell]);
                 Qorvancmd& b = *host.button;
                 b.setFont_(QFont(QStringLiteral("Verdana"), 8));
                 b.setEnabled_(true);

@@ -30,7 +30,7 @@ QColor captionColour(Qorvancmd& b)
 class WatchingSite final : public ControlSite {
 public:
     QString name = QStringLiteral("Joindre");
-    QFont font{QStringLiteral("DejaVu Sans"), 9};
+    QFont font{ QStringLiteral("DejaVu Sans"), 9 };
     std::function<void(const QString&)> onChange;
 
     QString displayName() const override { return name; }
@@ -54,18 +54,18 @@ private slots:
         bag.setValue(QStringLiteral("_extentx"), 1931);
         bag.WriteProperty(QStringLiteral("Caption"), QStringLiteral("Découper"), QStringLiteral("Dererezi"));
         bag.WriteProperty(QStringLiteral("State"), 0, 0);
-        QCOMPARE(bag.keys(), (QStringList{"_extentx", "Caption"}));
+        QCOMPARE(bag.keys(), (QStringList{ "_extentx", "Caption" }));
         QCOMPARE(bag.ReadProperty(QStringLiteral("CAPTION"), QString()).toString(), QStringLiteral("Découper"));
         QCOMPARE(bag.ReadProperty(QStringLiteral("state"), 7).toInt(), 7);
 
         // Written again in another case: same entry, same place.
         bag.WriteProperty(QStringLiteral("caption"), QStringLiteral("Couper"), QStringLiteral("Dererezi"));
-        QCOMPARE(bag.keys(), (QStringList{"_extentx", "Caption"}));
+        QCOMPARE(bag.keys(), (QStringList{ "_extentx", "Caption" }));
         QCOMPARE(bag.value(QStringLiteral("Caption")).toString(), QStringLiteral("Couper"));
         // Written back to its default: gone.
         bag.WriteProperty(QStringLiteral("CAPTION"), QStringLiteral("Dererezi"), QStringLiteral("Dererezi"));
         QVERIFY(!bag.contains(QStringLiteral("caption")));
-        QCOMPARE(bag.keys(), QStringList{"_extentx"});
+        QCOMPARE(bag.keys(), QStringList{ "_extentx" });
     }
 
     void newInstanceTakesTheHostsNameAndFont()
@@ -79,7 +79,7 @@ private slots:
         QVERIFY(b.Enabled());
         QCOMPARE(b.Font(), site.font);
         QCOMPARE(b.State(), qint32(Normal_));
-        QCOMPARE(site.changes, (QStringList{"Enabled", "Caption", "Font"}));
+        QCOMPARE(site.changes, (QStringList{ "Enabled", "Caption", "Font" }));
         QCOMPARE(captionColour(b), QColor(Qt::black));
 
         PropertyBag bag;
@@ -112,7 +112,7 @@ private slots:
 
         PropertyBag saved;
         b.WriteProperties(saved);
-        QCOMPARE(saved.keys(), (QStringList{"Caption", "Font"}));
+        QCOMPARE(saved.keys(), (QStringList{ "Caption", "Font" }));
     }
 
     void savedValuesMayBeText()
@@ -147,7 +147,7 @@ private slots:
         b.setState(Default_);
         PropertyBag bag;
         b.WriteProperties(bag);
-        QCOMPARE(bag.keys(), QStringList{"State"});
+        QCOMPARE(bag.keys(), QStringList{ "State" });
         QCOMPARE(bag.value(QStringLiteral("State")).toInt(), 1);
 
         Qorvancmd loaded;
@@ -177,7 +177,7 @@ private slots:
         wasDefault.setProperty("State", 5);
         QCOMPARE(wasDefault.State(), 5);
         QCOMPARE(wasDefault.shownCell(), qint16(Qorvancmd::CellDefault));
-        QCOMPARE(site.changes, (QStringList{"State", "State"}));
+        QCOMPARE(site.changes, (QStringList{ "State", "State" }));
     }
 
     void enabledSetterStepsRunInOrderByPropertyAndByCall()
@@ -194,7 +194,7 @@ private slots:
         };
 
         QVERIFY(b.setProperty("Enabled", false));
-        QCOMPARE(seen, QStringList{"Enabled 0 4"});
+        QCOMPARE(seen, QStringList{ "Enabled 0 4" });
         QVERIFY(!b.Enabled());
         QVERIFY(!b.isEnabled());
         QCOMPARE(b.property("Enabled"), QVariant(false));
@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(captionColour(b).rgb() & 0xFFFFFF, QRgb(0xA1A192)); // 0x92A1A1 with red in the low byte
 
         b.setEnabled_(true);
-        QCOMPARE(seen, (QStringList{"Enabled 0 4", "Enabled 1 2"}));
+        QCOMPARE(seen, (QStringList{ "Enabled 0 4", "Enabled 1 2" }));
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellDefault));
         QCOMPARE(captionColour(b), QColor(Qt::black));
 
@@ -242,11 +242,12 @@ private slots:
         b.setState(Default_);
         b.setCaption(QStringLiteral("Découper un fichier"));
         b.setFont_(QFont(QStringLiteral("DejaVu Sans"), 14));
-        QCOMPARE(seen, (QStringList{
-                           "State state=1 cell=0 text=Joindre font=9 centred=1",
-                           "Caption state=1 cell=4 text=Découper un fichier font=9 centred=1",
-                           "Font state=1 cell=4 text=Découper un fichier font=14 centred=1",
-                       }));
+        QCOMPARE(seen,
+                 (QStringList{
+                     "State state=1 cell=0 text=Joindre font=9 centred=1",
+                     "Caption state=1 cell=4 text=Découper un fichier font=9 centred=1",
+                     "Font state=1 cell=4 text=Découper un fichier font=14 centred=1",
+                 }));
         QCOMPARE(b.shownCell(), qint16(Qorvancmd::CellDefault));
     }
 
@@ -263,7 +264,7 @@ private slots:
         b.setFont_(verdana);
         PropertyBag bag;
         b.WriteProperties(bag);
-        QCOMPARE(bag.keys(), (QStringList{"State", "Enabled", "Caption", "Font"}));
+        QCOMPARE(bag.keys(), (QStringList{ "State", "Enabled", "Caption", "Font" }));
 
         // Loading sets State quietly, then Enabled, Caption and Font through
         // their setters, in that order.
@@ -271,7 +272,7 @@ private slots:
         Qorvancmd loaded;
         loaded.setSite(&other);
         loaded.ReadProperties(bag);
-        QCOMPARE(other.changes, (QStringList{"Enabled", "Caption", "Font"}));
+        QCOMPARE(other.changes, (QStringList{ "Enabled", "Caption", "Font" }));
         QCOMPARE(loaded.State(), 7);
         QVERIFY(!loaded.Enabled());
         QCOMPARE(loaded.Caption(), QStringLiteral("Découper"));
@@ -306,18 +307,18 @@ private slots:
         QCOMPARE(b.Font(), bold);
         QCOMPARE(b.font(), bold);
         QCOMPARE(label(b)->font(), bold);
-        QCOMPARE(site.changes, QStringList{"Font"});
+        QCOMPARE(site.changes, QStringList{ "Font" });
 
         b.setCaption(QStringLiteral("Découper"));
         QCOMPARE(b.property("Caption").toString(), QStringLiteral("Découper"));
         QCOMPARE(label(b)->text(), QStringLiteral("Découper"));
-        QCOMPARE(site.changes, (QStringList{"Font", "Caption"}));
+        QCOMPARE(site.changes, (QStringList{ "Font", "Caption" }));
     }
 
     void identifiersAreDistinctWellFormedIds()
     {
-        const QList<const char*> ids{QVcmd::kClassId, QVcmd::kInterfaceId, QVcmd::kEventsId, QVcmd::kStateEnumId,
-                                     QVcmd::kTypeLibId, QVcmd::kClassFactoryId};
+        const QList<const char*> ids{ QVcmd::kClassId,     QVcmd::kInterfaceId, QVcmd::kEventsId,
+                                      QVcmd::kStateEnumId, QVcmd::kTypeLibId,   QVcmd::kClassFactoryId };
         QSet<QUuid> seen;
         for (const char* id : ids) {
             const QUuid uuid = QUuid::fromString(QLatin1String(id));

@@ -65,10 +65,10 @@ private slots:
         const QImage c = testsupport::skinCell(cell);
         // Rounded corners: the corner pixel is the outside tint, the frame
         // runs on the diagonal beside it.
-        for (const QPoint p : {QPoint(0, 0), QPoint(17, 0), QPoint(0, 20), QPoint(17, 20)})
+        for (const QPoint p : { QPoint(0, 0), QPoint(17, 0), QPoint(0, 20), QPoint(17, 20) })
             QCOMPARE(c.pixelColor(p), outside);
-        for (const QPoint p : {QPoint(1, 1), QPoint(3, 0), QPoint(0, 3), QPoint(16, 19), QPoint(9, 0), QPoint(0, 10),
-                               QPoint(17, 10), QPoint(9, 20)})
+        for (const QPoint p : { QPoint(1, 1), QPoint(3, 0), QPoint(0, 3), QPoint(16, 19), QPoint(9, 0), QPoint(0, 10),
+                                QPoint(17, 10), QPoint(9, 20) })
             QCOMPARE(c.pixelColor(p), frame);
         QCOMPARE(c.pixelColor(9, 1), top);
         QCOMPARE(c.pixelColor(9, 19), bottom);

@@ -29,7 +29,7 @@ struct Rgb {
 Rgb mix(Rgb a, Rgb b, double t)
 {
     auto lerp = [t](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * t)); };
-    return {lerp(a.r, b.r), lerp(a.g, b.g), lerp(a.b, b.b)};
+    return { lerp(a.r, b.r), lerp(a.g, b.g), lerp(a.b, b.b) };
 }
 
 constexpr int kCellWidth = 18;
@@ -37,19 +37,19 @@ constexpr int kCellHeight = 21;
 constexpr int kCells = 5;
 
 // Colours of the looks.
-constexpr Rgb kFrameBlue{0, 60, 116};
-constexpr Rgb kFrameGrey{201, 199, 186};
-constexpr Rgb kOutsideBeige{236, 233, 216};
-constexpr Rgb kOutsideWhite{255, 255, 255};
-constexpr Rgb kFaceTop{253, 253, 251};
-constexpr Rgb kFaceBottom{236, 235, 228};
-constexpr Rgb kPressedTop{222, 219, 206};
-constexpr Rgb kPressedBottom{243, 242, 236};
-constexpr Rgb kDisabledFace{245, 244, 234};
-constexpr Rgb kHoverTop{255, 240, 207};
-constexpr Rgb kHoverBottom{229, 151, 0};
-constexpr Rgb kDefaultTop{206, 231, 255};
-constexpr Rgb kDefaultBottom{105, 130, 238};
+constexpr Rgb kFrameBlue{ 0, 60, 116 };
+constexpr Rgb kFrameGrey{ 201, 199, 186 };
+constexpr Rgb kOutsideBeige{ 236, 233, 216 };
+constexpr Rgb kOutsideWhite{ 255, 255, 255 };
+constexpr Rgb kFaceTop{ 253, 253, 251 };
+constexpr Rgb kFaceBottom{ 236, 235, 228 };
+constexpr Rgb kPressedTop{ 222, 219, 206 };
+constexpr Rgb kPressedBottom{ 243, 242, 236 };
+constexpr Rgb kDisabledFace{ 245, 244, 234 };
+constexpr Rgb kHoverTop{ 255, 240, 207 };
+constexpr Rgb kHoverBottom{ 229, 151, 0 };
+constexpr Rgb kDefaultTop{ 206, 231, 255 };
+constexpr Rgb kDefaultBottom{ 105, 130, 238 };
 
 struct Look {
     Rgb frame;
@@ -59,13 +59,13 @@ struct Look {
     Rgb innerTop{}, innerBottom{};
 };
 
-const std::array<Look, kCells> kLooks{{
-    {kFrameBlue, kOutsideBeige, kFaceTop, kFaceBottom},                                 // normal
-    {kFrameBlue, kOutsideBeige, kPressedTop, kPressedBottom},                           // pressed
-    {kFrameGrey, kOutsideWhite, kDisabledFace, kDisabledFace},                          // disabled
-    {kFrameBlue, kOutsideBeige, kFaceTop, kFaceBottom, true, kHoverTop, kHoverBottom},  // hover
-    {kFrameBlue, kOutsideBeige, kFaceTop, kFaceBottom, true, kDefaultTop, kDefaultBottom}, // default
-}};
+const std::array<Look, kCells> kLooks{ {
+    { kFrameBlue, kOutsideBeige, kFaceTop, kFaceBottom },                                    // normal
+    { kFrameBlue, kOutsideBeige, kPressedTop, kPressedBottom },                              // pressed
+    { kFrameGrey, kOutsideWhite, kDisabledFace, kDisabledFace },                             // disabled
+    { kFrameBlue, kOutsideBeige, kFaceTop, kFaceBottom, true, kHoverTop, kHoverBottom },     // hover
+    { kFrameBlue, kOutsideBeige, kFaceTop, kFaceBottom, true, kDefaultTop, kDefaultBottom }, // default
+} };
 
 // Ring of a pixel counted inwards from the cell's border, the corners cut
 // round: -1 outside the corner, 0 the frame, 1 and 2 the inner frame, 3 and
@@ -76,7 +76,7 @@ int ring(int x, int y, int width, int height)
     const int dy = std::min(y, height - 1 - y);
     if (dx + dy < 2)
         return -1;
-    return std::min({dx, dy, dx + dy - 2});
+    return std::min({ dx, dy, dx + dy - 2 });
 }
 
 // How much of the frame colour a pixel on the rounded corner's rim takes:
@@ -121,8 +121,8 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v)
 }
 
 // BITMAPFILEHEADER + BITMAPINFOHEADER; rows are stored bottom-up.
-void putHeaders(std::vector<std::uint8_t>& out, int width, int height, int bitCount,
-                std::uint32_t paletteBytes, std::uint32_t pixelBytes)
+void putHeaders(std::vector<std::uint8_t>& out, int width, int height, int bitCount, std::uint32_t paletteBytes,
+                std::uint32_t pixelBytes)
 {
     const std::uint32_t offset = 14 + 40 + paletteBytes;
     out.push_back('B');
@@ -151,8 +151,8 @@ std::vector<std::uint8_t> skinBitmap()
     std::vector<std::uint8_t> indices(static_cast<std::size_t>(width * height));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const Rgb c = lookPixel(kLooks[static_cast<std::size_t>(x / kCellWidth)], x % kCellWidth, y,
-                                    kCellWidth, kCellHeight);
+            const Rgb c =
+                lookPixel(kLooks[static_cast<std::size_t>(x / kCellWidth)], x % kCellWidth, y, kCellWidth, kCellHeight);
             auto it = std::find(palette.begin(), palette.end(), c);
             if (it == palette.end()) {
                 if (palette.size() == 256)
@@ -185,7 +185,7 @@ std::vector<std::uint8_t> toolboxBitmap()
 {
     constexpr int width = 16;
     constexpr int height = 15;
-    const Look miniature{kFrameBlue, kOutsideBeige, {255, 255, 255}, {255, 255, 255}};
+    const Look miniature{ kFrameBlue, kOutsideBeige, { 255, 255, 255 }, { 255, 255, 255 } };
     constexpr int stride = (width * 3 + 3) / 4 * 4;
     std::vector<std::uint8_t> out;
     putHeaders(out, width, height, 24, 0, stride * height);
@@ -225,7 +225,7 @@ int main(int argc, char** argv)
         const std::vector<std::uint8_t> skin = skinBitmap();
         if (skin.size() != 3010)
             throw std::runtime_error("the skin bitmap is " + std::to_string(skin.size()) + " bytes, not 3010");
-        std::vector<std::uint8_t> stream{'l', 't', 0, 0};
+        std::vector<std::uint8_t> stream{ 'l', 't', 0, 0 };
         put32(stream, static_cast<std::uint32_t>(skin.size()));
         stream.insert(stream.end(), skin.begin(), skin.end());
         writeFile(dir + "/skin.pic", stream);

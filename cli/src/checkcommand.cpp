@@ -29,17 +29,17 @@ void ReportProblems(const Fonctions::SetVerification& v, const std::string& side
     if (parts > 0) {
         const std::string count = std::to_string(parts) + (parts > 1 ? " parties" : " partie");
         // The names follow the typeset words as they are.
-        std::fputs((Typeset("dererezi : " + count + " sur " + std::to_string(v.partCount) +
-                            " à récupérer à nouveau : ") +
-                    names + ".\n")
-                       .c_str(),
-                   stderr);
+        std::fputs(
+            (Typeset("dererezi : " + count + " sur " + std::to_string(v.partCount) + " à récupérer à nouveau : ") +
+             names + ".\n")
+                .c_str(),
+            stderr);
     }
     if (!v.sideFileUsed)
         std::fputs(Typeset(v.plainSet ? std::string("dererezi : sans fichier de contrôle, le contenu des parties "
                                                     "n'a pas été vérifié.\n")
                                       : "dererezi : sans fichier de contrôle " + side +
-                                            ", le contenu des parties n'a pas été vérifié.\n")
+                                   ", le contenu des parties n'a pas été vérifié.\n")
                        .c_str(),
                    stderr);
 }
@@ -77,12 +77,14 @@ void ReportSound(const std::string& firstPartPath, const Fonctions::SetVerificat
              Typeset("aucun fichier de contrôle (.sfv, .md5, .sha1, .sha256, .sha512, .crc) n'accompagne le jeu ; "
                      "seules la suite et la longueur des parties ont été vérifiées."));
     else if (v.sideFileUsed)
-        line("Contenu", Typeset("les " + std::to_string(v.partCount) +
-                                " parties ont le CRC32 que donne le fichier de contrôle " + side + "."));
+        line("Contenu",
+             Typeset("les " + std::to_string(v.partCount) + " parties ont le CRC32 que donne le fichier de contrôle " +
+                     side + "."));
     else
-        line("Contenu non vérifié", Typeset("sans fichier de contrôle " + side +
-                                            ", seule la structure du jeu a été vérifiée (en-tête, présence et "
-                                            "longueur des parties)."));
+        line("Contenu non vérifié",
+             Typeset("sans fichier de contrôle " + side +
+                     ", seule la structure du jeu a été vérifiée (en-tête, présence et "
+                     "longueur des parties)."));
 }
 
 } // namespace
@@ -91,7 +93,7 @@ int RunCheck(const std::string& firstPartPath, bool showProgress, bool plain)
 {
     ConsoleHost host(showProgress);
     Fonctions::SetVerification v;
-    const Fonctions::JoinOptions options{.plain = plain};
+    const Fonctions::JoinOptions options{ .plain = plain };
     try {
         v = Fonctions::VerifySet(firstPartPath, host, options);
     } catch (...) {

@@ -22,8 +22,7 @@ bool ParseSize(const std::string& text, std::int32_t& out)
     std::int64_t value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end || value < 1 ||
-        value > Fonctions::PartSet::kMaxPartSizeKb)
+    if (text.empty() || ec != std::errc() || ptr != end || value < 1 || value > Fonctions::PartSet::kMaxPartSizeKb)
         return false;
     out = static_cast<std::int32_t>(value);
     return true;
@@ -36,10 +35,9 @@ struct Verb {
 };
 
 constexpr Verb kVerbs[] = {
-    {"split", Action::Split, true},        {"join", Action::Join, true},
-    {"check", Action::Check, true},        {"help", Action::Help, false},
-    {"--help", Action::Help, false},       {"-h", Action::Help, false},
-    {"--version", Action::Version, false}, {"-V", Action::Version, false},
+    { "split", Action::Split, true },        { "join", Action::Join, true },    { "check", Action::Check, true },
+    { "help", Action::Help, false },         { "--help", Action::Help, false }, { "-h", Action::Help, false },
+    { "--version", Action::Version, false }, { "-V", Action::Version, false },
 };
 
 constexpr unsigned Bit(Action action)
@@ -57,19 +55,28 @@ struct Option {
 };
 
 const Option kOptions[] = {
-    {"--size", true, Bit(Action::Split),
-     [](CommandLine& cl, const std::string& value) -> std::string {
-         if (ParseSize(value, cl.sizeKb))
-             return {};
-         return "taille non valide : " + Quoted(value) + " (un nombre entier de Ko, de 1 à " +
-                std::to_string(Fonctions::PartSet::kMaxPartSizeKb) + ", est attendu)";
-     }},
-    {"--no-sfv", false, Bit(Action::Split),
-     [](CommandLine& cl, const std::string&) { cl.noSideFile = true; return std::string(); }},
-    {"--plain", false, Bit(Action::Split) | Bit(Action::Join) | Bit(Action::Check),
-     [](CommandLine& cl, const std::string&) { cl.plain = true; return std::string(); }},
-    {"--stats", false, Bit(Action::Split) | Bit(Action::Join),
-     [](CommandLine& cl, const std::string&) { cl.stats = true; return std::string(); }},
+    { "--size", true, Bit(Action::Split),
+      [](CommandLine& cl, const std::string& value) -> std::string {
+          if (ParseSize(value, cl.sizeKb))
+              return {};
+          return "taille non valide : " + Quoted(value) + " (un nombre entier de Ko, de 1 à " +
+              std::to_string(Fonctions::PartSet::kMaxPartSizeKb) + ", est attendu)";
+      } },
+    { "--no-sfv", false, Bit(Action::Split),
+      [](CommandLine& cl, const std::string&) {
+          cl.noSideFile = true;
+          return std::string();
+      } },
+    { "--plain", false, Bit(Action::Split) | Bit(Action::Join) | Bit(Action::Check),
+      [](CommandLine& cl, const std::string&) {
+          cl.plain = true;
+          return std::string();
+      } },
+    { "--stats", false, Bit(Action::Split) | Bit(Action::Join),
+      [](CommandLine& cl, const std::string&) {
+          cl.stats = true;
+          return std::string();
+      } },
 };
 
 const Option* FindOption(Action action, std::string_view name)
@@ -116,10 +123,11 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args)
         cl.error = "commande manquante";
         return cl;
     }
-    const auto verb = std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const Verb& v) { return v.word == args[0]; });
+    const auto verb =
+        std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const Verb& v) { return v.word == args[0]; });
     if (verb == std::end(kVerbs)) {
-        cl.error = (args[0].size() > 1 && args[0][0] == '-' ? "option inconnue : " : "commande inconnue : ") +
-                   Quoted(args[0]);
+        cl.error =
+            (args[0].size() > 1 && args[0][0] == '-' ? "option inconnue : " : "commande inconnue : ") + Quoted(args[0]);
         return cl;
     }
     cl.action = verb->action;

@@ -14,11 +14,14 @@
 namespace Dererezi {
 
 namespace {
-constexpr std::chrono::milliseconds kRedrawEvery{200};
+constexpr std::chrono::milliseconds kRedrawEvery{ 200 };
 }
 
 ConsoleHost::ConsoleHost(bool showProgress)
-    : showProgress_(showProgress), start_(Clock::now()), lastPump_(start_), lastDraw_(start_)
+    : showProgress_(showProgress),
+      start_(Clock::now()),
+      lastPump_(start_),
+      lastDraw_(start_)
 {
 }
 
@@ -75,7 +78,7 @@ void ConsoleHost::Finished(const Fonctions::EngineResult& result)
     result_ = result;
 }
 
-std::atomic<int> Interruption::signal_{0};
+std::atomic<int> Interruption::signal_{ 0 };
 static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
 
 #ifdef _WIN32
@@ -116,16 +119,18 @@ void Interruption::Release() noexcept
 
 void Interruption::Catch()
 {
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = [](int number) { Raise(number); };
     sigemptyset(&action.sa_mask);
     // The engine looks at the flag between chunks; calls in progress go on.
     action.sa_flags = SA_RESTART;
-    for (int number : {SIGINT, SIGTERM, SIGHUP})
+    for (int number : { SIGINT, SIGTERM, SIGHUP })
         ::sigaction(number, &action, nullptr);
 }
 
-void Interruption::Release() noexcept {}
+void Interruption::Release() noexcept
+{
+}
 
 #endif
 

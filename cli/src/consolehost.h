@@ -43,7 +43,7 @@ private:
     Clock::time_point start_;
     Clock::time_point lastPump_;
     Clock::time_point lastDraw_;
-    std::chrono::microseconds longestGap_{0};
+    std::chrono::microseconds longestGap_{ 0 };
     int pumps_ = 0;
     Fonctions::EngineResult result_;
 };

@@ -86,7 +86,11 @@ bool StderrIsTerminal()
 // back when the tool ends.
 class Utf8Console {
 public:
-    Utf8Console() : previous_(::GetConsoleOutputCP()) { ::SetConsoleOutputCP(CP_UTF8); }
+    Utf8Console()
+        : previous_(::GetConsoleOutputCP())
+    {
+        ::SetConsoleOutputCP(CP_UTF8);
+    }
     ~Utf8Console()
     {
         if (previous_)
@@ -119,8 +123,9 @@ void PrintStats(const Dererezi::ConsoleHost& host)
 {
     char gap[32];
     std::snprintf(gap, sizeof gap, "%.1f", static_cast<double>(host.longestGap().count()) / 1000.0);
-    Say(stderr, "dererezi : " + std::to_string(host.pumpCount()) +
-                    " appels de la pompe d'événements, plus long écart = " + gap + " ms\n");
+    Say(stderr,
+        "dererezi : " + std::to_string(host.pumpCount()) +
+            " appels de la pompe d'événements, plus long écart = " + gap + " ms\n");
 }
 
 std::string NameOf(const std::string& path)
@@ -143,9 +148,9 @@ std::string Size(std::uint64_t bytes)
 {
     if (bytes < 1024)
         return std::to_string(bytes) + " octets";
-    if (bytes < (std::uint64_t{1} << 20))
+    if (bytes < (std::uint64_t{ 1 } << 20))
         return std::to_string((bytes + 1023) / 1024) + " Ko";
-    const bool giga = bytes >= (std::uint64_t{1} << 30);
+    const bool giga = bytes >= (std::uint64_t{ 1 } << 30);
     const double value = static_cast<double>(bytes) / static_cast<double>(giga ? 1u << 30 : 1u << 20);
     char text[32];
     if (value < 10)
@@ -193,12 +198,11 @@ int RunOperation(const Dererezi::CommandLine& cl)
         if (cl.action == Action::Split) {
             // Told, not asked: scripts go on as before. A plain set gives
             // the name back whole.
-            if (const std::string notice = cl.plain ? std::string() : Fonctions::RenameNotice(cl.path);
-                !notice.empty())
+            if (const std::string notice = cl.plain ? std::string() : Fonctions::RenameNotice(cl.path); !notice.empty())
                 Say(stderr, "dererezi : " + notice + "\n");
-            Fonctions::SplitFile(cl.path, cl.sizeKb, host, {.writeSideFile = !cl.noSideFile, .plain = cl.plain});
+            Fonctions::SplitFile(cl.path, cl.sizeKb, host, { .writeSideFile = !cl.noSideFile, .plain = cl.plain });
         } else {
-            Fonctions::JoinFiles(cl.path, host, {.plain = cl.plain});
+            Fonctions::JoinFiles(cl.path, host, { .plain = cl.plain });
         }
     } catch (const Fonctions::EngineError& e) {
         host.EndProgress();
@@ -230,12 +234,8 @@ int Run(const Dererezi::CommandLine& cl)
 {
     using Action = Dererezi::CommandLine::Action;
     switch (cl.action) {
-    case Action::Help:
-        Say(stdout, kUsage);
-        return kSuccess;
-    case Action::Version:
-        std::printf("dererezi %s (Qorvan Dererezi)\n%s", QORVAN_VERSION, kLicence);
-        return kSuccess;
+    case Action::Help: Say(stdout, kUsage); return kSuccess;
+    case Action::Version: std::printf("dererezi %s (Qorvan Dererezi)\n%s", QORVAN_VERSION, kLicence); return kSuccess;
     case Action::Check: {
         const InterruptionScope interruption;
         try {
@@ -243,14 +243,13 @@ int Run(const Dererezi::CommandLine& cl)
         } catch (const Fonctions::EngineError& e) {
             if (e.kind() != Fonctions::ErrorKind::Cancelled || Dererezi::Interruption::Signal() == 0)
                 throw;
-            Say(stderr, "dererezi : interrompu : vérification de " + Quoted(cl.path) +
-                            " arrêtée, rien n'a été modifié.\n");
+            Say(stderr,
+                "dererezi : interrompu : vérification de " + Quoted(cl.path) + " arrêtée, rien n'a été modifié.\n");
             return 128 + Dererezi::Interruption::Signal();
         }
     }
     case Action::Split:
-    case Action::Join:
-        return RunOperation(cl);
+    case Action::Join: return RunOperation(cl);
     }
     return kFailure;
 }
@@ -266,21 +265,25 @@ void PrintPlainHint(const Dererezi::CommandLine& cl)
     if (!set)
         return;
     const std::string name = Quoted(Fonctions::SplitPath(cl.path, true));
-    const std::string what = std::to_string(set->partCount) + (set->partCount == 1 ? " partie, " : " parties, ") +
-                             Size(set->size);
+    const std::string what =
+        std::to_string(set->partCount) + (set->partCount == 1 ? " partie, " : " parties, ") + Size(set->size);
     const std::string output = Quoted(Fonctions::SplitPath(set->outputPath, true));
     const bool join = cl.action == Action::Join;
-    const std::string command = std::string("dererezi ") + (join ? "join" : "check") + " --plain " +
-                                Fonctions::Printable(cl.path);
+    const std::string command =
+        std::string("dererezi ") + (join ? "join" : "check") + " --plain " + Fonctions::Printable(cl.path);
     const std::string todo = join ? "Pour le joindre tel quel en " + output : "Pour le vérifier tel quel";
     if (set->damagedHeader.empty())
-        Say(stderr, "dererezi : " + name + " n'a pas d'en-tête de Qorvan Dererezi : c'est sans doute un jeu fait par "
-                    "un autre programme (" + what + "). " + todo + " : " + command + "\n");
+        Say(stderr,
+            "dererezi : " + name +
+                " n'a pas d'en-tête de Qorvan Dererezi : c'est sans doute un jeu fait par "
+                "un autre programme (" +
+                what + "). " + todo + " : " + command + "\n");
     else
-        Say(stderr, "dererezi : " + name + " commence par un en-tête de Qorvan Dererezi abîmé (« " +
-                        set->damagedHeader + " ») : si le jeu vient de Qorvan Dererezi, récupérez à nouveau cette "
-                        "partie. S'il vient d'un autre programme (" + what + ") : " + command +
-                        " (ces 8 octets compris).\n");
+        Say(stderr,
+            "dererezi : " + name + " commence par un en-tête de Qorvan Dererezi abîmé (« " + set->damagedHeader +
+                " ») : si le jeu vient de Qorvan Dererezi, récupérez à nouveau cette "
+                "partie. S'il vient d'un autre programme (" +
+                what + ") : " + command + " (ces 8 octets compris).\n");
 }
 
 // The engine takes UTF-8 paths; Windows hands argv over in its ANSI code
@@ -336,8 +339,9 @@ int main(int argc, char** argv)
         // nothing done, and a script must not undo or redo it.
         using Action = Dererezi::CommandLine::Action;
         const bool filesAnswer = cl.action == Action::Split || cl.action == Action::Join;
-        Say(stderr, filesAnswer ? "dererezi : la sortie standard n'a pu être écrite ; l'opération, elle, est faite.\n"
-                                : "dererezi : impossible d'écrire sur la sortie standard.\n");
+        Say(stderr,
+            filesAnswer ? "dererezi : la sortie standard n'a pu être écrite ; l'opération, elle, est faite.\n"
+                        : "dererezi : impossible d'écrire sur la sortie standard.\n");
         return filesAnswer ? code : kFailure;
     } catch (const Fonctions::EngineError& e) {
         // The engine's messages quote names with Quoted().

@@ -18,8 +18,7 @@
 
 namespace {
 
-template <typename F>
-F Next(const char* name)
+template <typename F> F Next(const char* name)
 {
     return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
 }

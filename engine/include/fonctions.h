@@ -75,10 +75,10 @@ enum class ErrorKind {
     FileNotFound,
     AccessDenied,
     DiskFull,
-    DamagedSet,      // a part missing, truncated or of the wrong length
-    Busy,            // the same files are already in use by this process
-    IoError,         // any other failure of the file system
-    Cancelled,       // the host asked the operation to stop; nothing was changed
+    DamagedSet, // a part missing, truncated or of the wrong length
+    Busy,       // the same files are already in use by this process
+    IoError,    // any other failure of the file system
+    Cancelled,  // the host asked the operation to stop; nothing was changed
 };
 
 // French typography for the engine's and the tools' own texts: the blank
@@ -96,7 +96,11 @@ inline constexpr const char* kCancelledText = "Opération annulée\u00A0: rien n
 class EngineError : public std::runtime_error {
 public:
     EngineError(ErrorKind kind, const std::string& description, std::string path = {})
-        : std::runtime_error(Typeset(description)), kind_(kind), path_(std::move(path)) {}
+        : std::runtime_error(Typeset(description)),
+          kind_(kind),
+          path_(std::move(path))
+    {
+    }
     ErrorKind kind() const noexcept { return kind_; }
     const std::string& path() const noexcept { return path_; }
 
@@ -139,8 +143,7 @@ struct SplitOptions {
 
 // Cuts the source into parts of sizeKb * 1024 bytes beside it, then shows
 // "Découpage Terminé. Qorvan Technology " through the host.
-void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& host,
-               const SplitOptions& options = {});
+void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& host, const SplitOptions& options = {});
 
 // Rebuilds <dir><base>_Qorvan.<ext> from the set whose first part is given,
 // then shows "La jonction du Fichier terminée. Qorvan Technology!!".
@@ -163,7 +166,7 @@ void JoinFiles(const std::string& firstPartPath, EngineHost& host, const JoinOpt
 struct PlainSetInfo {
     int partCount = 0;
     std::uint64_t size = 0;
-    std::string outputPath;    // film.avi, or film_Qorvan.avi when film.avi is there
+    std::string outputPath; // film.avi, or film_Qorvan.avi when film.avi is there
     // Part 1's first 8 bytes, printable, when they look like a header of
     // ours that does not read: perhaps one of our sets, damaged. Else empty.
     std::string damagedHeader;
@@ -178,15 +181,15 @@ std::optional<PlainSetInfo> FindPlainSet(const std::string& firstPartPath);
 // What JoinFiles would do with a set, checked without writing anything.
 struct SetInfo {
     int partCount = 0;
-    std::string extension;     // as read from the header, UTF-8
-    std::string outputPath;    // the file a join would write
+    std::string extension;  // as read from the header, UTF-8
+    std::string outputPath; // the file a join would write
     std::uint64_t outputSize = 0;
 };
 SetInfo CheckSet(const std::string& firstPartPath, const JoinOptions& options = {});
 
 // One part that a verification found wrong.
 struct PartProblem {
-    int part = 0;            // from 1; 0 for the side file itself
+    int part = 0; // from 1; 0 for the side file itself
     std::string path;
     std::string description; // French, names the part
 };
@@ -194,8 +197,8 @@ struct PartProblem {
 // What VerifySet found.
 struct SetVerification {
     int partCount = 0;
-    std::string sideFilePath;  // <dir><base>.sfv, whether it is there or not
-    bool sideFileUsed = false; // false: only the header, the presence and the lengths were checked
+    std::string sideFilePath;          // <dir><base>.sfv, whether it is there or not
+    bool sideFileUsed = false;         // false: only the header, the presence and the lengths were checked
     std::vector<PartProblem> problems; // every part that is wrong, in order
     bool plainSet = false;             // a set of another program, no header
     // A plain set: what its content was checked with, one line each

@@ -86,7 +86,7 @@ std::optional<Line> TaggedForm(std::string_view line)
     const std::size_t close = line.rfind(") = ");
     if (open == std::string_view::npos || close == std::string_view::npos || close < open + 2)
         return std::nullopt;
-    return Line{line.substr(close + 4), line.substr(open + 2, close - open - 2)};
+    return Line{ line.substr(close + 4), line.substr(open + 2, close - open - 2) };
 }
 
 std::optional<Line> PlainForm(std::string_view line)
@@ -97,7 +97,7 @@ std::optional<Line> PlainForm(std::string_view line)
     const char mode = line[blank + 1];
     if (mode != ' ' && mode != '*')
         return std::nullopt;
-    return Line{line.substr(0, blank), line.substr(blank + 2)};
+    return Line{ line.substr(0, blank), line.substr(blank + 2) };
 }
 
 } // namespace
@@ -172,8 +172,8 @@ WholeFile ParseCrcFile(std::string_view text, const std::string& sidePath)
             const auto bytes = Digest::FromHex(value);
             if (bytes.size() != 4)
                 Unusable(sidePath, number, "CRC de 8 chiffres hexadécimaux attendu");
-            whole.crc = std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 |
-                        bytes[3];
+            whole.crc = std::uint32_t{ bytes[0] } << 24 | std::uint32_t{ bytes[1] } << 16 |
+                std::uint32_t{ bytes[2] } << 8 | bytes[3];
         }
     });
     if (!haveName || whole.name.empty() || !haveCrc)

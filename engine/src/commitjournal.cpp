@@ -19,7 +19,7 @@ constexpr std::string_view kMagic = "qorvan-commit 1";
 constexpr std::string_view kJournalEnd = ".commit";
 constexpr std::string_view kKeptEnd = ".old";
 constexpr std::string_view kTemporaryEnd = ".tmp";
-constexpr std::size_t kMaxJournal = std::size_t{1} << 20;
+constexpr std::size_t kMaxJournal = std::size_t{ 1 } << 20;
 
 // Fields end in NUL: file names hold anything else.
 void Put(std::string& out, const std::string& field)
@@ -44,7 +44,7 @@ std::optional<CommitJournal> ParseJournal(const std::string& text)
     CommitJournal journal;
     journal.key = fields[1];
     for (std::size_t i = 2; i < fields.size(); i += 3)
-        journal.entries.push_back({fields[i], fields[i + 1], fields[i + 2]});
+        journal.entries.push_back({ fields[i], fields[i + 1], fields[i + 2] });
     return journal;
 }
 
@@ -87,7 +87,7 @@ std::vector<std::string> Names(const std::string& directory)
 std::string TargetOf(const std::string& name)
 {
     const std::string_view n(name);
-    for (const auto end : {kKeptEnd, kTemporaryEnd}) {
+    for (const auto end : { kKeptEnd, kTemporaryEnd }) {
         const std::size_t tail = 1 + kTagSize + end.size();
         if (n.size() > 1 + tail && n[0] == '.' && n.ends_with(end) && n[n.size() - tail] == '.' &&
             IsTag(n.substr(n.size() - tail + 1, kTagSize)))
@@ -100,8 +100,8 @@ bool IsJournalOf(const SetNames& names, const std::string& name)
 {
     const std::string_view n(name);
     const std::string head = "." + names.base() + ".";
-    return n.size() == head.size() + kTagSize + kJournalEnd.size() && n.starts_with(head) &&
-           n.ends_with(kJournalEnd) && IsTag(n.substr(head.size(), kTagSize));
+    return n.size() == head.size() + kTagSize + kJournalEnd.size() && n.starts_with(head) && n.ends_with(kJournalEnd) &&
+        IsTag(n.substr(head.size(), kTagSize));
 }
 
 // The key in place: the newer set is whole and what was put aside goes.
@@ -132,11 +132,11 @@ std::string Settle(const SetNames& names, const CommitJournal& journal)
     FlushDirectory(dir);
     const std::string set = Quoted(names.Part(1));
     return newerWhole ? "Une opération interrompue sur le jeu " + set +
-                            " avait mis ses nouveaux fichiers en place\u00A0: ils sont complets et ont été gardés, "
-                            "les anciens qu'elle avait mis de côté ont été supprimés."
+            " avait mis ses nouveaux fichiers en place\u00A0: ils sont complets et ont été gardés, "
+            "les anciens qu'elle avait mis de côté ont été supprimés."
                       : "Une opération interrompue pendant qu'elle remplaçait le jeu " + set +
-                            " l'avait laissé à moitié remplacé\u00A0: les fichiers d'avant ont été remis en place, "
-                            "tels qu'ils étaient.";
+            " l'avait laissé à moitié remplacé\u00A0: les fichiers d'avant ont été remis en place, "
+            "tels qu'ils étaient.";
 }
 
 // film_Qorvan.001 is both the rebuilt file of the set film and a part of

@@ -6,7 +6,8 @@
 
 namespace Fonctions {
 
-Digest::Digest(Algorithm algorithm) : algorithm_(algorithm)
+Digest::Digest(Algorithm algorithm)
+    : algorithm_(algorithm)
 {
     if (algorithm != Algorithm::Crc32)
         backend_ = std::make_unique<HashBackend>(algorithm);
@@ -28,8 +29,8 @@ std::vector<unsigned char> Digest::Final()
 {
     if (backend_)
         return backend_->Final();
-    return {static_cast<unsigned char>(crc_ >> 24), static_cast<unsigned char>(crc_ >> 16),
-            static_cast<unsigned char>(crc_ >> 8), static_cast<unsigned char>(crc_)};
+    return { static_cast<unsigned char>(crc_ >> 24), static_cast<unsigned char>(crc_ >> 16),
+             static_cast<unsigned char>(crc_ >> 8), static_cast<unsigned char>(crc_) };
 }
 
 std::size_t Digest::Size(Algorithm algorithm) noexcept

@@ -4,7 +4,10 @@
 namespace Fonctions {
 
 EventPacer::EventPacer(EngineHost& host, std::uint64_t total, int partCount) noexcept
-    : host_(host), total_(total), partCount_(partCount), last_(Clock::now())
+    : host_(host),
+      total_(total),
+      partCount_(partCount),
+      last_(Clock::now())
 {
 }
 
@@ -28,7 +31,7 @@ void EventPacer::LastCall()
 
 void EventPacer::Pump()
 {
-    host_.Progress({done_, total_, part_, partCount_});
+    host_.Progress({ done_, total_, part_, partCount_ });
     host_.PumpEvents();
     if (host_.CancelRequested())
         throw EngineError(ErrorKind::Cancelled, kCancelledText);

@@ -16,7 +16,7 @@ public:
     using Clock = std::chrono::steady_clock;
     // Copy calls are sized to a few milliseconds (rangecopy.cpp), so this
     // leaves room for a disk that stalls one of them within ~50 ms.
-    static constexpr std::chrono::milliseconds kInterval{10};
+    static constexpr std::chrono::milliseconds kInterval{ 10 };
 
     EventPacer(EngineHost& host, std::uint64_t total, int partCount) noexcept;
 

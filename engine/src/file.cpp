@@ -19,10 +19,10 @@ std::string RandomTag()
 {
     static const std::uint64_t seed = [] {
         std::random_device rd;
-        return (std::uint64_t{rd()} << 32) ^ rd() ^
-               static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        return (std::uint64_t{ rd() } << 32) ^ rd() ^
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     }();
-    static std::atomic<std::uint64_t> counter{0};
+    static std::atomic<std::uint64_t> counter{ 0 };
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::uint64_t bits = seed + 0x9E3779B97F4A7C15ull * ++counter;
     bits ^= bits >> 29;
@@ -45,9 +45,8 @@ bool IsTag(std::string_view text)
 std::string TemporaryName(const std::string& target, std::size_t nameLimit)
 {
     const std::string tag = RandomTag();
-    std::string name = target.substr(target.find_last_of("/\\") == std::string::npos
-                                         ? 0
-                                         : target.find_last_of("/\\") + 1);
+    std::string name =
+        target.substr(target.find_last_of("/\\") == std::string::npos ? 0 : target.find_last_of("/\\") + 1);
     const std::size_t extra = 1 + 1 + tag.size() + 4;
     if (nameLimit > extra && name.size() > nameLimit - extra) {
         std::size_t cut = nameLimit - extra;
@@ -58,10 +57,16 @@ std::string TemporaryName(const std::string& target, std::size_t nameLimit)
     return "." + name + "." + tag + ".tmp";
 }
 
-File::File(Handle handle, std::string path) noexcept : handle_(handle), path_(std::move(path)), label_(path_) {}
+File::File(Handle handle, std::string path) noexcept
+    : handle_(handle),
+      path_(std::move(path)),
+      label_(path_)
+{
+}
 
 File::File(File&& other) noexcept
-    : handle_(std::exchange(other.handle_, InvalidHandle())), path_(std::move(other.path_)),
+    : handle_(std::exchange(other.handle_, InvalidHandle())),
+      path_(std::move(other.path_)),
       label_(std::move(other.label_))
 {
 }

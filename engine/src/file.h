@@ -119,7 +119,10 @@ private:
     static Handle InvalidHandle() noexcept;
 #else
     using Handle = int;
-    static constexpr Handle InvalidHandle() noexcept { return -1; }
+    static constexpr Handle InvalidHandle() noexcept
+    {
+        return -1;
+    }
 #endif
     File(Handle handle, std::string path) noexcept;
 

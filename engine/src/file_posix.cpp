@@ -180,32 +180,29 @@ File::KernelCopy File::CopyTo(std::uint64_t offset, File& to, std::uint64_t toOf
         auto out = static_cast<off_t>(toOffset);
         const ssize_t put = ::copy_file_range(handle_, &in, to.handle_, &out, size, 0);
         if (put > 0)
-            return {KernelCopy::Outcome::Copied, static_cast<std::size_t>(put)};
+            return { KernelCopy::Outcome::Copied, static_cast<std::size_t>(put) };
         if (put == 0)
-            return {KernelCopy::Outcome::Declined, 0}; // end of file, or a file system that says nothing
+            return { KernelCopy::Outcome::Declined, 0 }; // end of file, or a file system that says nothing
         switch (errno) {
-        case EINTR:
-            continue;
+        case EINTR: continue;
         case ENOSYS:
         case EXDEV:
         case EOPNOTSUPP:
         case EINVAL:
         case EPERM:
-        case ETXTBSY:
-            return {KernelCopy::Outcome::Declined, 0};
+        case ETXTBSY: return { KernelCopy::Outcome::Declined, 0 };
         case ENOSPC:
         case EFBIG:
 #ifdef EDQUOT
         case EDQUOT:
 #endif
             throw FileError(LastError(), FileAction::Write, to.label_);
-        default:
-            return {KernelCopy::Outcome::Failed, 0};
+        default: return { KernelCopy::Outcome::Failed, 0 };
         }
     }
 #else
     (void)offset, (void)to, (void)toOffset, (void)size;
-    return {KernelCopy::Outcome::Declined, 0};
+    return { KernelCopy::Outcome::Declined, 0 };
 #endif
 }
 
@@ -235,8 +232,8 @@ File::Identity File::Identify() const
     const auto ns = [](const struct timespec& t) {
         return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
     };
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-            static_cast<std::uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+    return { static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+             static_cast<std::uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim) };
 }
 
 File File::OpenLockFile(const std::string& path)
@@ -271,7 +268,7 @@ bool File::IsAt(const std::string& path) const
     struct stat mine;
     struct stat there;
     return ::fstat(handle_, &mine) == 0 && ::stat(path.c_str(), &there) == 0 && mine.st_dev == there.st_dev &&
-           mine.st_ino == there.st_ino;
+        mine.st_ino == there.st_ino;
 }
 
 void AllowManyOpenFiles() noexcept
@@ -297,7 +294,7 @@ std::optional<FreeSpace> FreeSpaceIn(const std::string& directory) noexcept
     if (rc != 0)
         return std::nullopt;
     const std::uint64_t unit = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
-    return FreeSpace{static_cast<std::uint64_t>(fs.f_bavail) * unit, unit};
+    return FreeSpace{ static_cast<std::uint64_t>(fs.f_bavail) * unit, unit };
 }
 
 namespace {
@@ -403,7 +400,9 @@ void RenameReplace(const std::string& source, const std::string& target)
         throw FileError(LastError(), FileAction::Rename, target);
 }
 
-void CheckReplaceable(const std::string&) {}
+void CheckReplaceable(const std::string&)
+{
+}
 
 void Remove(const std::string& path)
 {

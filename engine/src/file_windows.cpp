@@ -134,10 +134,14 @@ void File::WriteAt(std::uint64_t offset, const char* data, std::size_t size)
     }
 }
 
-void File::AdviseSequential() noexcept {}
+void File::AdviseSequential() noexcept
+{
+}
 
 // Windows writes back on its own; the flush waits for it.
-void File::StartWriteBack(std::uint64_t, std::uint64_t) noexcept {}
+void File::StartWriteBack(std::uint64_t, std::uint64_t) noexcept
+{
+}
 
 void File::Flush()
 {
@@ -151,11 +155,13 @@ std::uint32_t File::Mode() const
     return 0;
 }
 
-void File::SetMode(std::uint32_t) {}
+void File::SetMode(std::uint32_t)
+{
+}
 
 File::KernelCopy File::CopyTo(std::uint64_t, File&, std::uint64_t, std::size_t)
 {
-    return {KernelCopy::Outcome::Declined, 0};
+    return { KernelCopy::Outcome::Declined, 0 };
 }
 
 void File::Close()
@@ -180,10 +186,10 @@ File::Identity File::Identify() const
     if (!::GetFileInformationByHandle(handle_, &info) ||
         !::GetFileInformationByHandleEx(handle_, FileBasicInfo, &basic, sizeof basic))
         throw FileError(LastError(), FileAction::Inspect, label_);
-    return {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow,
-            (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
-            static_cast<std::int64_t>(basic.LastWriteTime.QuadPart),
-            static_cast<std::int64_t>(basic.ChangeTime.QuadPart)};
+    return { info.dwVolumeSerialNumber, (std::uint64_t{ info.nFileIndexHigh } << 32) | info.nFileIndexLow,
+             (std::uint64_t{ info.nFileSizeHigh } << 32) | info.nFileSizeLow,
+             static_cast<std::int64_t>(basic.LastWriteTime.QuadPart),
+             static_cast<std::int64_t>(basic.ChangeTime.QuadPart) };
 }
 
 // The lock file goes away with its last handle, a killed process's
@@ -200,8 +206,7 @@ File File::OpenLockFile(const std::string& path)
         // Refused while its last holder's handle closes and it goes.
         const DWORD code = ::GetLastError();
         if (code != ERROR_ACCESS_DENIED || attempt >= kRenameAttempts)
-            throw FileError(std::error_code(static_cast<int>(code), std::system_category()), FileAction::Open,
-                            path);
+            throw FileError(std::error_code(static_cast<int>(code), std::system_category()), FileAction::Open, path);
         ::Sleep(kRenameRetryMs);
     }
 }
@@ -224,7 +229,9 @@ bool File::IsAt(const std::string&) const
     return true; // the file cannot go while a handle to it is open
 }
 
-void AllowManyOpenFiles() noexcept {}
+void AllowManyOpenFiles() noexcept
+{
+}
 
 std::optional<FreeSpace> FreeSpaceIn(const std::string& directory) noexcept
 {
@@ -242,8 +249,8 @@ std::optional<FreeSpace> FreeSpaceIn(const std::string& directory) noexcept
     if (::GetVolumePathNameW(native.c_str(), volume, MAX_PATH + 1) &&
         ::GetDiskFreeSpaceW(volume, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters) &&
         sectorsPerCluster && bytesPerSector)
-        cluster = std::uint64_t{sectorsPerCluster} * bytesPerSector;
-    return FreeSpace{available.QuadPart, cluster};
+        cluster = std::uint64_t{ sectorsPerCluster } * bytesPerSector;
+    return FreeSpace{ available.QuadPart, cluster };
 }
 
 std::uint32_t CreationMode(std::uint32_t sourceMode)
@@ -277,9 +284,8 @@ bool FlushFileSystemOf(const std::string&)
 void FlushDirectory(const std::string& directory)
 {
     const HANDLE h = ::CreateFileW(FsPath(directory.empty() ? std::string(".") : directory).c_str(),
-                                   GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                   GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return;
     ::FlushFileBuffers(h);
@@ -304,8 +310,7 @@ void CheckReplaceable(const std::string& path)
         if (code != ERROR_SHARING_VIOLATION)
             return;
         if (attempt >= kRenameAttempts)
-            throw FileError(std::error_code(static_cast<int>(code), std::system_category()), FileAction::Rename,
-                            path);
+            throw FileError(std::error_code(static_cast<int>(code), std::system_category()), FileAction::Rename, path);
         ::Sleep(kRenameRetryMs);
     }
 }
@@ -328,7 +333,7 @@ DWORD LiftReadOnly(const std::filesystem::path& path)
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY) ||
         (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return INVALID_FILE_ATTRIBUTES;
-    ::SetFileAttributesW(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    ::SetFileAttributesW(path.c_str(), attributes & ~DWORD{ FILE_ATTRIBUTE_READONLY });
     return attributes;
 }
 
@@ -378,8 +383,7 @@ void Remove(const std::string& path)
         const DWORD code = ::GetLastError();
         if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
             PutBack(native, lifted);
-            throw FileError(std::error_code(static_cast<int>(code), std::system_category()), FileAction::Remove,
-                            path);
+            throw FileError(std::error_code(static_cast<int>(code), std::system_category()), FileAction::Remove, path);
         }
     }
 }

@@ -43,51 +43,34 @@ constexpr DWORD kDiskQuotaExceeded = 1295;
 std::optional<Reason> DescribeWindows(DWORD code)
 {
     switch (code) {
-    case ERROR_FILE_NOT_FOUND:
-        return Reason{ErrorKind::FileNotFound, "fichier introuvable"};
+    case ERROR_FILE_NOT_FOUND: return Reason{ ErrorKind::FileNotFound, "fichier introuvable" };
     case ERROR_PATH_NOT_FOUND:
-    case ERROR_DIRECTORY:
-        return Reason{ErrorKind::FileNotFound, "dossier introuvable"};
-    case ERROR_INVALID_DRIVE:
-        return Reason{ErrorKind::FileNotFound, "lecteur introuvable"};
+    case ERROR_DIRECTORY: return Reason{ ErrorKind::FileNotFound, "dossier introuvable" };
+    case ERROR_INVALID_DRIVE: return Reason{ ErrorKind::FileNotFound, "lecteur introuvable" };
     case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-        return Reason{ErrorKind::FileNotFound, "chemin réseau introuvable"};
+    case ERROR_BAD_NET_NAME: return Reason{ ErrorKind::FileNotFound, "chemin réseau introuvable" };
     case ERROR_NETNAME_DELETED:
-    case ERROR_UNEXP_NET_ERR:
-        return Reason{ErrorKind::IoError, "connexion réseau perdue"};
-    case ERROR_NOT_READY:
-        return Reason{ErrorKind::IoError, "le lecteur n'est pas prêt"};
-    case ERROR_ACCESS_DENIED:
-        return Reason{ErrorKind::AccessDenied, "accès refusé"};
-    case ERROR_WRITE_PROTECT:
-        return Reason{ErrorKind::AccessDenied, "accès refusé (support protégé en écriture)"};
+    case ERROR_UNEXP_NET_ERR: return Reason{ ErrorKind::IoError, "connexion réseau perdue" };
+    case ERROR_NOT_READY: return Reason{ ErrorKind::IoError, "le lecteur n'est pas prêt" };
+    case ERROR_ACCESS_DENIED: return Reason{ ErrorKind::AccessDenied, "accès refusé" };
+    case ERROR_WRITE_PROTECT: return Reason{ ErrorKind::AccessDenied, "accès refusé (support protégé en écriture)" };
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-    case ERROR_USER_MAPPED_FILE:
-        return Reason{ErrorKind::AccessDenied, "fichier utilisé par un autre programme"};
+    case ERROR_USER_MAPPED_FILE: return Reason{ ErrorKind::AccessDenied, "fichier utilisé par un autre programme" };
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return Reason{ErrorKind::DiskFull, "disque plein"};
-    case kDiskQuotaExceeded:
-        return Reason{ErrorKind::DiskFull, "quota disque dépassé"};
-    case ERROR_FILE_TOO_LARGE:
-        return Reason{ErrorKind::DiskFull, "taille maximale de fichier atteinte"};
-    case ERROR_FILENAME_EXCED_RANGE:
-        return Reason{ErrorKind::InvalidArgument, "nom trop long"};
+    case ERROR_HANDLE_DISK_FULL: return Reason{ ErrorKind::DiskFull, "disque plein" };
+    case kDiskQuotaExceeded: return Reason{ ErrorKind::DiskFull, "quota disque dépassé" };
+    case ERROR_FILE_TOO_LARGE: return Reason{ ErrorKind::DiskFull, "taille maximale de fichier atteinte" };
+    case ERROR_FILENAME_EXCED_RANGE: return Reason{ ErrorKind::InvalidArgument, "nom trop long" };
     case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-        return Reason{ErrorKind::InvalidArgument, "nom de fichier non valide"};
-    case ERROR_TOO_MANY_OPEN_FILES:
-        return Reason{ErrorKind::IoError, "trop de fichiers ouverts"};
+    case ERROR_BAD_PATHNAME: return Reason{ ErrorKind::InvalidArgument, "nom de fichier non valide" };
+    case ERROR_TOO_MANY_OPEN_FILES: return Reason{ ErrorKind::IoError, "trop de fichiers ouverts" };
     case ERROR_CRC:
     case ERROR_READ_FAULT:
     case ERROR_WRITE_FAULT:
     case ERROR_GEN_FAILURE:
-    case ERROR_IO_DEVICE:
-        return Reason{ErrorKind::IoError, "erreur matérielle d'entrée/sortie"};
-    default:
-        return std::nullopt;
+    case ERROR_IO_DEVICE: return Reason{ ErrorKind::IoError, "erreur matérielle d'entrée/sortie" };
+    default: return std::nullopt;
     }
 }
 
@@ -95,13 +78,13 @@ std::optional<Reason> DescribeWindows(DWORD code)
 std::string SystemMessage(DWORD code)
 {
     wchar_t* text = nullptr;
-    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                              FORMAT_MESSAGE_IGNORE_INSERTS,
-                                          nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::string out;
     if (length > 0 && text) {
-        const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr,
-                                               nullptr);
+        const int size =
+            ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
         out.resize(static_cast<std::size_t>(size > 0 ? size : 0));
         if (size > 0)
             ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), out.data(), size, nullptr, nullptr);
@@ -124,40 +107,40 @@ Reason Describe(std::error_code e)
         // errc comparisons below may still place it; else the system's text.
         const auto condition = e.default_error_condition();
         if (condition.category() != std::generic_category())
-            return {ErrorKind::IoError, SystemMessage(static_cast<DWORD>(e.value()))};
+            return { ErrorKind::IoError, SystemMessage(static_cast<DWORD>(e.value())) };
     }
 #endif
     if (e == errc::no_such_file_or_directory)
-        return {ErrorKind::FileNotFound, "fichier ou dossier introuvable"};
+        return { ErrorKind::FileNotFound, "fichier ou dossier introuvable" };
     if (e == errc::not_a_directory)
-        return {ErrorKind::FileNotFound, "dossier introuvable"};
+        return { ErrorKind::FileNotFound, "dossier introuvable" };
     if (e == errc::permission_denied || e == errc::operation_not_permitted)
-        return {ErrorKind::AccessDenied, "accès refusé"};
+        return { ErrorKind::AccessDenied, "accès refusé" };
     if (e == errc::read_only_file_system)
-        return {ErrorKind::AccessDenied, "accès refusé (support en lecture seule)"};
+        return { ErrorKind::AccessDenied, "accès refusé (support en lecture seule)" };
     if (e == errc::no_space_on_device)
-        return {ErrorKind::DiskFull, "disque plein"};
+        return { ErrorKind::DiskFull, "disque plein" };
 #ifdef EDQUOT
     if (e.category() == std::generic_category() && e.value() == EDQUOT)
-        return {ErrorKind::DiskFull, "quota disque dépassé"};
+        return { ErrorKind::DiskFull, "quota disque dépassé" };
 #endif
     if (e == errc::file_too_large)
-        return {ErrorKind::DiskFull, "taille maximale de fichier atteinte"};
+        return { ErrorKind::DiskFull, "taille maximale de fichier atteinte" };
     if (e == errc::is_a_directory)
-        return {ErrorKind::InvalidArgument, "c'est un dossier"};
+        return { ErrorKind::InvalidArgument, "c'est un dossier" };
     if (e == errc::filename_too_long)
-        return {ErrorKind::InvalidArgument, "nom trop long"};
+        return { ErrorKind::InvalidArgument, "nom trop long" };
     if (e == errc::too_many_files_open || e == errc::too_many_files_open_in_system)
-        return {ErrorKind::IoError, "trop de fichiers ouverts"};
+        return { ErrorKind::IoError, "trop de fichiers ouverts" };
     if (e == errc::device_or_resource_busy || e == errc::text_file_busy)
-        return {ErrorKind::AccessDenied, "fichier en cours d'utilisation"};
+        return { ErrorKind::AccessDenied, "fichier en cours d'utilisation" };
     if (e == errc::io_error)
-        return {ErrorKind::IoError, "erreur matérielle d'entrée/sortie"};
+        return { ErrorKind::IoError, "erreur matérielle d'entrée/sortie" };
 #ifdef _WIN32
     if (e.category() == std::system_category())
-        return {ErrorKind::IoError, SystemMessage(static_cast<DWORD>(e.value()))};
+        return { ErrorKind::IoError, SystemMessage(static_cast<DWORD>(e.value())) };
 #endif
-    return {ErrorKind::IoError, e.message()};
+    return { ErrorKind::IoError, e.message() };
 }
 
 } // namespace
@@ -165,8 +148,7 @@ Reason Describe(std::error_code e)
 EngineError FileError(std::error_code error, FileAction action, const std::string& path)
 {
     Reason r = Describe(error);
-    return EngineError(r.kind, std::string(ActionText(action)) + " " + Quoted(path) + " : " + r.text + ".",
-                       path);
+    return EngineError(r.kind, std::string(ActionText(action)) + " " + Quoted(path) + " : " + r.text + ".", path);
 }
 
 void Refuse(ErrorKind kind, const std::string& text, const std::string& path)

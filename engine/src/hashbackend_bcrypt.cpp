@@ -78,8 +78,8 @@ void HashBackend::Update(const void* data, std::size_t size)
 std::vector<unsigned char> HashBackend::Final()
 {
     std::vector<unsigned char> out = object_;
-    if (!Ok(::BCryptFinishHash(static_cast<BCRYPT_HASH_HANDLE>(handle_), out.data(),
-                               static_cast<ULONG>(out.size()), 0)))
+    if (!Ok(::BCryptFinishHash(static_cast<BCRYPT_HASH_HANDLE>(handle_), out.data(), static_cast<ULONG>(out.size()),
+                               0)))
         throw EngineError(ErrorKind::IoError, "Échec du calcul d'empreinte (CNG de Windows).");
     return out;
 }

@@ -23,8 +23,9 @@ const EVP_MD* Method(Digest::Algorithm algorithm)
 
 [[noreturn]] void Unavailable(Digest::Algorithm algorithm)
 {
-    throw EngineError(ErrorKind::IoError, std::string("Le calcul ") + Digest::Name(algorithm) +
-                                              " n'est pas disponible (bibliothèque OpenSSL).");
+    throw EngineError(ErrorKind::IoError,
+                      std::string("Le calcul ") + Digest::Name(algorithm) +
+                          " n'est pas disponible (bibliothèque OpenSSL).");
 }
 
 EVP_MD_CTX* Context(void* state)

@@ -72,7 +72,7 @@ struct JoinChecks {
 void CopySet(std::vector<OpenedPart>& parts, std::uint64_t header, const JoinChecks& checks, RangeCopier& copier,
              File& output)
 {
-    const auto skip = [header](std::size_t i) { return i == 0 ? header : std::uint64_t{0}; };
+    const auto skip = [header](std::size_t i) { return i == 0 ? header : std::uint64_t{ 0 }; };
     std::vector<std::uint64_t> at(parts.size(), 0); // where each part lands in the output
     for (std::size_t i = 1; i < parts.size(); ++i)
         at[i] = at[i - 1] + parts[i - 1].size - skip(i - 1);
@@ -110,8 +110,9 @@ JoinChecks PlainChecks(std::vector<OpenedPart>& parts, PlainVerifier& verifier, 
     checks.part = [&](int i, const RangeCopier::Report& report) {
         const auto index = static_cast<std::size_t>(i);
         verifier.Begin(index);
-        copier.Hash(*parts[index].file, 0, parts[index].size,
-                    [&verifier](const char* data, std::size_t size) { verifier.Feed(data, size); }, report);
+        copier.Hash(
+            *parts[index].file, 0, parts[index].size,
+            [&verifier](const char* data, std::size_t size) { verifier.Feed(data, size); }, report);
         if (const auto problem = verifier.End(index))
             Refuse(ErrorKind::DamagedSet, *problem + " Récupérez cette partie à nouveau ; rien n'a été écrit.",
                    parts[index].path);
@@ -134,7 +135,7 @@ EngineResult WriteOutput(const SetNames& names, std::vector<OpenedPart>& parts, 
         data += p.size;
     data -= header;
     // The output is written whole before an older one of its name goes.
-    CheckRoom(names.directory(), {{data, olderOutput}}, "l'ancien fichier " + Quoted(outputPath));
+    CheckRoom(names.directory(), { { data, olderOutput } }, "l'ancien fichier " + Quoted(outputPath));
     EventPacer pacer(host, data, static_cast<int>(parts.size()));
     RangeCopier copier(pacer);
     // Built under a temporary name: a failed join leaves no partial output
@@ -151,7 +152,7 @@ EngineResult WriteOutput(const SetNames& names, std::vector<OpenedPart>& parts, 
     pacer.LastCall();
     set.Commit();
 
-    EngineResult result{{outputPath}, {}, data};
+    EngineResult result{ { outputPath }, {}, data };
     for (const auto& p : parts)
         result.read.push_back(p.path);
     return result;
@@ -178,7 +179,7 @@ std::optional<PlainSetInfo> FindPlainSet(const std::string& firstPartPath)
         const PlainSet set = PlainSet::Open(firstPartPath);
         if (set.validHeader() || !set.Problems().empty())
             return std::nullopt;
-        return PlainSetInfo{set.partCount(), set.size(), set.OutputPath(), set.damagedHeader()};
+        return PlainSetInfo{ set.partCount(), set.size(), set.OutputPath(), set.damagedHeader() };
     } catch (const EngineError&) {
         return std::nullopt;
     }
@@ -189,10 +190,10 @@ SetInfo CheckSet(const std::string& firstPartPath, const JoinOptions& options)
     if (options.plain && !StartsWithValidHeader(firstPartPath)) {
         const PlainSet set = ReadPlainSet(firstPartPath);
         ProbeOutput(set.names(), set.OutputPath());
-        return {set.partCount(), {}, set.OutputPath(), set.size()};
+        return { set.partCount(), {}, set.OutputPath(), set.size() };
     }
     const SetReader reader = ReadSet(firstPartPath);
-    return {reader.count(), reader.extension(), reader.outputPath(), reader.DataBytes()};
+    return { reader.count(), reader.extension(), reader.outputPath(), reader.DataBytes() };
 }
 
 namespace {
@@ -206,7 +207,7 @@ EngineResult JoinLocked(const std::string& firstPartPath, EngineHost& host)
     TellRecovery(RecoverSet(names, true), host);
     SetReader reader = ReadSet(firstPartPath);
     const std::string outputPath = reader.outputPath();
-    const BusyFiles busy({names.Claim(), outputPath});
+    const BusyFiles busy({ names.Claim(), outputPath });
     // A side file beside the set is read before anything is written.
     PartVerifier verifier(names, reader.count());
     return WriteOutput(
@@ -223,7 +224,7 @@ EngineResult JoinPlainLocked(const std::string& firstPartPath, EngineHost& host)
     PlainSet set = ReadPlainSet(firstPartPath);
     const std::string outputPath = set.OutputPath();
     const std::uint64_t older = ProbeOutput(names, outputPath);
-    const BusyFiles busy({names.Claim(), outputPath});
+    const BusyFiles busy({ names.Claim(), outputPath });
     // Side files are read before anything is written.
     PlainVerifier verifier(set);
     return WriteOutput(
@@ -236,8 +237,8 @@ EngineResult JoinPlainLocked(const std::string& firstPartPath, EngineHost& host)
 void JoinFiles(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options)
 {
     const EngineResult result = options.plain && !StartsWithValidHeader(firstPartPath)
-                                    ? JoinPlainLocked(firstPartPath, host)
-                                    : JoinLocked(firstPartPath, host);
+        ? JoinPlainLocked(firstPartPath, host)
+        : JoinLocked(firstPartPath, host);
     host.Finished(result);
     host.ShowMessage(kJoinDone, kJoinTitle);
 }

@@ -31,8 +31,8 @@ HeaderFields DecodeHeader(const Header& header)
     std::string_view ext = bytes(kExtensionOffset, kExtensionSize + 1);
     while (!ext.empty() && ext.back() == ' ')
         ext.remove_suffix(1);
-    return {Text::EncodeUtf8(Text::FromWindows1252(ext)),
-            Text::EncodeUtf8(Text::FromWindows1252(bytes(kCountOffset, kCountSize)))};
+    return { Text::EncodeUtf8(Text::FromWindows1252(ext)),
+             Text::EncodeUtf8(Text::FromWindows1252(bytes(kCountOffset, kCountSize))) };
 }
 
 std::optional<int> ParseCount(const Header& header)

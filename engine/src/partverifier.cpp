@@ -10,7 +10,8 @@
 
 namespace Fonctions {
 
-PartVerifier::PartVerifier(const SetNames& names, int count) : sidePath_(names.SidePath())
+PartVerifier::PartVerifier(const SetNames& names, int count)
+    : sidePath_(names.SidePath())
 {
     for (int k = 1; k <= count; ++k)
         partPaths_.push_back(names.Part(k));

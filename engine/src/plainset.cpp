@@ -41,7 +41,7 @@ bool StartsWithValidHeader(const std::string& path)
         File first = File::OpenRead(path);
         PartSet::Header header{};
         return first.ReadAt(0, reinterpret_cast<char*>(header.data()), header.size()) == header.size() &&
-               PartSet::ParseCount(header).has_value();
+            PartSet::ParseCount(header).has_value();
     } catch (const EngineError&) {
         return false;
     }
@@ -56,7 +56,7 @@ PlainSet PlainSet::Open(const std::string& firstPartPath)
                           "Le nom " + Quoted(name) +
                               " n'est pas celui de la première partie d'un jeu numéroté (nom.001).",
                           firstPartPath);
-    PlainSet set(SetNames{firstPartPath});
+    PlainSet set(SetNames{ firstPartPath });
     OpenedPart first;
     first.number = 1;
     first.path = firstPartPath;
@@ -67,8 +67,8 @@ PlainSet PlainSet::Open(const std::string& firstPartPath)
         set.validHeader_ = PartSet::ParseCount(header).has_value();
         const auto at = [&](std::size_t i) { return header[PartSet::kSeparatorOffset + i]; };
         if (!set.validHeader_ && at(0) == ' ' && at(1) == ' ')
-            set.damagedHeader_ = Printable(Text::EncodeUtf8(Text::FromWindows1252(
-                std::string_view(reinterpret_cast<const char*>(header.data()), header.size()))));
+            set.damagedHeader_ = Printable(Text::EncodeUtf8(
+                Text::FromWindows1252(std::string_view(reinterpret_cast<const char*>(header.data()), header.size()))));
     }
     set.parts_.push_back(std::move(first));
     set.OpenOthers();
@@ -92,11 +92,10 @@ void PlainSet::OpenOthers()
             part.size = part.file->Size();
         } catch (const EngineError& e) {
             part.kind = e.kind() == ErrorKind::InvalidArgument ? ErrorKind::DamagedSet : e.kind();
-            part.problem = e.kind() == ErrorKind::FileNotFound
-                               ? "Partie " + std::to_string(k) + " sur " + std::to_string(last) + " manquante : " +
-                                     Quoted(part.path) + "."
-                           : e.kind() == ErrorKind::InvalidArgument ? PartLabel(part) + " n'est pas un fichier ordinaire."
-                                                                     : e.what();
+            part.problem = e.kind() == ErrorKind::FileNotFound ? "Partie " + std::to_string(k) + " sur " +
+                    std::to_string(last) + " manquante : " + Quoted(part.path) + "."
+                : e.kind() == ErrorKind::InvalidArgument ? PartLabel(part) + " n'est pas un fichier ordinaire."
+                                                         : e.what();
             part.file.reset();
         }
         parts_.push_back(std::move(part));
@@ -116,11 +115,11 @@ void PlainSet::JudgeLengths()
         const bool last = static_cast<std::size_t>(p.number) == count;
         if (!last && p.size != share)
             p.problem = PartLabel(p) + " mesure " + std::to_string(p.size) + " octets au lieu des " +
-                        std::to_string(share) + " de la partie 1 : jeu endommagé ou incomplet.";
+                std::to_string(share) + " de la partie 1 : jeu endommagé ou incomplet.";
         else if (last && (p.size == 0 || p.size > share))
             p.problem = PartLabel(p) + ", la dernière, mesure " + std::to_string(p.size) +
-                        " octets, ce qui ne correspond pas à un jeu de parties de " + std::to_string(share) +
-                        " octets : jeu endommagé.";
+                " octets, ce qui ne correspond pas à un jeu de parties de " + std::to_string(share) +
+                " octets : jeu endommagé.";
     }
 }
 
@@ -137,7 +136,7 @@ std::vector<PartProblem> PlainSet::Problems() const
     std::vector<PartProblem> problems;
     for (const auto& p : parts_)
         if (!p.problem.empty())
-            problems.push_back({p.number, p.path, p.problem});
+            problems.push_back({ p.number, p.path, p.problem });
     return problems;
 }
 

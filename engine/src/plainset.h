@@ -53,7 +53,10 @@ public:
     }
 
 private:
-    explicit PlainSet(SetNames names) : names_(std::move(names)) {}
+    explicit PlainSet(SetNames names)
+        : names_(std::move(names))
+    {
+    }
     void OpenOthers();
     void JudgeLengths();
 

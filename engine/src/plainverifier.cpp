@@ -16,9 +16,9 @@ struct Kind {
 };
 // Every kind of list another program may have left; .crc apart.
 const Kind kListKinds[] = {
-    {"sfv", Digest::Algorithm::Crc32},     {"md5", Digest::Algorithm::Md5},
-    {"sha1", Digest::Algorithm::Sha1},     {"sha256", Digest::Algorithm::Sha256},
-    {"sha512", Digest::Algorithm::Sha512},
+    { "sfv", Digest::Algorithm::Crc32 },     { "md5", Digest::Algorithm::Md5 },
+    { "sha1", Digest::Algorithm::Sha1 },     { "sha256", Digest::Algorithm::Sha256 },
+    { "sha512", Digest::Algorithm::Sha512 },
 };
 
 [[noreturn]] void NotOfTheSet(const std::string& sidePath, const std::string& why)
@@ -34,14 +34,15 @@ std::string Shown(const std::vector<unsigned char>& digest)
 {
     // CRC-32 as the SFV files write it, the others as the coreutils do.
     if (digest.size() == 4)
-        return Sfv::Hex(std::uint32_t{digest[0]} << 24 | std::uint32_t{digest[1]} << 16 |
-                        std::uint32_t{digest[2]} << 8 | digest[3]);
+        return Sfv::Hex(std::uint32_t{ digest[0] } << 24 | std::uint32_t{ digest[1] } << 16 |
+                        std::uint32_t{ digest[2] } << 8 | digest[3]);
     return Digest::Hex(digest);
 }
 
 } // namespace
 
-PlainVerifier::PlainVerifier(const PlainSet& set) : set_(set)
+PlainVerifier::PlainVerifier(const PlainSet& set)
+    : set_(set)
 {
     partSums_.resize(static_cast<std::size_t>(set.partCount()));
     for (const Kind& kind : kListKinds) {
@@ -52,10 +53,10 @@ PlainVerifier::PlainVerifier(const PlainSet& set) : set_(set)
         std::vector<std::pair<std::string, std::vector<unsigned char>>> listed;
         if (kind.algorithm == Digest::Algorithm::Crc32) {
             for (const auto& [name, crc] : Sfv::Parse(*text, sidePath))
-                listed.emplace_back(name, std::vector<unsigned char>{static_cast<unsigned char>(crc >> 24),
-                                                                     static_cast<unsigned char>(crc >> 16),
-                                                                     static_cast<unsigned char>(crc >> 8),
-                                                                     static_cast<unsigned char>(crc)});
+                listed.emplace_back(name,
+                                    std::vector<unsigned char>{
+                                        static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
+                                        static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc) });
         } else {
             for (auto& entry : ChecksumList::Parse(*text, kind.algorithm, sidePath))
                 listed.emplace_back(entry.first, std::move(entry.second));
@@ -90,17 +91,18 @@ void PlainVerifier::AddListed(const std::string& sidePath, Digest::Algorithm alg
     const auto* whole = find(set_.base());
     if (missing > 0 && missing < set_.partCount()) {
         const auto absent = std::find(parts.begin(), parts.end(), nullptr) - parts.begin();
-        NotOfTheSet(sidePath, "ne liste pas la partie " + std::to_string(absent + 1) + " " +
-                                  Quoted(SplitPath(set_.parts()[static_cast<std::size_t>(absent)].path, true)));
+        NotOfTheSet(sidePath,
+                    "ne liste pas la partie " + std::to_string(absent + 1) + " " +
+                        Quoted(SplitPath(set_.parts()[static_cast<std::size_t>(absent)].path, true)));
     }
     if (missing == 0) {
         for (std::size_t i = 0; i < parts.size(); ++i)
-            partSums_[i].push_back({algorithm, *parts[i], sidePath});
+            partSums_[i].push_back({ algorithm, *parts[i], sidePath });
         used_.push_back(std::string(Digest::Name(algorithm)) + " de chaque partie (" + side + ")");
         perPart_ = true;
     }
     if (whole) {
-        wholeSums_.push_back({algorithm, *whole, sidePath});
+        wholeSums_.push_back({ algorithm, *whole, sidePath });
         used_.push_back(std::string(Digest::Name(algorithm)) + " du fichier entier (" + side + ")");
     }
     if (missing > 0 && !whole)
@@ -120,10 +122,10 @@ void PlainVerifier::AddCrcFile(const std::string& sidePath, const std::string& t
                               " : le fichier entier est faux (jeu incomplet ou endommagé) ; rien n'a été écrit.",
                           sidePath);
     const std::uint32_t crc = described.crc;
-    wholeSums_.push_back({Digest::Algorithm::Crc32,
-                          {static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
-                           static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)},
-                          sidePath});
+    wholeSums_.push_back({ Digest::Algorithm::Crc32,
+                           { static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
+                             static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc) },
+                           sidePath });
     used_.push_back("CRC32 du fichier entier (" + Quoted(SplitPath(sidePath, true)) + ")");
 }
 
@@ -149,8 +151,8 @@ std::optional<std::string> PlainVerifier::Compare(std::vector<Digest>& running, 
         const auto got = running[i].Final();
         if (got != expected[i].digest)
             return what + " : son " + Digest::Name(expected[i].algorithm) + " est " + Shown(got) +
-                   " et le fichier de contrôle " + Quoted(SplitPath(expected[i].sidePath, true)) + " donne " +
-                   Shown(expected[i].digest) + ".";
+                " et le fichier de contrôle " + Quoted(SplitPath(expected[i].sidePath, true)) + " donne " +
+                Shown(expected[i].digest) + ".";
     }
     return std::nullopt;
 }

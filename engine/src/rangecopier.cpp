@@ -11,16 +11,17 @@ namespace {
 
 // How often the calling thread looks at the helper's progress; the pacer
 // decides from there whether the host is due.
-constexpr std::chrono::milliseconds kPoll{2};
+constexpr std::chrono::milliseconds kPoll{ 2 };
 
-struct Cancelled {};
+struct Cancelled { };
 // The helper failed: this thread stops what it does alongside and throws
 // the helper's error instead.
-struct HelperFailed {};
+struct HelperFailed { };
 
 } // namespace
 
-RangeCopier::RangeCopier(EventPacer& pacer) : pacer_(pacer)
+RangeCopier::RangeCopier(EventPacer& pacer)
+    : pacer_(pacer)
 {
     try {
         helper_ = std::thread([this] { HelperLoop(); });
@@ -72,8 +73,7 @@ void RangeCopier::HelperLoop()
     }
 }
 
-void RangeCopier::Hash(File& from, std::uint64_t offset, std::uint64_t length, std::uint32_t& crc,
-                       const Report& report)
+void RangeCopier::Hash(File& from, std::uint64_t offset, std::uint64_t length, std::uint32_t& crc, const Report& report)
 {
     HashRange(from, offset, length, crc, hashBuffer_, [&](std::uint64_t) { report(); });
 }

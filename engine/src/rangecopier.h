@@ -37,8 +37,8 @@ public:
     using Checkpoint = std::function<void()>;
     // How a step of CopyParts copies: CopyRange through the helper's buffer,
     // its bytes counted towards the pacer.
-    using CopyFunction = std::function<void(File& from, std::uint64_t fromOffset, File& to,
-                                            std::uint64_t toOffset, std::uint64_t length)>;
+    using CopyFunction = std::function<void(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
+                                            std::uint64_t length)>;
     // One part of CopyParts on the helper: opens (or has), copies, closes.
     using PartStep = std::function<void(int index, const CopyFunction& copy)>;
     // What the calling thread does with a part meanwhile (hashing it).
@@ -109,12 +109,12 @@ private:
     Job job_;
     CopyTally tally_;
     std::exception_ptr error_;
-    std::atomic<std::uint64_t> moved_{0};
-    std::atomic<int> partsBegun_{0};
-    std::atomic<int> partsDone_{0};    // steps over, for Pace::AfterCopy
-    std::atomic<int> partsChecked_{0}; // alongside over
-    std::atomic<bool> failed_{false};
-    std::atomic<bool> cancel_{false};
+    std::atomic<std::uint64_t> moved_{ 0 };
+    std::atomic<int> partsBegun_{ 0 };
+    std::atomic<int> partsDone_{ 0 };    // steps over, for Pace::AfterCopy
+    std::atomic<int> partsChecked_{ 0 }; // alongside over
+    std::atomic<bool> failed_{ false };
+    std::atomic<bool> cancel_{ false };
     std::thread helper_; // last: started once the rest is ready
 };
 

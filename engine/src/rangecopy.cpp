@@ -14,8 +14,8 @@ namespace Fonctions {
 
 namespace {
 
-std::atomic<bool> forceBuffered{false};
-std::atomic<std::chrono::microseconds::rep> callDelayUs{0};
+std::atomic<bool> forceBuffered{ false };
+std::atomic<std::chrono::microseconds::rep> callDelayUs{ 0 };
 
 using Clock = std::chrono::steady_clock;
 
@@ -25,12 +25,12 @@ using Clock = std::chrono::steady_clock;
 // where the copy runs on the caller's own thread. A disk that stalls
 // shrinks the next calls in proportion.
 constexpr auto kCallTarget = std::chrono::milliseconds(20);
-constexpr std::size_t kMinChunk = std::size_t{64} << 10;
-constexpr std::size_t kMaxChunk = std::size_t{64} << 20;
-constexpr std::size_t kFirstChunk = std::size_t{32} << 20;
+constexpr std::size_t kMinChunk = std::size_t{ 64 } << 10;
+constexpr std::size_t kMaxChunk = std::size_t{ 64 } << 20;
+constexpr std::size_t kFirstChunk = std::size_t{ 32 } << 20;
 // Measured: 256 KiB slices hash and copy several times faster than 4 MiB
 // ones, which leave the cache before the second pass over them.
-constexpr std::size_t kHashSlice = std::size_t{256} << 10;
+constexpr std::size_t kHashSlice = std::size_t{ 256 } << 10;
 
 std::size_t NextChunk(std::size_t chunk, std::size_t moved, Clock::duration took)
 {
@@ -57,12 +57,12 @@ std::size_t NextChunk(std::size_t chunk, std::size_t moved, Clock::duration took
 
 } // namespace
 
-void HashRange(File& from, std::uint64_t offset, std::uint64_t length, std::uint32_t& crc,
-               std::vector<char>& buffer, const std::function<void(std::uint64_t bytes)>& afterChunk)
+void HashRange(File& from, std::uint64_t offset, std::uint64_t length, std::uint32_t& crc, std::vector<char>& buffer,
+               const std::function<void(std::uint64_t bytes)>& afterChunk)
 {
     HashRange(
-        from, offset, length, [&](const char* data, std::size_t size) { crc = Crc32::Update(crc, data, size); },
-        buffer, afterChunk);
+        from, offset, length, [&](const char* data, std::size_t size) { crc = Crc32::Update(crc, data, size); }, buffer,
+        afterChunk);
 }
 
 void HashRange(File& from, std::uint64_t offset, std::uint64_t length,
@@ -93,9 +93,8 @@ std::chrono::microseconds SlowCopyCalls(std::chrono::microseconds delay) noexcep
     return std::chrono::microseconds(callDelayUs.exchange(delay.count()));
 }
 
-CopyTally CopyRange(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
-                    std::uint64_t length, std::vector<char>& buffer,
-                    const std::function<void(std::uint64_t bytes)>& afterChunk)
+CopyTally CopyRange(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset, std::uint64_t length,
+                    std::vector<char>& buffer, const std::function<void(std::uint64_t bytes)>& afterChunk)
 {
     CopyTally tally;
     bool inKernel = !forceBuffered.load(std::memory_order_relaxed);
@@ -120,8 +119,7 @@ CopyTally CopyRange(File& from, std::uint64_t fromOffset, File& to, std::uint64_
         } else {
             if (buffer.size() < std::min<std::uint64_t>(length, kCopyBuffer))
                 buffer.resize(static_cast<std::size_t>(std::min<std::uint64_t>(length, kCopyBuffer)));
-            const auto want =
-                static_cast<std::size_t>(std::min<std::uint64_t>({length, chunk, buffer.size()}));
+            const auto want = static_cast<std::size_t>(std::min<std::uint64_t>({ length, chunk, buffer.size() }));
             moved = from.ReadAt(fromOffset, buffer.data(), want);
             if (moved < want)
                 SourceEndedEarly(from);

@@ -12,7 +12,7 @@
 namespace Fonctions {
 
 // Largest buffer of the read/write path, whatever the part size.
-inline constexpr std::size_t kCopyBuffer = std::size_t{4} << 20;
+inline constexpr std::size_t kCopyBuffer = std::size_t{ 4 } << 20;
 
 // Bytes that went through each path, for the tests and the curious.
 struct CopyTally {
@@ -27,16 +27,15 @@ struct CopyTally {
 // (File::StartWriteBack). Each call is sized to take a few milliseconds;
 // afterChunk hears of the bytes it moved and may throw to stop the copy. A
 // source that ends early is an error naming it.
-CopyTally CopyRange(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
-                    std::uint64_t length, std::vector<char>& buffer,
-                    const std::function<void(std::uint64_t bytes)>& afterChunk);
+CopyTally CopyRange(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset, std::uint64_t length,
+                    std::vector<char>& buffer, const std::function<void(std::uint64_t bytes)>& afterChunk);
 
 // Extends crc with length bytes of from at offset. Read in slices small
 // enough to stay in the processor's cache between the read and the CRC;
 // afterChunk as for CopyRange. Safe beside a CopyRange of the same file on
 // another thread: both only read it, at offsets of their own.
-void HashRange(File& from, std::uint64_t offset, std::uint64_t length, std::uint32_t& crc,
-               std::vector<char>& buffer, const std::function<void(std::uint64_t bytes)>& afterChunk);
+void HashRange(File& from, std::uint64_t offset, std::uint64_t length, std::uint32_t& crc, std::vector<char>& buffer,
+               const std::function<void(std::uint64_t bytes)>& afterChunk);
 
 // The same for any digest: consume hears of every slice read, in order.
 void HashRange(File& from, std::uint64_t offset, std::uint64_t length,

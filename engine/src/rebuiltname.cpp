@@ -26,9 +26,9 @@ std::optional<RebuiltName> RebuiltNameOf(const std::string& sourcePath)
         const std::string extension = PartSet::DecodeHeader(PartSet::EncodeHeader(*field, 1)).extension;
         const std::string& name = names.name();
         const std::size_t dot = name.size() - names.extensionField().size() - 1;
-        const bool threeAfterDot = name[dot] == '.' && extension == names.extensionField() &&
-                                   extension.find('.') == std::string::npos;
-        return RebuiltName{names.OutputName(extension), !threeAfterDot};
+        const bool threeAfterDot =
+            name[dot] == '.' && extension == names.extensionField() && extension.find('.') == std::string::npos;
+        return RebuiltName{ names.OutputName(extension), !threeAfterDot };
     } catch (const EngineError&) {
         return std::nullopt;
     }
@@ -40,7 +40,8 @@ std::string RenameNotice(const std::string& sourcePath)
     if (!rebuilt || !rebuilt->changed)
         return {};
     return Typeset("Le fichier " + Quoted(SplitPath(sourcePath, true)) + " sera reconstitué sous le nom " +
-                   Quoted(rebuilt->name) + " : seules les trois dernières lettres du nom sont gardées dans les parties.");
+                   Quoted(rebuilt->name) +
+                   " : seules les trois dernières lettres du nom sont gardées dans les parties.");
 }
 
 std::string RecordedSourceName(const std::string& firstPartPath)

@@ -52,10 +52,10 @@ void CheckRoom(const std::string& directory, const std::vector<PlannedFile>& fil
         return;
     const std::string where = directory.empty() ? std::string(".") : directory;
     std::string text = "Place insuffisante dans " + Quoted(where) + " : il faut " + Kilobytes(need) + ", il reste " +
-                       Kilobytes(space->available) + ".";
+        Kilobytes(space->available) + ".";
     if (freed > 0 && need - freed <= space->available)
         text += " Libérez encore " + Megabytes(need - space->available) + ", ou supprimez d'abord " + older +
-                " : le nouveau est écrit entier à côté de l'ancien avant de le remplacer.";
+            " : le nouveau est écrit entier à côté de l'ancien avant de le remplacer.";
     throw EngineError(ErrorKind::DiskFull, text, where);
 }
 

@@ -40,7 +40,8 @@ std::string HolderNote(File& file)
 
 } // namespace
 
-SetLock::SetLock(const SetNames& names, const std::string& operation) : path_(names.LockPath())
+SetLock::SetLock(const SetNames& names, const std::string& operation)
+    : path_(names.LockPath())
 {
     try {
         file_ = File::OpenLockFile(path_);
@@ -65,8 +66,9 @@ SetLock::SetLock(const SetNames& names, const std::string& operation) : path_(na
             break;
         if (attempt >= kOpenAttempts)
             throw EngineError(ErrorKind::Busy,
-                              "Le verrou " + Quoted(path_) + " du jeu change sans cesse de fichier\u00A0: "
-                              "une autre opération le prend et le rend en boucle.",
+                              "Le verrou " + Quoted(path_) +
+                                  " du jeu change sans cesse de fichier\u00A0: "
+                                  "une autre opération le prend et le rend en boucle.",
                               path_);
         file_ = File::OpenLockFile(path_);
     }

@@ -25,7 +25,7 @@ std::string SplitPath(const std::string& path, bool nameOnly)
 #ifdef _WIN32
     auto pos = path.find_last_of("\\/");
     const bool drive = path.size() >= 2 && path[1] == ':' &&
-                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
     if (pos == std::string::npos && drive)
         pos = 1;
     return Cut(path, nameOnly, pos);
@@ -42,8 +42,7 @@ std::string SplitPath(const std::string& path, bool nameOnly, char separator)
 std::string PartSuffix(int n)
 {
     if (n < 1)
-        throw EngineError(ErrorKind::InvalidArgument,
-                          "Numéro de partie non valide : " + std::to_string(n) + ".");
+        throw EngineError(ErrorKind::InvalidArgument, "Numéro de partie non valide : " + std::to_string(n) + ".");
     std::string digits = std::to_string(n);
     if (digits.size() < 3)
         digits.insert(0, 3 - digits.size(), '0');
@@ -51,7 +50,9 @@ std::string PartSuffix(int n)
 }
 
 SetNames::SetNames(const std::string& path)
-    : path_(path), directory_(SplitPath(path, false)), name_(SplitPath(path, true))
+    : path_(path),
+      directory_(SplitPath(path, false)),
+      name_(SplitPath(path, true))
 {
     const auto chars = Text::DecodeUtf8(name_);
     if (!chars) {
@@ -76,8 +77,7 @@ SetNames::SetNames(const std::string& path)
 void SetNames::CutForeignName(const std::string& path)
 {
     const std::size_t n = name_.size();
-    const bool asciiTail =
-        n >= PartSet::kSuffixChars && name_[n - PartSet::kSuffixChars] == '.' &&
+    const bool asciiTail = n >= PartSet::kSuffixChars && name_[n - PartSet::kSuffixChars] == '.' &&
         std::all_of(name_.end() - PartSet::kExtensionSize, name_.end(),
                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (!asciiTail)
@@ -113,7 +113,8 @@ SetNames FirstPartNames(const std::string& firstPartPath)
     SetNames names(firstPartPath);
     if (names.tooShort())
         throw EngineError(ErrorKind::InvalidArgument,
-                          "Le nom " + Quoted(names.name()) + " est trop court pour celui d'une première partie (*.001).",
+                          "Le nom " + Quoted(names.name()) +
+                              " est trop court pour celui d'une première partie (*.001).",
                           firstPartPath);
     return names;
 }
@@ -144,7 +145,7 @@ bool SetNames::IsMember(const std::string& fileName) const
     if (rest == ".sfv" || rest.starts_with("_Qorvan."))
         return true;
     return (rest.size() == 4 || rest.size() == 5) && rest[0] == '.' &&
-           std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+        std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool SafeExtension(const std::string& extension)
@@ -159,7 +160,7 @@ bool SafeExtension(const std::string& extension)
         return false;
     return std::none_of(chars->begin(), chars->end(), [&](char32_t c) {
         return c < 0x20 || (c >= 0x7F && c < 0xA0) ||
-               (c < 0x80 && forbidden.find(static_cast<char>(c)) != std::string_view::npos);
+            (c < 0x80 && forbidden.find(static_cast<char>(c)) != std::string_view::npos);
     });
 }
 

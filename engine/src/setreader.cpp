@@ -26,8 +26,8 @@ OpenedPart OpenPart(int number, const std::string& path)
     } catch (const EngineError& e) {
         part.kind = e.kind();
         part.problem = e.kind() == ErrorKind::FileNotFound ? PartLabel(part) + " est manquante."
-                       : e.kind() == ErrorKind::InvalidArgument ? PartLabel(part) + " n'est pas un fichier ordinaire."
-                                                                 : e.what();
+            : e.kind() == ErrorKind::InvalidArgument       ? PartLabel(part) + " n'est pas un fichier ordinaire."
+                                                           : e.what();
         if (e.kind() == ErrorKind::InvalidArgument)
             part.kind = ErrorKind::DamagedSet;
         part.file.reset();
@@ -86,23 +86,25 @@ void JudgeLengths(std::vector<OpenedPart>& parts)
                 p.problem = PartLabel(p) + " ne contient aucune donnée après l'en-tête.";
             else if (firstIsOdd)
                 p.problem = PartLabel(p) + " mesure " + std::to_string(p.size) + " octets, alors que les parties 2 à " +
-                            std::to_string(count - 1) + " en contiennent " + std::to_string(share) +
-                            " (plus l'en-tête pour elle)\u00A0: elle a été tronquée ou remplacée.";
+                    std::to_string(count - 1) + " en contiennent " + std::to_string(share) +
+                    " (plus l'en-tête pour elle)\u00A0: elle a été tronquée ou remplacée.";
             continue;
         }
         const bool last = static_cast<std::size_t>(p.number) == count;
         if (share == 0 ? data == 0 : last ? (data == 0 || data > share) : data != share)
             p.problem = PartLabel(p) + " mesure " + std::to_string(p.size) +
-                        " octets, ce qui ne correspond pas à un jeu de parties de " + std::to_string(share) +
-                        " octets\u00A0: jeu endommagé ou incomplet.";
+                " octets, ce qui ne correspond pas à un jeu de parties de " + std::to_string(share) +
+                " octets\u00A0: jeu endommagé ou incomplet.";
     }
 }
 
-SetReader::SetReader(const std::string& firstPartPath) : names_(firstPartPath)
+SetReader::SetReader(const std::string& firstPartPath)
+    : names_(firstPartPath)
 {
     if (names_.tooShort())
         throw EngineError(ErrorKind::InvalidArgument,
-                          "Le nom " + Quoted(names_.name()) + " est trop court pour celui d'une première partie (*.001).",
+                          "Le nom " + Quoted(names_.name()) +
+                              " est trop court pour celui d'une première partie (*.001).",
                           firstPartPath);
     OpenedPart first;
     first.number = 1;

@@ -39,7 +39,11 @@ std::string NameOf(const std::string& path)
 
 } // namespace
 
-SetTransaction::SetTransaction(const SetNames& names) : names_(names), directory_(names.directory()) {}
+SetTransaction::SetTransaction(const SetNames& names)
+    : names_(names),
+      directory_(names.directory())
+{
+}
 
 SetTransaction::~SetTransaction()
 {
@@ -66,7 +70,7 @@ File SetTransaction::Create(const std::string& target)
 {
     File file = File::CreateTemporary(directory_, target);
     const std::lock_guard lock(mutex_);
-    entries_.push_back({file.path(), target});
+    entries_.push_back({ file.path(), target });
     return file;
 }
 
@@ -91,8 +95,8 @@ void SetTransaction::MakeDurable(const std::function<void()>& between)
     // new files' metadata. One flush of the whole file system measured
     // faster than one per file, which costs a journal commit each; where
     // the system has no such call, file by file.
-    const bool pending = std::any_of(entries_.begin(), entries_.end(),
-                                     [](const Entry& e) { return e.written && !e.durable; });
+    const bool pending =
+        std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.written && !e.durable; });
     if (pending && FlushFileSystemOf(directory_)) {
         for (auto& e : entries_)
             e.durable = e.durable || e.written;
@@ -119,15 +123,15 @@ CommitJournal SetTransaction::Plan(const std::string& tag) const
                                                                                    : std::string();
     };
     for (const auto& path : retire_) {
-        const bool replaced = std::any_of(entries_.begin(), entries_.end(),
-                                          [&](const Entry& e) { return e.target == path; });
-        const auto e = std::find_if(entries_.begin(), entries_.end(),
-                                    [&](const Entry& entry) { return entry.target == path; });
-        journal.entries.push_back({NameOf(path), older(path), replaced ? NameOf(e->temporary) : std::string()});
+        const bool replaced =
+            std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.target == path; });
+        const auto e =
+            std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) { return entry.target == path; });
+        journal.entries.push_back({ NameOf(path), older(path), replaced ? NameOf(e->temporary) : std::string() });
     }
     for (auto e = entries_.rbegin(); e != entries_.rend(); ++e) {
         if (std::find(retire_.begin(), retire_.end(), e->target) == retire_.end())
-            journal.entries.push_back({NameOf(e->target), older(e->target), NameOf(e->temporary)});
+            journal.entries.push_back({ NameOf(e->target), older(e->target), NameOf(e->temporary) });
     }
     return journal;
 }
@@ -219,11 +223,11 @@ void SetTransaction::Commit()
         Undo(done, journalPath);
         journalLeft_ = Exists(journalPath);
         throw EngineError(e.kind(),
-                          std::string(e.what()) + (journalLeft_
-                                                       ? " L'ancien jeu sera remis en place par la prochaine "
-                                                         "opération sur ce jeu."
-                                                       : " Les fichiers d'avant sont remis en place, tels qu'ils "
-                                                         "étaient."),
+                          std::string(e.what()) +
+                              (journalLeft_ ? " L'ancien jeu sera remis en place par la prochaine "
+                                              "opération sur ce jeu."
+                                            : " Les fichiers d'avant sont remis en place, tels qu'ils "
+                                              "étaient."),
                           e.path());
     } catch (...) {
         Undo(done, journalPath);

@@ -42,7 +42,8 @@ constexpr std::string_view kHere = "./";
 // What verifiers skip or take for a mark at the start of a line.
 bool NeedsHere(std::string_view name)
 {
-    return name.starts_with(kBom) || (!name.empty() && std::string_view(" \t;#*\\").find(name[0]) != std::string_view::npos);
+    return name.starts_with(kBom) ||
+        (!name.empty() && std::string_view(" \t;#*\\").find(name[0]) != std::string_view::npos);
 }
 
 std::string LineName(const std::string& name)
@@ -65,8 +66,8 @@ bool ReadableEverywhere(std::string_view name)
 std::string ThisToolOnlyNotice(const std::string& sidePath)
 {
     return "Le fichier de contrôle " + Quoted(sidePath) +
-           " ne peut être lu que par dererezi et cksfv : le nom des parties contient « \\ », que d'autres "
-           "outils SFV (rhash) lisent comme un séparateur de dossiers.";
+        " ne peut être lu que par dererezi et cksfv : le nom des parties contient « \\ », que d'autres "
+        "outils SFV (rhash) lisent comme un séparateur de dossiers.";
 }
 
 std::string Hex(std::uint32_t crc)
@@ -87,8 +88,7 @@ std::string Format(const SourceInfo& source, const std::vector<Entry>& entries)
     for (char& c : name)
         if (c == '\r' || c == '\n')
             c = '?';
-    text += "; Source : " + name + ", " + std::to_string(source.size) + " octets, CRC32 " +
-            Hex(source.crc) + "\r\n";
+    text += "; Source : " + name + ", " + std::to_string(source.size) + " octets, CRC32 " + Hex(source.crc) + "\r\n";
     for (const auto& e : entries)
         text += LineName(e.name) + " " + Hex(e.crc) + "\r\n";
     return text;

@@ -27,7 +27,7 @@ namespace Fonctions::Sfv {
 
 // A side file larger than this is not one of ours, nor a sane one: 999
 // parts fit in a few tens of kilobytes.
-inline constexpr std::size_t kMaxFileSize = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxFileSize = std::size_t{ 1 } << 20;
 // Longest line read, CR LF excluded: a file name of 255 UTF-8 code units
 // many times over.
 inline constexpr std::size_t kMaxLine = 4096;

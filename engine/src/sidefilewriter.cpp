@@ -14,7 +14,9 @@
 namespace Fonctions {
 
 SideFileWriter::SideFileWriter(bool enabled, const SetNames& names, int count)
-    : enabled_(enabled), sourceName_(names.name()), sidePath_(names.SidePath())
+    : enabled_(enabled),
+      sourceName_(names.name()),
+      sidePath_(names.SidePath())
 {
     const std::string& sourcePath = names.path();
     for (int k = 1; k <= count; ++k)
@@ -32,7 +34,8 @@ SideFileWriter::SideFileWriter(bool enabled, const SetNames& names, int count)
         return;
     if (folder)
         throw EngineError(ErrorKind::InvalidArgument,
-                          "Le fichier de contrôle " + Quoted(sidePath_) + " ne peut être écrit : un dossier porte ce nom.",
+                          "Le fichier de contrôle " + Quoted(sidePath_) +
+                              " ne peut être écrit : un dossier porte ce nom.",
                           sidePath_);
     if (isSource)
         throw EngineError(ErrorKind::InvalidArgument,
@@ -82,8 +85,8 @@ void SideFileWriter::Write(File& file) const
 {
     std::vector<Sfv::Entry> entries;
     for (std::size_t i = 0; i < partPaths_.size(); ++i)
-        entries.push_back({SplitPath(partPaths_[i], true), partCrcs_[i]});
-    const std::string text = Sfv::Format({sourceName_, sourceBytes_, sourceCrc_}, entries);
+        entries.push_back({ SplitPath(partPaths_[i], true), partCrcs_[i] });
+    const std::string text = Sfv::Format({ sourceName_, sourceBytes_, sourceCrc_ }, entries);
     file.WriteAt(0, text.data(), text.size());
 }
 

@@ -39,7 +39,7 @@ public:
 
     // The side file's permissions, from the parts': a list of CRCs is never
     // a program, whatever the source was.
-    static std::uint32_t FileMode(std::uint32_t partMode) { return partMode & ~std::uint32_t{0111}; }
+    static std::uint32_t FileMode(std::uint32_t partMode) { return partMode & ~std::uint32_t{ 0111 }; }
 
     // What the user should know of the side file written (empty: nothing):
     // which verifiers cannot read it.

@@ -86,15 +86,12 @@ void CheckPartSize(const std::string& sourcePath, std::int32_t sizeKb)
     if (sizeKb < 1)
         Refuse(ErrorKind::InvalidArgument,
                "Impossible de découper " + Quoted(sourcePath) +
-                   " : la taille des parties doit être d'au moins 1 Ko (demandé : " + std::to_string(sizeKb) +
-                   " Ko).",
+                   " : la taille des parties doit être d'au moins 1 Ko (demandé : " + std::to_string(sizeKb) + " Ko).",
                sourcePath);
     if (sizeKb > PartSet::kMaxPartSizeKb)
         Refuse(ErrorKind::Overflow,
-               "Impossible de découper " + Quoted(sourcePath) +
-                   " : la taille des parties ne peut dépasser " + std::to_string(PartSet::kMaxPartSizeKb) +
-                   " Ko (demandé : " + std::to_string(sizeKb) +
-                   " Ko).",
+               "Impossible de découper " + Quoted(sourcePath) + " : la taille des parties ne peut dépasser " +
+                   std::to_string(PartSet::kMaxPartSizeKb) + " Ko (demandé : " + std::to_string(sizeKb) + " Ko).",
                sourcePath);
 }
 
@@ -108,15 +105,13 @@ int CountParts(const std::string& sourcePath, std::uint64_t length, std::uint64_
     const std::uint64_t minKb = (length + perPart - 1) / perPart;
     if (minKb > static_cast<std::uint64_t>(kMaxPartSizeKb))
         Refuse(ErrorKind::InvalidArgument,
-               "Le fichier " + Quoted(sourcePath) +
-                   " est trop volumineux : même avec des parties de " + std::to_string(kMaxPartSizeKb) +
-                   " Ko, il en faudrait plus de " + std::to_string(kMaxParts) + ".",
+               "Le fichier " + Quoted(sourcePath) + " est trop volumineux : même avec des parties de " +
+                   std::to_string(kMaxPartSizeKb) + " Ko, il en faudrait plus de " + std::to_string(kMaxParts) + ".",
                sourcePath);
     Refuse(ErrorKind::InvalidArgument,
            "Le fichier " + Quoted(sourcePath) + " demanderait " + std::to_string(count) +
                " parties, et un jeu en compte au plus " + std::to_string(kMaxParts) +
-               " : choisissez une taille d'au moins " +
-               std::to_string(minKb) + " Ko.",
+               " : choisissez une taille d'au moins " + std::to_string(minKb) + " Ko.",
            sourcePath);
 }
 
@@ -188,7 +183,7 @@ std::vector<PlannedFile> ProbePartNames(const SplitPlan& plan, const std::string
                        "La partie " + Quoted(partPath) + " désigne le fichier source lui-même.", partPath);
         }
         const std::uint64_t share = std::min(plan.partBytes, plan.length - (k - 1) * plan.partBytes);
-        files.push_back({k == 1 && !plan.plain ? share + PartSet::kHeaderSize : share, replaced});
+        files.push_back({ k == 1 && !plan.plain ? share + PartSet::kHeaderSize : share, replaced });
     }
     return files;
 }
@@ -199,7 +194,7 @@ SplitPlan Plan(SetNames names, std::string field, std::int32_t sizeKb, const Fil
 {
     const std::string sourcePath = names.path();
     CheckPartSize(sourcePath, sizeKb);
-    SplitPlan plan{std::move(names), std::move(field), 0, 0, 0, {}, false, {}};
+    SplitPlan plan{ std::move(names), std::move(field), 0, 0, 0, {}, false, {} };
     plan.length = source.Size();
     plan.partBytes = static_cast<std::uint64_t>(sizeKb) * PartSet::kKilobyte;
     plan.partCount = CountParts(sourcePath, plan.length, plan.partBytes);
@@ -226,7 +221,7 @@ void RefuseHeaderLikeStart(const std::string& sourcePath, File& source)
 // of <source>.001. Decided under the set's lock, as Plan.
 SplitPlan PlainPlan(SetNames names, const std::string& sourcePath, std::int32_t sizeKb, File& source)
 {
-    SplitPlan plan{std::move(names), {}, 0, 0, 0, {}, true, {}};
+    SplitPlan plan{ std::move(names), {}, 0, 0, 0, {}, true, {} };
     const std::string& dir = plan.names.directory();
     CheckPartSize(sourcePath, sizeKb);
     plan.length = source.Size();
@@ -327,8 +322,8 @@ void WriteParts(PartWriter& writer, SetTransaction& set, SideFileWriter& sideFil
 void CutSource(const SplitPlan& plan, File& source, const File::Identity& before, SetTransaction& set,
                SideFileWriter& sideFile, RangeCopier& copier, EventPacer& pacer)
 {
-    PartWriter writer{plan, source,
-                      plan.plain ? PartSet::Header{} : PartSet::EncodeHeader(plan.extensionField, plan.partCount)};
+    PartWriter writer{ plan, source,
+                       plan.plain ? PartSet::Header{} : PartSet::EncodeHeader(plan.extensionField, plan.partCount) };
     try {
         WriteParts(writer, set, sideFile, copier, CreationMode(source.Mode()));
     } catch (const EngineError& e) {
@@ -356,7 +351,7 @@ namespace {
 EngineResult SplitLocked(const SplitPlan& plan, File& source, const File::Identity& before, EngineHost& host,
                          const SplitOptions& options, std::string& notice)
 {
-    const BusyFiles busy({source.path(), plan.names.Claim()});
+    const BusyFiles busy({ source.path(), plan.names.Claim() });
     source.AdviseSequential();
     CheckRoom(plan.names.directory(), plan.files, "l'ancien jeu " + Quoted(plan.names.Part(1)));
     SideFileWriter sideFile(options.writeSideFile, plan.names, plan.partCount);
@@ -384,7 +379,7 @@ EngineResult SplitLocked(const SplitPlan& plan, File& source, const File::Identi
     set.Commit();
     notice = sideFile.Notice();
 
-    EngineResult result{{}, {source.path()}, plan.length};
+    EngineResult result{ {}, { source.path() }, plan.length };
     for (int k = 1; k <= plan.partCount; ++k)
         result.files.push_back(plan.names.Part(k));
     return result;

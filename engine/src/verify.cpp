@@ -30,22 +30,22 @@ using Listing = std::map<std::string, std::uint32_t>;
 std::optional<std::string> ForeignSideFile(const Listing& listed, const SetReader& reader)
 {
     const auto& parts = reader.parts();
-    const bool anyListed = std::any_of(parts.begin(), parts.end(), [&](const OpenedPart& p) {
-        return listed.count(SplitPath(p.path, true)) > 0;
-    });
+    const bool anyListed = std::any_of(parts.begin(), parts.end(),
+                                       [&](const OpenedPart& p) { return listed.count(SplitPath(p.path, true)) > 0; });
     if (anyListed || parts.empty())
         return std::nullopt;
     const std::string side = Quoted(reader.names().SidePath());
     const bool withFolders = std::any_of(listed.begin(), listed.end(), [&](const auto& entry) {
         return SplitPath(entry.first, true, '/') == reader.names().PartName(1) ||
-               SplitPath(entry.first, true, '\\') == reader.names().PartName(1);
+            SplitPath(entry.first, true, '\\') == reader.names().PartName(1);
     });
     if (withFolders)
         return "Le fichier de contrôle " + side +
-               " nomme les parties avec leur dossier (chemins complets)\u00A0: il ne peut servir à vérifier ce "
-               "jeu. Refaites-le avec les seuls noms des parties, ou supprimez-le.";
-    return "Le fichier de contrôle " + side + " ne nomme aucune partie de ce jeu\u00A0: c'est celui d'un autre "
-           "fichier. Supprimez-le ou remplacez-le par celui du jeu.";
+            " nomme les parties avec leur dossier (chemins complets)\u00A0: il ne peut servir à vérifier ce "
+            "jeu. Refaites-le avec les seuls noms des parties, ou supprimez-le.";
+    return "Le fichier de contrôle " + side +
+        " ne nomme aucune partie de ce jeu\u00A0: c'est celui d'un autre "
+        "fichier. Supprimez-le ou remplacez-le par celui du jeu.";
 }
 
 // The CRC problem of one part, or "" when it matches.
@@ -62,7 +62,7 @@ std::string CrcProblem(OpenedPart& part, const Listing& listed, const std::strin
     if (crc == expected->second)
         return {};
     return label + " est endommagée : CRC32 " + Sfv::Hex(crc) + " au lieu de " + Sfv::Hex(expected->second) +
-           " selon " + side + ".";
+        " selon " + side + ".";
 }
 
 // Every part by the set's length rule, then, when the side file is there,
@@ -83,7 +83,7 @@ void JudgeParts(SetReader& reader, const std::optional<Listing>& listed, EngineH
         else if (listed && p.file)
             pacer.Advance(p.size);
         if (!problem.empty())
-            result.problems.push_back({p.number, p.path, problem});
+            result.problems.push_back({ p.number, p.path, problem });
     }
 }
 
@@ -109,16 +109,16 @@ void JudgePlainSet(PlainSet& set, EngineHost& host, SetVerification& result)
         part.file->AdviseSequential();
         verifier.Begin(index);
         HashRange(
-            *part.file, 0, part.size, [&](const char* data, std::size_t size) { verifier.Feed(data, size); },
-            buffer, [&](std::uint64_t bytes) { pacer.Advance(bytes); });
+            *part.file, 0, part.size, [&](const char* data, std::size_t size) { verifier.Feed(data, size); }, buffer,
+            [&](std::uint64_t bytes) { pacer.Advance(bytes); });
         if (auto problem = verifier.End(index)) {
-            result.problems.push_back({part.number, part.path, *problem});
+            result.problems.push_back({ part.number, part.path, *problem });
             whole = false; // the file is known to be wrong, and where
         }
     }
     if (verifier.active() && whole) {
         if (auto problem = verifier.Finish())
-            result.problems.push_back({0, set.names().directory() + set.base(), *problem});
+            result.problems.push_back({ 0, set.names().directory() + set.base(), *problem });
     }
     std::sort(result.problems.begin(), result.problems.end(),
               [](const PartProblem& a, const PartProblem& b) { return a.part < b.part; });
@@ -156,7 +156,7 @@ SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, co
     result.sideFileUsed = listed.has_value();
     if (listed) {
         if (const auto foreign = ForeignSideFile(*listed, reader)) {
-            result.problems.push_back({0, result.sideFilePath, *foreign});
+            result.problems.push_back({ 0, result.sideFilePath, *foreign });
             return result;
         }
     }

@@ -29,8 +29,8 @@ protected:
         EngineFixture::TearDown();
     }
 
-    CopyTally Copy(const std::string& fromPath, std::uint64_t fromOffset, std::uint64_t toOffset,
-                   std::uint64_t length, std::vector<char>& buffer)
+    CopyTally Copy(const std::string& fromPath, std::uint64_t fromOffset, std::uint64_t toOffset, std::uint64_t length,
+                   std::vector<char>& buffer)
     {
         File from = File::OpenRead(fromPath);
         File to = File::CreateTemporary(dir_ + kNativeSeparator, Path("copie.bin"));
@@ -56,12 +56,13 @@ TEST_F(CopyTest, BothPathsCopyTheSameBytes)
         std::uint64_t fromOffset, toOffset, length;
     };
     // Odd offsets, more than one chunk, nothing at all.
-    const Case cases[] = {{0, 0, data.size()}, {8, 0, data.size() - 8}, {0, 8, 1}, {12345, 3, 2 * 1024 * 1024 + 1},
-                          {100, 0, 0}};
-    for (bool buffered : {false, true}) {
+    const Case cases[] = {
+        { 0, 0, data.size() }, { 8, 0, data.size() - 8 }, { 0, 8, 1 }, { 12345, 3, 2 * 1024 * 1024 + 1 }, { 100, 0, 0 }
+    };
+    for (bool buffered : { false, true }) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << (buffered ? "buffered " : "kernel ") << c.fromOffset << "+"
-                                            << c.length << " -> " << c.toOffset);
+            SCOPED_TRACE(testing::Message() << (buffered ? "buffered " : "kernel ") << c.fromOffset << "+" << c.length
+                                            << " -> " << c.toOffset);
             ForceBufferedCopy(buffered);
             std::vector<char> buffer;
             const CopyTally tally = Copy(Path("source"), c.fromOffset, c.toOffset, c.length, buffer);
@@ -84,7 +85,7 @@ TEST_F(CopyTest, SourceEndingEarlyIsAnErrorOnBothPaths)
     // The kernel answers 0 at the end of the file; the buffered path then
     // sees the source is short.
     Write("source", RandomBytes(5000, 4));
-    for (bool buffered : {false, true}) {
+    for (bool buffered : { false, true }) {
         ForceBufferedCopy(buffered);
         std::vector<char> buffer;
         try {
@@ -148,7 +149,7 @@ TEST_F(CopyTest, NestedOperationFromAPumpInMidCopyIsRefused)
     ForceBufferedCopy(true); // slower, so that pumps fall inside the part
     const std::string data = RandomBytes(48 * 1024 * 1024, 7);
     Write("film.avi", data);
-    for (bool outerIsJoin : {false, true}) {
+    for (bool outerIsJoin : { false, true }) {
         SCOPED_TRACE(outerIsJoin ? "join" : "split");
         MidCopyHost outer;
         int refused = 0;
@@ -203,7 +204,7 @@ TEST_F(CopyTest, HostGivingUpInMidCopyWaitsForTheHelperAndCleansUp)
     }
     Write("film_Qorvan.avi", "older output");
     const auto before = Snapshot();
-    for (bool join : {false, true}) {
+    for (bool join : { false, true }) {
         SCOPED_TRACE(join ? "join" : "split");
         MidCopyHost host;
         bool thrown = false;
@@ -233,7 +234,7 @@ TEST_F(CopyTest, HostGivingUpInMidCopyWaitsForTheHelperAndCleansUp)
 TEST_F(CopyTest, OffsetsBeyondFourGiB)
 {
     // An offset cut to 32 bits anywhere would land 4 GiB too early.
-    const std::uint64_t beyond = (std::uint64_t{1} << 32) + 5;
+    const std::uint64_t beyond = (std::uint64_t{ 1 } << 32) + 5;
     const std::string marker = "loin";
 #ifdef _WIN32
     {
@@ -247,7 +248,7 @@ TEST_F(CopyTest, OffsetsBeyondFourGiB)
         at.QuadPart = static_cast<LONGLONG>(beyond);
         DWORD put = 0;
         const bool written = ::SetFilePointerEx(h, at, nullptr, FILE_BEGIN) &&
-                             ::WriteFile(h, marker.data(), static_cast<DWORD>(marker.size()), &put, nullptr);
+            ::WriteFile(h, marker.data(), static_cast<DWORD>(marker.size()), &put, nullptr);
         ::CloseHandle(h);
         ASSERT_TRUE(written && put == marker.size());
     }
@@ -268,7 +269,7 @@ TEST_F(CopyTest, OffsetsBeyondFourGiB)
     EXPECT_EQ(got, std::string(marker.size(), '\0'));
 
     // Both copy paths, from across the 4 GiB line.
-    for (bool buffered : {false, true}) {
+    for (bool buffered : { false, true }) {
         ForceBufferedCopy(buffered);
         File to = File::CreateTemporary(dir_ + kNativeSeparator, Path("copie.bin"));
         std::vector<char> buffer;

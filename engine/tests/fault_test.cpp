@@ -54,7 +54,7 @@ Outcome RunInChild(const ChildSetup& setup, const std::function<void()>& op)
 {
     int fds[2];
     if (::pipe(fds) != 0)
-        return {true, ErrorKind::IoError, "pipe"};
+        return { true, ErrorKind::IoError, "pipe" };
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
@@ -62,7 +62,7 @@ Outcome RunInChild(const ChildSetup& setup, const std::function<void()>& op)
         bool ready = true;
         if (setup.fileSizeLimit != RLIM_INFINITY) {
             std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{setup.fileSizeLimit, setup.fileSizeLimit};
+            const rlimit limit{ setup.fileSizeLimit, setup.fileSizeLimit };
             ready = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
         }
         if (ready && setup.asUnprivileged && ::geteuid() == 0)
@@ -94,8 +94,8 @@ Outcome RunInChild(const ChildSetup& setup, const std::function<void()>& op)
         return {};
     const auto colon = report.find(':');
     if (report.empty() || colon == std::string::npos || report[0] == '?')
-        return {true, ErrorKind::IoError, "child: " + report};
-    return {true, static_cast<ErrorKind>(std::stoi(report.substr(0, colon))), report.substr(colon + 1)};
+        return { true, ErrorKind::IoError, "child: " + report };
+    return { true, static_cast<ErrorKind>(std::stoi(report.substr(0, colon))), report.substr(colon + 1) };
 }
 #endif
 
@@ -105,7 +105,7 @@ Outcome Capture(const std::function<void()>& op)
         op();
         return {};
     } catch (const EngineError& e) {
-        return {true, e.kind(), e.what()};
+        return { true, e.kind(), e.what() };
     }
 }
 
@@ -156,8 +156,7 @@ protected:
         ASSERT_GE(fd, 0);
         const std::string block(64 * 1024, 'x');
         for (std::size_t size = block.size(); size >= 1; size /= 2)
-            while (::write(fd, block.data(), size) == static_cast<ssize_t>(size)) {
-            }
+            while (::write(fd, block.data(), size) == static_cast<ssize_t>(size)) { }
         ::close(fd);
 #endif
     }
@@ -238,7 +237,7 @@ TEST_F(FaultTest, DiskFillingUpHalfWayLosesNothing)
 {
     if (!UseSmallDisk(2 * 1024 * 1024))
         GTEST_SKIP() << "cannot mount a small file system here (tmpfs, as root on Linux)";
-    for (bool buffered : {false, true}) {
+    for (bool buffered : { false, true }) {
         SCOPED_TRACE(buffered ? "buffered copy" : "kernel copy");
         ForceBufferedCopy(buffered);
         for (const auto& e : fs::directory_iterator(dir_))
@@ -285,7 +284,7 @@ TEST_F(FaultTest, FileSizeLimitHalfWayLosesNothing)
 #ifdef _WIN32
     GTEST_SKIP() << "Windows has no per-process file-size limit (ulimit -f)";
 #else
-    for (bool buffered : {false, true}) {
+    for (bool buffered : { false, true }) {
         SCOPED_TRACE(buffered ? "buffered copy" : "kernel copy");
         ForceBufferedCopy(buffered);
         for (const auto& e : fs::directory_iterator(dir_))
@@ -294,7 +293,7 @@ TEST_F(FaultTest, FileSizeLimitHalfWayLosesNothing)
         // A part of 300 KB cannot be written past 200 KB.
         Write("film.avi", RandomBytes(400 * 1024, 4));
         auto before = Snapshot();
-        Outcome o = RunInChild({200 * 1024, false}, [&] {
+        Outcome o = RunInChild({ 200 * 1024, false }, [&] {
             RecordingHost host;
             SplitFile(Path("film.avi"), 300, host);
         });
@@ -306,7 +305,7 @@ TEST_F(FaultTest, FileSizeLimitHalfWayLosesNothing)
         fs::remove(Path("film.avi"));
         MakeSetWithOutput(400 * 1024, 100);
         before = Snapshot();
-        o = RunInChild({250 * 1024, false}, [&] {
+        o = RunInChild({ 250 * 1024, false }, [&] {
             RecordingHost host;
             JoinFiles(Path("film.001"), host);
         });
@@ -333,18 +332,24 @@ TEST_F(FaultTest, FoldersAndFilesThatRefuseAccess)
         const char* mentions;
     };
     const Case cases[] = {
-        {"split in a folder that refuses writing", false,
-         [&] { fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                         fs::perms::others_read | fs::perms::others_exec); },
-         ErrorKind::AccessDenied, "film.001\u00A0»\u00A0: accès refusé"},
-        {"split of a source that cannot be read", false,
-         [&] { fs::permissions(Path("film.avi"), fs::perms::owner_write); }, ErrorKind::AccessDenied, "film.avi"},
-        {"join in a folder that refuses writing", true,
-         [&] { fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                         fs::perms::others_read | fs::perms::others_exec); },
-         ErrorKind::AccessDenied, "film_Qorvan.avi\u00A0»\u00A0: accès refusé"},
-        {"join with a part that cannot be read", true,
-         [&] { fs::permissions(Path("film.002"), fs::perms::owner_write); }, ErrorKind::AccessDenied, "film.002"},
+        { "split in a folder that refuses writing", false,
+          [&] {
+              fs::permissions(dir_,
+                              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+          },
+          ErrorKind::AccessDenied, "film.001\u00A0»\u00A0: accès refusé" },
+        { "split of a source that cannot be read", false,
+          [&] { fs::permissions(Path("film.avi"), fs::perms::owner_write); }, ErrorKind::AccessDenied, "film.avi" },
+        { "join in a folder that refuses writing", true,
+          [&] {
+              fs::permissions(dir_,
+                              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+          },
+          ErrorKind::AccessDenied, "film_Qorvan.avi\u00A0»\u00A0: accès refusé" },
+        { "join with a part that cannot be read", true,
+          [&] { fs::permissions(Path("film.002"), fs::perms::owner_write); }, ErrorKind::AccessDenied, "film.002" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -358,11 +363,12 @@ TEST_F(FaultTest, FoldersAndFilesThatRefuseAccess)
             Write("film.009", "from an older set");
         }
         for (const auto& e : fs::directory_iterator(dir_))
-            fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                          fs::perms::others_read);
+            fs::permissions(e.path(),
+                            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read);
         c.arrange();
         const auto before = Snapshot();
-        const Outcome o = RunInChild({RLIM_INFINITY, true}, [&] {
+        const Outcome o = RunInChild({ RLIM_INFINITY, true }, [&] {
             RecordingHost host;
             if (c.join)
                 JoinFiles(Path("film.001"), host);
@@ -390,19 +396,23 @@ TEST_F(FaultTest, PartsChangingUnderAJoin)
         const char* refusedNaming; // nullptr: joined, the original bytes
     };
     const Case cases[] = {
-        {"a part vanishes", [&] { fs::remove(Path("film.003")); }, nullptr},
+        { "a part vanishes", [&] { fs::remove(Path("film.003")); }, nullptr },
 #ifndef _WIN32 // Windows renames nothing over a file held open
-        {"a part renamed over", [&] {
-             Write("other", std::string(1024, 'x'));
-             fs::rename(Path("other"), Path("film.003"));
-         }, nullptr},
+        { "a part renamed over",
+          [&] {
+              Write("other", std::string(1024, 'x'));
+              fs::rename(Path("other"), Path("film.003"));
+          },
+          nullptr },
 #endif
-        {"the side file renamed over", [&] {
-             Write("other", "film.003 00000000\r\n");
-             fs::rename(Path("other"), Path("film.sfv"));
-         }, nullptr},
-        {"a part grows", [&] { std::ofstream(Path("film.003"), std::ios::app) << "more"; }, nullptr},
-        {"the first part shrinks", [&] { fs::resize_file(Path("film.001"), 500); }, "film.001"},
+        { "the side file renamed over",
+          [&] {
+              Write("other", "film.003 00000000\r\n");
+              fs::rename(Path("other"), Path("film.sfv"));
+          },
+          nullptr },
+        { "a part grows", [&] { std::ofstream(Path("film.003"), std::ios::app) << "more"; }, nullptr },
+        { "the first part shrinks", [&] { fs::resize_file(Path("film.001"), 500); }, "film.001" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -476,26 +486,25 @@ TEST_F(FaultTest, EveryPathClosesWhatItOpened)
         std::function<void(int)> onPump;
     };
     const Case cases[] = {
-        {"split", [&](RecordingHost& h) { SplitFile(Path("film.avi"), 1, h); }, nullptr},
-        {"join", [&](RecordingHost& h) { JoinFiles(Path("film.001"), h); }, nullptr},
-        {"split of a missing source", [&](RecordingHost& h) { SplitFile(Path("absent.avi"), 1, h); }, nullptr},
-        {"split with a size of 0", [&](RecordingHost& h) { SplitFile(Path("film.avi"), 0, h); }, nullptr},
-        {"split of a source named as its part", [&](RecordingHost& h) { SplitFile(Path("x.001"), 1, h); },
-         nullptr},
-        {"split of a folder", [&](RecordingHost& h) { SplitFile(dir_, 1, h); }, nullptr},
-        {"split stopped half-way", [&](RecordingHost& h) { SplitFile(Path("film.avi"), 1, h); }, throwAt(3)},
-        {"join of a damaged set", [&](RecordingHost& h) { JoinFiles(Path("bad.001"), h); }, nullptr},
-        {"join of a missing part", [&](RecordingHost& h) { JoinFiles(Path("gap.001"), h); }, nullptr},
-        {"join stopped half-way", [&](RecordingHost& h) { JoinFiles(Path("film.001"), h); }, throwAt(3)},
-        {"nested split refused", [&](RecordingHost& h) { SplitFile(Path("film.avi"), 1, h); },
-         [&](int pump) {
-             if (pump == 2) {
-                 RecordingHost inner;
-                 SplitFile(Path("film.avi"), 2, inner);
-             }
-         }},
+        { "split", [&](RecordingHost& h) { SplitFile(Path("film.avi"), 1, h); }, nullptr },
+        { "join", [&](RecordingHost& h) { JoinFiles(Path("film.001"), h); }, nullptr },
+        { "split of a missing source", [&](RecordingHost& h) { SplitFile(Path("absent.avi"), 1, h); }, nullptr },
+        { "split with a size of 0", [&](RecordingHost& h) { SplitFile(Path("film.avi"), 0, h); }, nullptr },
+        { "split of a source named as its part", [&](RecordingHost& h) { SplitFile(Path("x.001"), 1, h); }, nullptr },
+        { "split of a folder", [&](RecordingHost& h) { SplitFile(dir_, 1, h); }, nullptr },
+        { "split stopped half-way", [&](RecordingHost& h) { SplitFile(Path("film.avi"), 1, h); }, throwAt(3) },
+        { "join of a damaged set", [&](RecordingHost& h) { JoinFiles(Path("bad.001"), h); }, nullptr },
+        { "join of a missing part", [&](RecordingHost& h) { JoinFiles(Path("gap.001"), h); }, nullptr },
+        { "join stopped half-way", [&](RecordingHost& h) { JoinFiles(Path("film.001"), h); }, throwAt(3) },
+        { "nested split refused", [&](RecordingHost& h) { SplitFile(Path("film.avi"), 1, h); },
+          [&](int pump) {
+              if (pump == 2) {
+                  RecordingHost inner;
+                  SplitFile(Path("film.avi"), 2, inner);
+              }
+          } },
     };
-    for (bool buffered : {false, true}) {
+    for (bool buffered : { false, true }) {
         ForceBufferedCopy(buffered);
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << c.what << (buffered ? ", buffered copy" : ""));

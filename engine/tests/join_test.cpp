@@ -41,8 +41,7 @@ protected:
             EXPECT_EQ(e.kind(), kind) << e.what();
             EXPECT_NE(std::string(e.what()).find(mentions), std::string::npos) << e.what();
             ASSERT_FALSE(e.path().empty()) << e.what();
-            EXPECT_NE(std::string(e.what()).find(Printable(SplitPath(e.path(), true))), std::string::npos)
-                << e.what();
+            EXPECT_NE(std::string(e.what()).find(Printable(SplitPath(e.path(), true))), std::string::npos) << e.what();
         }
         EXPECT_EQ(Snapshot(), before);
         EXPECT_TRUE(host.messages.empty());
@@ -62,16 +61,16 @@ TEST_F(JoinTest, RoundTrips)
         int parts;
     };
     const Case cases[] = {
-        {"film.avi", 50 * 1024 + 3, 7, "film_Qorvan.avi", 8},
-        {"film.avi", 1, 1, "film_Qorvan.avi", 1},
-        {"film.avi", 3 * 1024, 1, "film_Qorvan.avi", 3},
-        {"film.avi", 11 * 1024 + 1, 1, "film_Qorvan.avi", 12},
-        {"film.avi", 100 * 1024, 1, "film_Qorvan.avi", 100},
-        {"archive.gz", 5000, 1, "archiv_Qorvan..gz", 5},
-        {"README", 5000, 1, "RE_Qorvan.DME", 5},
-        {"page.html", 5000, 1, "page._Qorvan.tml", 5},
-        {"x.001.avi", 5000, 1, "x.001_Qorvan.avi", 5},
-        {"\xC3\xA9t\xC3\xA9.\xC3\xA9t\xC3\xA9", 5000, 1, "\xC3\xA9t\xC3\xA9_Qorvan.\xC3\xA9t\xC3\xA9", 5},
+        { "film.avi", 50 * 1024 + 3, 7, "film_Qorvan.avi", 8 },
+        { "film.avi", 1, 1, "film_Qorvan.avi", 1 },
+        { "film.avi", 3 * 1024, 1, "film_Qorvan.avi", 3 },
+        { "film.avi", 11 * 1024 + 1, 1, "film_Qorvan.avi", 12 },
+        { "film.avi", 100 * 1024, 1, "film_Qorvan.avi", 100 },
+        { "archive.gz", 5000, 1, "archiv_Qorvan..gz", 5 },
+        { "README", 5000, 1, "RE_Qorvan.DME", 5 },
+        { "page.html", 5000, 1, "page._Qorvan.tml", 5 },
+        { "x.001.avi", 5000, 1, "x.001_Qorvan.avi", 5 },
+        { "\xC3\xA9t\xC3\xA9.\xC3\xA9t\xC3\xA9", 5000, 1, "\xC3\xA9t\xC3\xA9_Qorvan.\xC3\xA9t\xC3\xA9", 5 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,50 +133,49 @@ TEST_F(JoinTest, DamagedOrIncompleteSetsAreRefused)
         const char* mentions;
     };
     const Case cases[] = {
-        {"a missing part", [&] { fs::remove(Path("film.003")); }, ErrorKind::FileNotFound, "film.003"},
-        {"a truncated middle part", [&] { fs::resize_file(Path("film.002"), 1000); }, ErrorKind::DamagedSet,
-         "film.002"},
-        {"an empty last part", [&] { fs::resize_file(Path("film.004"), 0); }, ErrorKind::DamagedSet, "film.004"},
-        {"a last part longer than a part", [&] { fs::resize_file(Path("film.004"), 1025); },
-         ErrorKind::DamagedSet, "film.004"},
-        {"a first part shorter than the header", [&] { fs::resize_file(Path("film.001"), 7); },
-         ErrorKind::DamagedSet, "film.001"},
-        {"a first part of header only", [&] { fs::resize_file(Path("film.001"), 8); }, ErrorKind::DamagedSet,
-         "film.001"},
-        {"a lone first part of header only",
-         [&] {
-             Write("film.001", "avi  001");
-             for (const char* k : {"film.002", "film.003", "film.004"})
-                 fs::remove(Path(k));
-         },
-         ErrorKind::DamagedSet, "film.001"},
-        {"a count of 000", [&] { Write("film.001", "avi  000" + Read("film.001").substr(8)); },
-         ErrorKind::TypeMismatch, "000"},
-        {"a count that is no number", [&] { Write("film.001", "avi  x4 " + Read("film.001").substr(8)); },
-         ErrorKind::TypeMismatch, "x4"},
-        {"more parts announced than present",
-         [&] {
-             Write("film.001", "avi  005" + Read("film.001").substr(8));
-             fs::resize_file(Path("film.004"), 1024);
-         },
-         ErrorKind::FileNotFound,
-         "film.005"},
-        {"an extension that leaves the folder",
-         [&] { Write("film.001", "/.   004" + Read("film.001").substr(8)); }, ErrorKind::DamagedSet, "/."},
-        {"a count holding an escape sequence",
-         [&] { Write("film.001", std::string("avi  \x1B[2") + Read("film.001").substr(8)); },
-         ErrorKind::TypeMismatch, "\\x1B[2"},
-        {"an extension holding control characters",
-         [&] { Write("film.001", std::string("a\x1B\x9D  004") + Read("film.001").substr(8)); },
-         ErrorKind::DamagedSet, "a\\x1B\\x9D"},
-        {"a part that is a folder",
-         [&] {
-             fs::remove(Path("film.002"));
-             fs::create_directory(Path("film.002"));
-         },
-         ErrorKind::DamagedSet, "film.002"},
-        {"an output name held by a folder", [&] { fs::create_directory(Path("film_Qorvan.avi")); },
-         ErrorKind::InvalidArgument, "film_Qorvan.avi"},
+        { "a missing part", [&] { fs::remove(Path("film.003")); }, ErrorKind::FileNotFound, "film.003" },
+        { "a truncated middle part", [&] { fs::resize_file(Path("film.002"), 1000); }, ErrorKind::DamagedSet,
+          "film.002" },
+        { "an empty last part", [&] { fs::resize_file(Path("film.004"), 0); }, ErrorKind::DamagedSet, "film.004" },
+        { "a last part longer than a part", [&] { fs::resize_file(Path("film.004"), 1025); }, ErrorKind::DamagedSet,
+          "film.004" },
+        { "a first part shorter than the header", [&] { fs::resize_file(Path("film.001"), 7); }, ErrorKind::DamagedSet,
+          "film.001" },
+        { "a first part of header only", [&] { fs::resize_file(Path("film.001"), 8); }, ErrorKind::DamagedSet,
+          "film.001" },
+        { "a lone first part of header only",
+          [&] {
+              Write("film.001", "avi  001");
+              for (const char* k : { "film.002", "film.003", "film.004" })
+                  fs::remove(Path(k));
+          },
+          ErrorKind::DamagedSet, "film.001" },
+        { "a count of 000", [&] { Write("film.001", "avi  000" + Read("film.001").substr(8)); },
+          ErrorKind::TypeMismatch, "000" },
+        { "a count that is no number", [&] { Write("film.001", "avi  x4 " + Read("film.001").substr(8)); },
+          ErrorKind::TypeMismatch, "x4" },
+        { "more parts announced than present",
+          [&] {
+              Write("film.001", "avi  005" + Read("film.001").substr(8));
+              fs::resize_file(Path("film.004"), 1024);
+          },
+          ErrorKind::FileNotFound, "film.005" },
+        { "an extension that leaves the folder", [&] { Write("film.001", "/.   004" + Read("film.001").substr(8)); },
+          ErrorKind::DamagedSet, "/." },
+        { "a count holding an escape sequence",
+          [&] { Write("film.001", std::string("avi  \x1B[2") + Read("film.001").substr(8)); }, ErrorKind::TypeMismatch,
+          "\\x1B[2" },
+        { "an extension holding control characters",
+          [&] { Write("film.001", std::string("a\x1B\x9D  004") + Read("film.001").substr(8)); }, ErrorKind::DamagedSet,
+          "a\\x1B\\x9D" },
+        { "a part that is a folder",
+          [&] {
+              fs::remove(Path("film.002"));
+              fs::create_directory(Path("film.002"));
+          },
+          ErrorKind::DamagedSet, "film.002" },
+        { "an output name held by a folder", [&] { fs::create_directory(Path("film_Qorvan.avi")); },
+          ErrorKind::InvalidArgument, "film_Qorvan.avi" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -218,7 +216,7 @@ TEST_F(JoinTest, ExistingOutputSurvivesAFailedJoin)
     const auto before = Snapshot();
     // Pump 1 comes before the helper copies the whole set: a part cut
     // short meanwhile stops the copy when it gets there.
-    for (const char* cut : {"film.002", "film.004"}) {
+    for (const char* cut : { "film.002", "film.004" }) {
         RecordingHost host;
         host.onPump = [&](int pump) {
             if (pump == 1)
@@ -249,13 +247,12 @@ TEST_F(JoinTest, NestedOperationsOnTheSameFilesAreRefused)
         bool refusedInJoin;
     };
     const Nested nested[] = {
-        {"split of the same source", [&](EngineHost& h) { SplitFile(Path("film.avi"), 2, h); }, true, true},
-        {"join of the set", [&](EngineHost& h) { JoinFiles(Path("film.001"), h); }, true, true},
-        {"split of the join's output", [&](EngineHost& h) { SplitFile(Path("film_Qorvan.avi"), 1, h); },
-         false, true},
-        {"split of another file", [&](EngineHost& h) { SplitFile(Path("autre.avi"), 1, h); }, false, false},
+        { "split of the same source", [&](EngineHost& h) { SplitFile(Path("film.avi"), 2, h); }, true, true },
+        { "join of the set", [&](EngineHost& h) { JoinFiles(Path("film.001"), h); }, true, true },
+        { "split of the join's output", [&](EngineHost& h) { SplitFile(Path("film_Qorvan.avi"), 1, h); }, false, true },
+        { "split of another file", [&](EngineHost& h) { SplitFile(Path("autre.avi"), 1, h); }, false, false },
     };
-    for (bool outerIsJoin : {false, true}) {
+    for (bool outerIsJoin : { false, true }) {
         for (const auto& n : nested) {
             SCOPED_TRACE(testing::Message() << (outerIsJoin ? "join, " : "split, ") << n.what);
             RecordingHost outer;

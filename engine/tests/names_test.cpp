@@ -15,14 +15,14 @@ TEST(SplitPath, NameAndDirectory)
         const char* directory;
     };
     const Case cases[] = {
-        {"C:\\data\\film.avi", '\\', "film.avi", "C:\\data\\"},
-        {"film.avi", '\\', "film.avi", ""},
-        {"C:\\data\\", '\\', "", "C:\\data\\"},
-        {"C:\\\\film.avi", '\\', "film.avi", "C:\\\\"},
+        { "C:\\data\\film.avi", '\\', "film.avi", "C:\\data\\" },
+        { "film.avi", '\\', "film.avi", "" },
+        { "C:\\data\\", '\\', "", "C:\\data\\" },
+        { "C:\\\\film.avi", '\\', "film.avi", "C:\\\\" },
         // With a backslash as separator, "/" is an ordinary character.
-        {"C:\\a/b\\c/d.avi", '\\', "c/d.avi", "C:\\a/b\\"},
-        {"/tmp/envoi/film.avi", '/', "film.avi", "/tmp/envoi/"},
-        {"", '/', "", ""},
+        { "C:\\a/b\\c/d.avi", '\\', "c/d.avi", "C:\\a/b\\" },
+        { "/tmp/envoi/film.avi", '/', "film.avi", "/tmp/envoi/" },
+        { "", '/', "", "" },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SplitPath(c.path, true, c.separator), c.name) << c.path;
@@ -40,8 +40,8 @@ TEST(SplitPath, DefaultsToTheNativeSeparator)
 TEST(PartSuffix, PadsToThreeDigits)
 {
     const std::pair<int, const char*> cases[] = {
-        {1, ".001"}, {9, ".009"}, {10, ".010"}, {99, ".099"},
-        {100, ".100"}, {999, ".999"}, {1000, ".1000"},
+        { 1, ".001" },   { 9, ".009" },   { 10, ".010" },    { 99, ".099" },
+        { 100, ".100" }, { 999, ".999" }, { 1000, ".1000" },
     };
     for (const auto& [n, suffix] : cases)
         EXPECT_EQ(PartSuffix(n), suffix) << n;
@@ -58,15 +58,15 @@ TEST(SplitPath, WindowsPathsTakeBothSeparatorsAndDrives)
         const char* directory;
     };
     const Case cases[] = {
-        {"C:\\envoi\\film.avi", "film.avi", "C:\\envoi\\"},
-        {"C:/envoi/film.avi", "film.avi", "C:/envoi/"},
-        {"C:\\envoi/sous\\film.avi", "film.avi", "C:\\envoi/sous\\"},
-        {"C:film.avi", "film.avi", "C:"},
-        {"\\\\serveur\\partage\\film.avi", "film.avi", "\\\\serveur\\partage\\"},
-        {"//serveur/partage/film.avi", "film.avi", "//serveur/partage/"},
-        {"\\\\?\\C:\\envoi\\film.avi", "film.avi", "\\\\?\\C:\\envoi\\"},
-        {"film.avi", "film.avi", ""},
-        {"1:film.avi", "1:film.avi", ""},
+        { "C:\\envoi\\film.avi", "film.avi", "C:\\envoi\\" },
+        { "C:/envoi/film.avi", "film.avi", "C:/envoi/" },
+        { "C:\\envoi/sous\\film.avi", "film.avi", "C:\\envoi/sous\\" },
+        { "C:film.avi", "film.avi", "C:" },
+        { "\\\\serveur\\partage\\film.avi", "film.avi", "\\\\serveur\\partage\\" },
+        { "//serveur/partage/film.avi", "film.avi", "//serveur/partage/" },
+        { "\\\\?\\C:\\envoi\\film.avi", "film.avi", "\\\\?\\C:\\envoi\\" },
+        { "film.avi", "film.avi", "" },
+        { "1:film.avi", "1:film.avi", "" },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SplitPath(c.path, true), c.name) << c.path;

@@ -30,7 +30,7 @@ std::string AsText(const Header& h)
 TEST(PartSetHeader, IsWrittenByteForByte)
 {
     const Header h = PartSet::EncodeHeader("avi", 5);
-    const Header expected = {0x61, 0x76, 0x69, 0x20, 0x20, 0x30, 0x30, 0x35};
+    const Header expected = { 0x61, 0x76, 0x69, 0x20, 0x20, 0x30, 0x30, 0x35 };
     EXPECT_EQ(h, expected);
     EXPECT_EQ(AsText(PartSet::EncodeHeader(".gz", 10)), ".gz  010");
     EXPECT_EQ(AsText(PartSet::EncodeHeader("DME", 100)), "DME  100");
@@ -48,25 +48,25 @@ TEST(PartSetHeader, ReadsExtensionAndCount)
         int count; // 0: refused
     };
     const Case cases[] = {
-        {"avi  005", "avi", 5},
-        {".gz  012", ".gz", 12},
-        {"DME  100", "DME", 100},
-        {"     001", "", 1},      // a blank extension field
-        {" a   001", " a", 1},    // leading blanks stay
-        {"ab   004", "ab", 4},    // trailing blanks of the field go
-        {"aviX 004", "aviX", 4},  // the first separator byte belongs to the extension...
-        {"avi X004", "avi", 4},   // ...the second is never looked at
-        {"avi    7", "avi", 7},
-        {"avi   7 ", "avi", 7},
-        {"avi  7  ", "avi", 7},
-        {"avi  999", "avi", 999},
-        {"\xE9t\x80  002", "\xC3\xA9t\xE2\x82\xAC", 2}, // Windows-1252 comes back as UTF-8
-        {"avi  000", "avi", 0},
-        {"avi  abc", "avi", 0},
-        {"avi  -01", "avi", 0},
-        {"avi  1 2", "avi", 0},
-        {"avi     ", "avi", 0},
-        {"avi  0x1", "avi", 0},
+        { "avi  005", "avi", 5 },
+        { ".gz  012", ".gz", 12 },
+        { "DME  100", "DME", 100 },
+        { "     001", "", 1 },     // a blank extension field
+        { " a   001", " a", 1 },   // leading blanks stay
+        { "ab   004", "ab", 4 },   // trailing blanks of the field go
+        { "aviX 004", "aviX", 4 }, // the first separator byte belongs to the extension...
+        { "avi X004", "avi", 4 },  // ...the second is never looked at
+        { "avi    7", "avi", 7 },
+        { "avi   7 ", "avi", 7 },
+        { "avi  7  ", "avi", 7 },
+        { "avi  999", "avi", 999 },
+        { "\xE9t\x80  002", "\xC3\xA9t\xE2\x82\xAC", 2 }, // Windows-1252 comes back as UTF-8
+        { "avi  000", "avi", 0 },
+        { "avi  abc", "avi", 0 },
+        { "avi  -01", "avi", 0 },
+        { "avi  1 2", "avi", 0 },
+        { "avi     ", "avi", 0 },
+        { "avi  0x1", "avi", 0 },
     };
     for (const auto& c : cases) {
         const Header h = FromText(c.bytes);
@@ -81,7 +81,7 @@ TEST(PartSetHeader, ReadsExtensionAndCount)
 
 TEST(PartSetHeader, WriteThenReadGivesTheFieldsBack)
 {
-    for (int n : {1, 9, 10, 99, 100, 999}) {
+    for (int n : { 1, 9, 10, 99, 100, 999 }) {
         const Header h = PartSet::EncodeHeader("avi", n);
         EXPECT_EQ(PartSet::ParseCount(h), n);
         EXPECT_EQ(PartSet::DecodeHeader(h).extension, "avi");
@@ -92,7 +92,7 @@ TEST(Text, Utf8RefusesMalformedInput)
 {
     EXPECT_EQ(Text::DecodeUtf8("f\xC3\xA9").value(), U"f\u00E9");
     EXPECT_EQ(Text::DecodeUtf8("\xF0\x9F\x8E\xAC").value(), U"\U0001F3AC");
-    for (const char* bad : {"\xC3", "\xC0\x80", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80", "\xFF"})
+    for (const char* bad : { "\xC3", "\xC0\x80", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80", "\xFF" })
         EXPECT_FALSE(Text::DecodeUtf8(bad).has_value()) << bad;
 }
 

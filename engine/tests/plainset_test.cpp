@@ -69,8 +69,8 @@ protected:
 
     void WriteCrcFile()
     {
-        Write("film.avi.crc", "filename=film.avi\nsize=" + std::to_string(source_.size()) +
-                                  "\ncrc32=" + Sfv::Hex(Crc(source_)) + "\n");
+        Write("film.avi.crc",
+              "filename=film.avi\nsize=" + std::to_string(source_.size()) + "\ncrc32=" + Sfv::Hex(Crc(source_)) + "\n");
     }
 
     static std::uint32_t Crc(const std::string& bytes)
@@ -78,7 +78,7 @@ protected:
         Digest digest(Digest::Algorithm::Crc32);
         digest.Update(bytes.data(), bytes.size());
         const auto d = digest.Final();
-        return std::uint32_t{d[0]} << 24 | std::uint32_t{d[1]} << 16 | std::uint32_t{d[2]} << 8 | d[3];
+        return std::uint32_t{ d[0] } << 24 | std::uint32_t{ d[1] } << 16 | std::uint32_t{ d[2] } << 8 | d[3];
     }
 
     void Flip(const std::string& name, std::size_t at)
@@ -117,14 +117,14 @@ TEST(ChecksumListTest, ReadingRules)
     const std::string p = "x.md5";
     // Text and binary mode, the tagged form, an escaped name, a directory,
     // CR LF, comments and blank lines.
-    const auto sums = ChecksumList::Parse(md5 + "  film.001\n" + md5 + " *film.002\r\n\n# note\n" +
-                                              "MD5 (film.003) = " + md5 + "\n\\" + md5 +
-                                              "  back\\\\slash\\nname\n" + md5 + "  /tmp/envoi/film.004\n",
-                                          Digest::Algorithm::Md5, p);
+    const auto sums =
+        ChecksumList::Parse(md5 + "  film.001\n" + md5 + " *film.002\r\n\n# note\n" + "MD5 (film.003) = " + md5 +
+                                "\n\\" + md5 + "  back\\\\slash\\nname\n" + md5 + "  /tmp/envoi/film.004\n",
+                            Digest::Algorithm::Md5, p);
     std::vector<std::string> names;
     for (const auto& entry : sums)
         names.push_back(entry.first);
-    EXPECT_EQ(names, (std::vector<std::string>{"back\\slash\nname", "film.001", "film.002", "film.003", "film.004"}));
+    EXPECT_EQ(names, (std::vector<std::string>{ "back\\slash\nname", "film.001", "film.002", "film.003", "film.004" }));
     EXPECT_EQ(sums.at("film.001"), std::vector<unsigned char>(16, 0xAA));
 
     struct Bad {
@@ -132,12 +132,12 @@ TEST(ChecksumListTest, ReadingRules)
         std::string text;
     };
     const Bad bad[] = {
-        {"a digest of another length", std::string(40, 'a') + "  film.001\n"},
-        {"not hex", std::string(31, 'a') + "g  film.001\n"},
-        {"one blank only", md5 + " film.001\n"},
-        {"no name", md5 + "  \n"},
-        {"a name twice", md5 + "  film.001\n" + md5 + "  ./film.001\n"},
-        {"a bad escape", "\\" + md5 + "  film\\q\n"},
+        { "a digest of another length", std::string(40, 'a') + "  film.001\n" },
+        { "not hex", std::string(31, 'a') + "g  film.001\n" },
+        { "one blank only", md5 + " film.001\n" },
+        { "no name", md5 + "  \n" },
+        { "a name twice", md5 + "  film.001\n" + md5 + "  ./film.001\n" },
+        { "a bad escape", "\\" + md5 + "  film\\q\n" },
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(b.what);
@@ -154,8 +154,9 @@ TEST(ChecksumListTest, ReadingRules)
     EXPECT_EQ(whole.name, "film.avi");
     EXPECT_EQ(whole.size, 3572u);
     EXPECT_EQ(whole.crc, 0x0A1B2C3Du);
-    for (const std::string text : {"filename=film.avi\n", "crc32=00000000\n", "filename=a\ncrc32=123\n",
-                                   "filename=a\nsize=12x\ncrc32=00000000\n", "filename=a\nfilename=b\ncrc32=00000000\n"})
+    for (const std::string text :
+         { "filename=film.avi\n", "crc32=00000000\n", "filename=a\ncrc32=123\n",
+           "filename=a\nsize=12x\ncrc32=00000000\n", "filename=a\nfilename=b\ncrc32=00000000\n" })
         EXPECT_THROW(ChecksumList::ParseCrcFile(text, p), EngineError) << text;
 }
 
@@ -178,14 +179,15 @@ TEST_F(PlainSetTest, RecognisedOnlyWithoutAValidHeader)
         std::function<void()> change;
     };
     const Case notPlain[] = {
-        {"a valid header wins", [&] { Write(PartName(1), "avi  004" + Part(1).substr(8)); }},
-        {"a gap", [&] { fs::remove(Path(PartName(3))); }},
-        {"a middle part short", [&] { Write(PartName(2), Part(2).substr(1)); }},
-        {"the last part longer than the first", [&] { Write(PartName(4), Part(4) + std::string(600, 'x')); }},
-        {"a part that is a folder", [&] {
-             fs::remove(Path(PartName(2)));
-             fs::create_directory(Path(PartName(2)));
-         }},
+        { "a valid header wins", [&] { Write(PartName(1), "avi  004" + Part(1).substr(8)); } },
+        { "a gap", [&] { fs::remove(Path(PartName(3))); } },
+        { "a middle part short", [&] { Write(PartName(2), Part(2).substr(1)); } },
+        { "the last part longer than the first", [&] { Write(PartName(4), Part(4) + std::string(600, 'x')); } },
+        { "a part that is a folder",
+          [&] {
+              fs::remove(Path(PartName(2)));
+              fs::create_directory(Path(PartName(2)));
+          } },
     };
     for (const auto& c : notPlain) {
         SCOPED_TRACE(c.what);
@@ -206,7 +208,7 @@ TEST_F(PlainSetTest, DamagedHeaderOfOursIsToldNeverJoinedUnasked)
     const std::string source = RandomBytes(1500, 3);
     Write("film.avi", source);
     RecordingHost host;
-    SplitFile(Path("film.avi"), 1, host, {.writeSideFile = false});
+    SplitFile(Path("film.avi"), 1, host, { .writeSideFile = false });
     fs::remove(Path("film.avi"));
     std::string first = Read("film.001");
     first[6] = 'x';
@@ -230,14 +232,14 @@ TEST_F(PlainSetTest, JoinTableOfSetsAndSideFiles)
         bool perPart;
     };
     const Side sides[] = {
-        {"no side file", [] {}, false},
-        {"SFV per part", [this] { WriteSfv(true); }, true},
-        {"SFV of the whole file", [this] { WriteSfv(false); }, false},
-        {"MD5 per part", [this] { WriteList("md5", A::Md5, true); }, true},
-        {"SHA-1 of the whole file", [this] { WriteList("sha1", A::Sha1, false); }, false},
-        {"SHA-256 per part", [this] { WriteList("sha256", A::Sha256, true); }, true},
-        {"SHA-512 of the whole file", [this] { WriteList("sha512", A::Sha512, false); }, false},
-        {".crc of the whole file", [this] { WriteCrcFile(); }, false},
+        { "no side file", [] {}, false },
+        { "SFV per part", [this] { WriteSfv(true); }, true },
+        { "SFV of the whole file", [this] { WriteSfv(false); }, false },
+        { "MD5 per part", [this] { WriteList("md5", A::Md5, true); }, true },
+        { "SHA-1 of the whole file", [this] { WriteList("sha1", A::Sha1, false); }, false },
+        { "SHA-256 per part", [this] { WriteList("sha256", A::Sha256, true); }, true },
+        { "SHA-512 of the whole file", [this] { WriteList("sha512", A::Sha512, false); }, false },
+        { ".crc of the whole file", [this] { WriteCrcFile(); }, false },
     };
     struct Damage {
         const char* what;
@@ -246,11 +248,10 @@ TEST_F(PlainSetTest, JoinTableOfSetsAndSideFiles)
         bool needsSideFile;
     };
     const Damage damages[] = {
-        {"sound", [] {}, nullptr, false},
-        {"a middle part missing", [this] { fs::remove(Path(PartName(2))); }, "film.avi.002", false},
-        {"a middle part short", [this] { Write(PartName(3), Part(3).substr(0, 1000)); },
-         "film.avi.003", false},
-        {"a byte flipped in a middle part", [this] { Flip(PartName(3), 517); }, "film.avi.003", true},
+        { "sound", [] {}, nullptr, false },
+        { "a middle part missing", [this] { fs::remove(Path(PartName(2))); }, "film.avi.002", false },
+        { "a middle part short", [this] { Write(PartName(3), Part(3).substr(0, 1000)); }, "film.avi.003", false },
+        { "a byte flipped in a middle part", [this] { Flip(PartName(3), 517); }, "film.avi.003", true },
     };
     for (const auto& side : sides) {
         for (const auto& damage : damages) {
@@ -264,7 +265,7 @@ TEST_F(PlainSetTest, JoinTableOfSetsAndSideFiles)
             const auto before = Snapshot();
             RecordingHost host;
             try {
-                JoinFiles(Path("film.avi.001"), host, {.plain = true});
+                JoinFiles(Path("film.avi.001"), host, { .plain = true });
                 EXPECT_EQ(damage.named, nullptr) << "joined";
                 EXPECT_EQ(Read("film.avi"), source_);
                 auto after = Snapshot();
@@ -302,7 +303,7 @@ TEST_F(PlainSetTest, WithoutPlainRefusedAsEverWithAValidHeaderJoinedAsOurs)
     const std::string source = RandomBytes(2500, 9);
     Write("film.avi", source);
     SplitFile(Path("film.avi"), 1, host);
-    JoinFiles(Path("film.001"), host, {.plain = true});
+    JoinFiles(Path("film.001"), host, { .plain = true });
     EXPECT_EQ(Read("film_Qorvan.avi"), source);
 }
 
@@ -322,7 +323,7 @@ TEST_F(PlainSetTest, PartRenamedDuringTheJoinIsJoinedExactlyOrRefused)
         renamed = renamed || (pump == 1 && !ec);
     };
     try {
-        JoinFiles(Path("film.avi.001"), host, {.plain = true});
+        JoinFiles(Path("film.avi.001"), host, { .plain = true });
         EXPECT_EQ(Read("film.avi"), source_);
     } catch (const EngineError& e) {
         EXPECT_NE(std::string(e.what()).find("film.avi.003"), std::string::npos) << e.what();
@@ -343,18 +344,16 @@ TEST_F(PlainSetTest, SideFilesThatAreNotTheSetsAreRefused)
         const char* named;
     };
     const Case cases[] = {
-        {"a list of some parts only",
-         [this] { Write("film.avi.md5", HexOf(Digest::Algorithm::Md5, Part(1)) + "  film.avi.001\n"); },
-         "film.avi.002"},
-        {"a list of other files",
-         [this] { Write("film.avi.sha1", HexOf(Digest::Algorithm::Sha1, "x") + "  autre\n"); },
-         "film.avi.sha1"},
-        {"a .crc of another file",
-         [this] { Write("film.avi.crc", "filename=autre.avi\ncrc32=00000000\n"); }, "autre.avi"},
-        {"a .crc of another size",
-         [this] { Write("film.avi.crc", "filename=film.avi\nsize=10\ncrc32=00000000\n"); },
-         "fichier entier"},
-        {"an unreadable list", [this] { Write("film.avi.sha512", "garbage\n"); }, "film.avi.sha512"},
+        { "a list of some parts only",
+          [this] { Write("film.avi.md5", HexOf(Digest::Algorithm::Md5, Part(1)) + "  film.avi.001\n"); },
+          "film.avi.002" },
+        { "a list of other files",
+          [this] { Write("film.avi.sha1", HexOf(Digest::Algorithm::Sha1, "x") + "  autre\n"); }, "film.avi.sha1" },
+        { "a .crc of another file", [this] { Write("film.avi.crc", "filename=autre.avi\ncrc32=00000000\n"); },
+          "autre.avi" },
+        { "a .crc of another size", [this] { Write("film.avi.crc", "filename=film.avi\nsize=10\ncrc32=00000000\n"); },
+          "fichier entier" },
+        { "an unreadable list", [this] { Write("film.avi.sha512", "garbage\n"); }, "film.avi.sha512" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -364,13 +363,13 @@ TEST_F(PlainSetTest, SideFilesThatAreNotTheSetsAreRefused)
         const auto before = Snapshot();
         RecordingHost host;
         try {
-            JoinFiles(Path("film.avi.001"), host, {.plain = true});
+            JoinFiles(Path("film.avi.001"), host, { .plain = true });
             ADD_FAILURE() << "joined";
         } catch (const EngineError& e) {
             EXPECT_EQ(e.kind(), ErrorKind::DamagedSet);
             EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
         }
-        EXPECT_THROW(VerifySet(Path("film.avi.001"), host, {.plain = true}), EngineError);
+        EXPECT_THROW(VerifySet(Path("film.avi.001"), host, { .plain = true }), EngineError);
         EXPECT_TRUE(Snapshot() == before);
     }
 }
@@ -383,17 +382,17 @@ TEST_F(PlainSetTest, CheckNamesEveryBadPartOrTheWholeFile)
     Flip(PartName(2), 5);
     Flip(PartName(4), 0);
     RecordingHost host;
-    SetVerification v = VerifySet(Path("film.avi.001"), host, {.plain = true});
+    SetVerification v = VerifySet(Path("film.avi.001"), host, { .plain = true });
     EXPECT_TRUE(v.plainSet);
     EXPECT_EQ(v.checks.size(), 2u);
     std::vector<int> bad;
     for (const auto& p : v.problems)
         bad.push_back(p.part);
-    EXPECT_EQ(bad, (std::vector<int>{2, 4}));
+    EXPECT_EQ(bad, (std::vector<int>{ 2, 4 }));
 
     // Only the whole file's sum: the whole file is wrong, no part named.
     fs::remove(Path("film.avi.md5"));
-    v = VerifySet(Path("film.avi.001"), host, {.plain = true});
+    v = VerifySet(Path("film.avi.001"), host, { .plain = true });
     ASSERT_EQ(v.problems.size(), 1u);
     EXPECT_EQ(v.problems[0].part, 0);
     EXPECT_NE(v.problems[0].description.find("fichier entier"), std::string::npos);
@@ -401,7 +400,7 @@ TEST_F(PlainSetTest, CheckNamesEveryBadPartOrTheWholeFile)
     // A gap is named without reading anything.
     fs::remove(Path("film.avi.crc"));
     fs::remove(Path(PartName(3)));
-    v = VerifySet(Path("film.avi.001"), host, {.plain = true});
+    v = VerifySet(Path("film.avi.001"), host, { .plain = true });
     ASSERT_EQ(v.problems.size(), 1u);
     EXPECT_EQ(v.problems[0].part, 3);
     EXPECT_FALSE(v.sideFileUsed);
@@ -415,7 +414,7 @@ TEST_F(PlainSetTest, PlainSplitWritesPartsForOtherProgramsAndJoinsBack)
     for (int k = 1; k <= 6; ++k)
         Write(PartName(k), "older");
     RecordingHost host;
-    SplitFile(Path("film.avi"), 1, host, {.plain = true});
+    SplitFile(Path("film.avi"), 1, host, { .plain = true });
     std::string joined;
     for (int k = 1; k <= 4; ++k)
         joined += Part(k);
@@ -427,15 +426,15 @@ TEST_F(PlainSetTest, PlainSplitWritesPartsForOtherProgramsAndJoinsBack)
     EXPECT_EQ(crcs->size(), 4u);
     EXPECT_EQ(crcs->at(PartName(2)), Crc(Part(2)));
 
-    JoinFiles(Path("film.avi.001"), host, {.plain = true});
+    JoinFiles(Path("film.avi.001"), host, { .plain = true });
     EXPECT_EQ(Read("film_Qorvan.avi"), source);
-    EXPECT_TRUE(VerifySet(Path("film.avi.001"), host, {.plain = true}).problems.empty());
+    EXPECT_TRUE(VerifySet(Path("film.avi.001"), host, { .plain = true }).problems.empty());
 
     // A source that begins like our header would come back as one of our sets.
     Reset();
     Write("film.avi", "avi  003" + source);
     const auto before = Snapshot();
-    EXPECT_THROW(SplitFile(Path("film.avi"), 1, host, {.plain = true}), EngineError);
+    EXPECT_THROW(SplitFile(Path("film.avi"), 1, host, { .plain = true }), EngineError);
     EXPECT_TRUE(Snapshot() == before);
 }
 
@@ -450,7 +449,7 @@ TEST_F(PlainSetTest, CancelledPlainJoinAndSplitLeaveTheFolderAsItWas)
         RecordingHost host;
         host.cancelAtPump = pump;
         try {
-            JoinFiles(Path("film.avi.001"), host, {.plain = true});
+            JoinFiles(Path("film.avi.001"), host, { .plain = true });
             ADD_FAILURE() << "not cancelled";
         } catch (const EngineError& e) {
             EXPECT_EQ(e.kind(), ErrorKind::Cancelled);
@@ -460,7 +459,7 @@ TEST_F(PlainSetTest, CancelledPlainJoinAndSplitLeaveTheFolderAsItWas)
         Write("film.avi", source_);
         const auto beforeSplit = Snapshot();
         try {
-            SplitFile(Path("film.avi"), 2, host, {.plain = true});
+            SplitFile(Path("film.avi"), 2, host, { .plain = true });
             ADD_FAILURE() << "not cancelled";
         } catch (const EngineError& e) {
             EXPECT_EQ(e.kind(), ErrorKind::Cancelled);

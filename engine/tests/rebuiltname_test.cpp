@@ -25,18 +25,18 @@ TEST(RebuiltName, KeepsOnlyTheLastThreeCharacters)
         bool changed;
     };
     const Case cases[] = {
-        {"film.avi", "film_Qorvan.avi", false},
-        {"/tmp/envoi/film.avi", "film_Qorvan.avi", false},
-        {"été.mkv", "été_Qorvan.mkv", false},
-        {"rapport.docx", "rapport._Qorvan.ocx", true},
-        {"photo.jpeg", "photo._Qorvan.peg", true},
-        {"notes.md", "note_Qorvan..md", true},
-        {"archive.gz", "archiv_Qorvan..gz", true},
-        {"LISEZMOI", "LISE_Qorvan.MOI", true},
-        {"film", "_Qorvan.ilm", true},
+        { "film.avi", "film_Qorvan.avi", false },
+        { "/tmp/envoi/film.avi", "film_Qorvan.avi", false },
+        { "été.mkv", "été_Qorvan.mkv", false },
+        { "rapport.docx", "rapport._Qorvan.ocx", true },
+        { "photo.jpeg", "photo._Qorvan.peg", true },
+        { "notes.md", "note_Qorvan..md", true },
+        { "archive.gz", "archiv_Qorvan..gz", true },
+        { "LISEZMOI", "LISE_Qorvan.MOI", true },
+        { "film", "_Qorvan.ilm", true },
         // Blanks at the field's end do not come back from the header.
-        {"film.ab ", "film_Qorvan.ab", true},
-        {"x.a.b", "x_Qorvan.a.b", true},
+        { "film.ab ", "film_Qorvan.ab", true },
+        { "x.a.b", "x_Qorvan.a.b", true },
     };
     for (const auto& c : cases) {
         const auto rebuilt = RebuiltNameOf(c.source);
@@ -49,7 +49,7 @@ TEST(RebuiltName, KeepsOnlyTheLastThreeCharacters)
 TEST(RebuiltName, NothingForNamesTheSplitRefuses)
 {
     // Shorter than four characters; a field outside Windows-1252.
-    for (const char* source : {"a.b", "", "/tmp/abc", "film.\u65e5\u672c"})
+    for (const char* source : { "a.b", "", "/tmp/abc", "film.\u65e5\u672c" })
         EXPECT_FALSE(RebuiltNameOf(source)) << source;
     EXPECT_EQ(RenameNotice("a.b"), "");
 }
@@ -65,7 +65,7 @@ TEST(RenameNotice, SaysTheNameTheJoinWillGive)
     EXPECT_NE(RenameNotice("a\x1b[2Jb.docx").find("a\\x1B[2Jb.docx"), std::string::npos);
 }
 
-class RecordedSourceNameTest : public EngineFixture {};
+class RecordedSourceNameTest : public EngineFixture { };
 
 TEST_F(RecordedSourceNameTest, ReadFromTheSideFile)
 {

@@ -25,7 +25,7 @@ public:
     }
     void ShowMessage(const std::string& text, const std::string& title) override
     {
-        messages.push_back({text, title});
+        messages.push_back({ text, title });
         if (onMessage)
             onMessage();
     }

@@ -84,7 +84,7 @@ Failure Try(const std::function<void()>& op)
     try {
         op();
     } catch (const EngineError& e) {
-        return {true, e.kind(), e.what()};
+        return { true, e.kind(), e.what() };
     }
     return {};
 }
@@ -104,9 +104,18 @@ TEST_F(SetSafetyTest, ASecondOperationOnTheSetIsRefusedAtOnceAndOtherSetsGoOn)
     {
         const SetLock held(SetNames(Path("film.avi")), "découpage de « film.mkv »");
         const std::function<void()> ops[] = {
-            [&] { RecordingHost h; SplitFile(Path("film.avi"), 2, h); },
-            [&] { RecordingHost h; JoinFiles(Path("film.001"), h); },
-            [&] { RecordingHost h; VerifySet(Path("film.001"), h); },
+            [&] {
+                RecordingHost h;
+                SplitFile(Path("film.avi"), 2, h);
+            },
+            [&] {
+                RecordingHost h;
+                JoinFiles(Path("film.001"), h);
+            },
+            [&] {
+                RecordingHost h;
+                VerifySet(Path("film.001"), h);
+            },
         };
         for (const auto& op : ops) {
             const Failure f = Try(op);
@@ -118,7 +127,7 @@ TEST_F(SetSafetyTest, ASecondOperationOnTheSetIsRefusedAtOnceAndOtherSetsGoOn)
         EXPECT_TRUE(Exists("other.003"));
     }
     auto after = Snapshot();
-    for (const char* name : {"other.001", "other.002", "other.003", "other.sfv"})
+    for (const char* name : { "other.001", "other.002", "other.003", "other.sfv" })
         after.erase(name);
     EXPECT_EQ(after, before) << "the set as it was, and no lock file left";
 }
@@ -130,18 +139,20 @@ TEST_F(SetSafetyTest, ASourceThatChangesWhileItIsCutIsRefused)
         std::function<void()> change;
     };
     const Case cases[] = {
-        {"rewritten in place", [&] {
-             std::fstream f(FsPath(Path("film.avi")), std::ios::in | std::ios::out | std::ios::binary);
-             f.seekp(2500);
-             f << "changed";
-         }},
-        {"appended to", [&] { std::ofstream(FsPath(Path("film.avi")), std::ios::app) << "more"; }},
-        {"truncated", [&] { fs::resize_file(Path("film.avi"), 1500); }},
+        { "rewritten in place",
+          [&] {
+              std::fstream f(FsPath(Path("film.avi")), std::ios::in | std::ios::out | std::ios::binary);
+              f.seekp(2500);
+              f << "changed";
+          } },
+        { "appended to", [&] { std::ofstream(FsPath(Path("film.avi")), std::ios::app) << "more"; } },
+        { "truncated", [&] { fs::resize_file(Path("film.avi"), 1500); } },
 #ifndef _WIN32 // Windows renames nothing over a file held open
-        {"renamed over", [&] {
-             Write("new.avi", RandomBytes(3000, 9));
-             fs::rename(Path("new.avi"), Path("film.avi"));
-         }},
+        { "renamed over",
+          [&] {
+              Write("new.avi", RandomBytes(3000, 9));
+              fs::rename(Path("new.avi"), Path("film.avi"));
+          } },
 #endif
     };
     for (const auto& c : cases) {
@@ -178,11 +189,11 @@ TEST_F(SetSafetyTest, ASourceThatIsAFileOfTheSetIsRefused)
         bool sideFile;
     };
     const Case cases[] = {
-        {"the side file beside its set", "film.sfv", true, true},
-        {"the side file beside its set, without a side file", "film.sfv", true, false},
-        {"a part beside its set", "film.003", true, true},
-        {"a part beyond the new count beside its set", "film.005", true, false},
-        {"a lone side file, without a side file", "film.sfv", false, false},
+        { "the side file beside its set", "film.sfv", true, true },
+        { "the side file beside its set, without a side file", "film.sfv", true, false },
+        { "a part beside its set", "film.003", true, true },
+        { "a part beyond the new count beside its set", "film.005", true, false },
+        { "a lone side file, without a side file", "film.sfv", false, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -208,8 +219,8 @@ TEST_F(SetSafetyTest, ASourceThatIsAFileOfTheSetIsRefused)
 // The test seam fails the nth call of one step of the commit.
 TEST_F(SetSafetyTest, ACommitThatFailsAtAnyStepPutsTheOlderSetBack)
 {
-    const std::pair<const char*, int> steps[] = {{"journal", 1}, {"aside", 1}, {"aside", 2}, {"aside", 4},
-                                                 {"place", 1},   {"place", 3}, {"key", 1}};
+    const std::pair<const char*, int> steps[] = { { "journal", 1 }, { "aside", 1 }, { "aside", 2 }, { "aside", 4 },
+                                                  { "place", 1 },   { "place", 3 }, { "key", 1 } };
     for (const auto& [step, nth] : steps) {
         SCOPED_TRACE(std::string(step) + " " + std::to_string(nth));
         Reset();
@@ -243,8 +254,8 @@ TEST_F(SetSafetyTest, ACommitKilledAtAnyStepIsSettledByTheNextRun)
         int nth;
         bool newer;
     };
-    const Case cases[] = {{"journal", 1, false}, {"aside", 1, false}, {"aside", 3, false}, {"place", 1, false},
-                          {"place", 3, false},   {"key", 1, false},   {"tidy", 1, true}};
+    const Case cases[] = { { "journal", 1, false }, { "aside", 1, false }, { "aside", 3, false }, { "place", 1, false },
+                           { "place", 3, false },   { "key", 1, false },   { "tidy", 1, true } };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.step) + " " + std::to_string(c.nth));
         Reset();
@@ -316,8 +327,9 @@ TEST_F(SetSafetyTest, LeftoversOfKilledRunsAreListedByCheckAndClearedByTheNextRu
         << join.messages[0].text;
     auto hidden = Hidden();
     hidden.erase(std::remove(hidden.begin(), hidden.end(), ".film_Qorvan.lock"), hidden.end());
-    EXPECT_EQ(hidden, (std::vector<std::string>{".film.002.notag.tmp", ".film_Qorvan.001.Qw12Er.tmp",
-                                                ".other.001.AbCdEf.tmp"}));
+    EXPECT_EQ(
+        hidden,
+        (std::vector<std::string>{ ".film.002.notag.tmp", ".film_Qorvan.001.Qw12Er.tmp", ".other.001.AbCdEf.tmp" }));
 }
 
 TEST_F(SetSafetyTest, CheckNamesTheRightCulprit)
@@ -329,21 +341,21 @@ TEST_F(SetSafetyTest, CheckNamesTheRightCulprit)
         const char* culprit;
     };
     const Case cases[] = {
-        {"part 1 truncated", true, [&] { fs::resize_file(Path("film.001"), 600); }, "film.001"},
-        {"part 1 truncated, no side file", false, [&] { fs::resize_file(Path("film.001"), 600); }, "film.001"},
-        {"part 1 shortened to its header", true, [&] { fs::resize_file(Path("film.001"), 8); }, "film.001"},
-        {"part 1 shortened to its header, no side file", false, [&] { fs::resize_file(Path("film.001"), 8); },
-         "film.001"},
-        {"a foreign side file", true, [&] { Write("film.sfv", "other.001 12345678\r\nother.002 9ABCDEF0\r\n"); },
-         "film.sfv"},
-        {"a side file of full paths", true,
-         [&] {
-             std::string side;
-             for (const char* k : {"001", "002", "003", "004", "005"})
-                 side += "/home/someone/film." + std::string(k) + " 12345678\r\n";
-             Write("film.sfv", side);
-         },
-         "film.sfv"},
+        { "part 1 truncated", true, [&] { fs::resize_file(Path("film.001"), 600); }, "film.001" },
+        { "part 1 truncated, no side file", false, [&] { fs::resize_file(Path("film.001"), 600); }, "film.001" },
+        { "part 1 shortened to its header", true, [&] { fs::resize_file(Path("film.001"), 8); }, "film.001" },
+        { "part 1 shortened to its header, no side file", false, [&] { fs::resize_file(Path("film.001"), 8); },
+          "film.001" },
+        { "a foreign side file", true, [&] { Write("film.sfv", "other.001 12345678\r\nother.002 9ABCDEF0\r\n"); },
+          "film.sfv" },
+        { "a side file of full paths", true,
+          [&] {
+              std::string side;
+              for (const char* k : { "001", "002", "003", "004", "005" })
+                  side += "/home/someone/film." + std::string(k) + " 12345678\r\n";
+              Write("film.sfv", side);
+          },
+          "film.sfv" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -63,8 +63,9 @@ TEST_F(SideFileTest, ReadingRules)
     const auto crcs = Sfv::Parse("; comment\n\nfilm.001 0a1b2c3d\r\n  ; indented comment\r\n"
                                  "my film.002\t\tFFFFFFFF  \r\n../../etc/passwd 00000000",
                                  p);
-    const std::map<std::string, std::uint32_t> want{
-        {"film.001", 0x0A1B2C3Du}, {"my film.002", 0xFFFFFFFFu}, {"../../etc/passwd", 0u}};
+    const std::map<std::string, std::uint32_t> want{ { "film.001", 0x0A1B2C3Du },
+                                                     { "my film.002", 0xFFFFFFFFu },
+                                                     { "../../etc/passwd", 0u } };
     EXPECT_EQ(crcs, want);
     EXPECT_TRUE(Sfv::Parse("", p).empty());
 
@@ -74,15 +75,15 @@ TEST_F(SideFileTest, ReadingRules)
         const char* line;
     };
     const Bad bad[] = {
-        {"bad hex", "film.001 0A1B2C3G\r\n", "ligne 1"},
-        {"seven digits", "; c\r\nfilm.001 0A1B2C3\r\n", "ligne 2"},
-        {"nine digits", "film.001 0A1B2C3D4\r\n", "ligne 1"},
-        {"no name", "0A1B2C3D\r\n", "ligne 1"},
-        {"a name listed twice", "film.001 0A1B2C3D\r\nfilm.002 00000000\r\nfilm.001 0A1B2C3D\r\n",
-         "ligne 3\u00A0: nom déjà donné ligne 1"},
-        {"a line too long", "film.001 0A1B2C3D\r\n" + std::string(Sfv::kMaxLine + 1, 'a') + " 00000000\r\n",
-         "ligne 2\u00A0: ligne trop longue"},
-        {"a NUL byte", std::string("fi\0lm.001 0A1B2C3D\r\n", 20), "ligne 1"},
+        { "bad hex", "film.001 0A1B2C3G\r\n", "ligne 1" },
+        { "seven digits", "; c\r\nfilm.001 0A1B2C3\r\n", "ligne 2" },
+        { "nine digits", "film.001 0A1B2C3D4\r\n", "ligne 1" },
+        { "no name", "0A1B2C3D\r\n", "ligne 1" },
+        { "a name listed twice", "film.001 0A1B2C3D\r\nfilm.002 00000000\r\nfilm.001 0A1B2C3D\r\n",
+          "ligne 3\u00A0: nom déjà donné ligne 1" },
+        { "a line too long", "film.001 0A1B2C3D\r\n" + std::string(Sfv::kMaxLine + 1, 'a') + " 00000000\r\n",
+          "ligne 2\u00A0: ligne trop longue" },
+        { "a NUL byte", std::string("fi\0lm.001 0A1B2C3D\r\n", 20), "ligne 1" },
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(b.what);
@@ -105,8 +106,7 @@ TEST_F(SideFileTest, SplitListsEveryPartWithTheCrcZlibGives)
     SplitFile(Path("my film.avi"), 2, host);
     auto snapshot = Snapshot();
     const std::string side = snapshot.at("my film.sfv");
-    EXPECT_NE(side.find("my film.avi, 5000 octets, CRC32 " + ZlibCrcHex(source) + "\r\n"), std::string::npos)
-        << side;
+    EXPECT_NE(side.find("my film.avi, 5000 octets, CRC32 " + ZlibCrcHex(source) + "\r\n"), std::string::npos) << side;
     TakeSideFile(snapshot, "my film", snapshot);
 
     RecordingHost check;
@@ -130,28 +130,32 @@ TEST_F(SideFileTest, DamagedSetsAreNamedByCheckAndRefusedByJoin)
         Write("film.sfv", text);
     };
     const Case cases[] = {
-        {"a byte flipped in the first part's header", [&] { Flip("film.001", 2); }, {"film.001"}, "film.001"},
-        {"a byte flipped in the first part's data", [&] { Flip("film.001", 8); }, {"film.001"}, "film.001"},
-        {"a byte flipped in a middle part", [&] { Flip("film.002", 1023); }, {"film.002"}, "film.002"},
-        {"a byte flipped in the last part", [&] { Flip("film.004", 499); }, {"film.004"}, "film.004"},
-        {"two parts damaged, one missing",
-         [&] {
-             Flip("film.002", 0);
-             Flip("film.003", 7);
-             fs::remove(Path("film.004"));
-         },
-         {"film.002", "film.003", "film.004"}, "film.004"},
-        {"a part replaced by another of the same length",
-         [&] { Write("film.003", Read("film.002")); }, {"film.003"}, "film.003"},
-        {"a line missing", [&] { replaceLine("film.003 ", "autre.003 "); }, {"film.003"}, "film.003"},
-        {"the side file of another set",
-         [&] {
-             MakeSet(77);
-             const std::string theirs = Read("film.sfv");
-             MakeSet();
-             Write("film.sfv", theirs);
-         },
-         {"film.001", "film.002", "film.003", "film.004"}, "film.001"},
+        { "a byte flipped in the first part's header", [&] { Flip("film.001", 2); }, { "film.001" }, "film.001" },
+        { "a byte flipped in the first part's data", [&] { Flip("film.001", 8); }, { "film.001" }, "film.001" },
+        { "a byte flipped in a middle part", [&] { Flip("film.002", 1023); }, { "film.002" }, "film.002" },
+        { "a byte flipped in the last part", [&] { Flip("film.004", 499); }, { "film.004" }, "film.004" },
+        { "two parts damaged, one missing",
+          [&] {
+              Flip("film.002", 0);
+              Flip("film.003", 7);
+              fs::remove(Path("film.004"));
+          },
+          { "film.002", "film.003", "film.004" },
+          "film.004" },
+        { "a part replaced by another of the same length",
+          [&] { Write("film.003", Read("film.002")); },
+          { "film.003" },
+          "film.003" },
+        { "a line missing", [&] { replaceLine("film.003 ", "autre.003 "); }, { "film.003" }, "film.003" },
+        { "the side file of another set",
+          [&] {
+              MakeSet(77);
+              const std::string theirs = Read("film.sfv");
+              MakeSet();
+              Write("film.sfv", theirs);
+          },
+          { "film.001", "film.002", "film.003", "film.004" },
+          "film.001" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,7 +180,7 @@ TEST_F(SideFileTest, DamagedSetsAreNamedByCheckAndRefusedByJoin)
 
 TEST_F(SideFileTest, UnusableSideFileStopsCheckAndJoin)
 {
-    for (const std::string& text : {std::string("film.001 XYZ\r\n"), std::string(Sfv::kMaxFileSize + 1, ';')}) {
+    for (const std::string& text : { std::string("film.001 XYZ\r\n"), std::string(Sfv::kMaxFileSize + 1, ';') }) {
         fs::remove_all(dir_);
         fs::create_directory(dir_);
         MakeSet();
@@ -218,8 +222,7 @@ TEST_F(SideFileTest, SideFileAlwaysBelongsToTheSetPresent)
         bool sideFile;
     };
     // Each re-split starts from an older set that has its side file.
-    const Step steps[] = {{"re-split with a side file", &newer, true},
-                          {"re-split without one", &newer, false}};
+    const Step steps[] = { { "re-split with a side file", &newer, true }, { "re-split without one", &newer, false } };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);
         fs::remove_all(dir_);
@@ -228,7 +231,7 @@ TEST_F(SideFileTest, SideFileAlwaysBelongsToTheSetPresent)
         RecordingHost host;
         SplitFile(Path("film.avi"), 1, host);
         Write("film.avi", *s.source);
-        SplitFile(Path("film.avi"), 1, host, {.writeSideFile = s.sideFile});
+        SplitFile(Path("film.avi"), 1, host, { .writeSideFile = s.sideFile });
         EXPECT_EQ(Exists("film.sfv"), s.sideFile);
         if (s.sideFile) {
             const SetVerification v = VerifySet(Path("film.001"), host);
@@ -261,9 +264,9 @@ TEST_F(SideFileTest, SplitRefusesASideFileItCannotWrite)
         std::string mentions;
     };
     const Case cases[] = {
-        {"film.sfv", "film.sfv"},          // the side file would replace the source
-#ifndef _WIN32 // no control character in a Windows file name
-        {"fi\nlm.avi", "fi\\x0Alm.001"},   // the line would break in two (the name shown escaped)
+        { "film.sfv", "film.sfv" },        // the side file would replace the source
+#ifndef _WIN32                             // no control character in a Windows file name
+        { "fi\nlm.avi", "fi\\x0Alm.001" }, // the line would break in two (the name shown escaped)
 #endif
     };
     for (const auto& c : cases) {
@@ -286,10 +289,10 @@ TEST_F(SideFileTest, SplitRefusesASideFileItCannotWrite)
     RecordingHost host;
 #ifdef _WIN32
     Write(";film.avi", RandomBytes(3000, 3));
-    SplitFile(Path(";film.avi"), 1, host, {.writeSideFile = false});
+    SplitFile(Path(";film.avi"), 1, host, { .writeSideFile = false });
     EXPECT_TRUE(Exists(";film.003"));
 #else
-    SplitFile(Path("fi\nlm.avi"), 1, host, {.writeSideFile = false});
+    SplitFile(Path("fi\nlm.avi"), 1, host, { .writeSideFile = false });
     EXPECT_TRUE(Exists("fi\nlm.003"));
 #endif
 }

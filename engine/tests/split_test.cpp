@@ -49,13 +49,13 @@ TEST_F(SplitTest, PartBoundaries)
         int parts;
     };
     const Case cases[] = {
-        {1, 1, 1},                // one part of 9 bytes
-        {700, 1, 1},              // smaller than a part
-        {1024, 1, 1},             // exactly one part: no second one
-        {3 * 1024, 1, 3},         // the last part is full
-        {3 * 1024 + 1, 1, 4},     // the last part holds one byte
-        {11 * 1024 + 5, 1, 12},   // .009, .010, ... .012
-        {99 * 2048 + 1, 2, 100},  // up to .100
+        { 1, 1, 1 },               // one part of 9 bytes
+        { 700, 1, 1 },             // smaller than a part
+        { 1024, 1, 1 },            // exactly one part: no second one
+        { 3 * 1024, 1, 3 },        // the last part is full
+        { 3 * 1024 + 1, 1, 4 },    // the last part holds one byte
+        { 11 * 1024 + 5, 1, 12 },  // .009, .010, ... .012
+        { 99 * 2048 + 1, 2, 100 }, // up to .100
     };
     std::uint32_t seed = 1;
     for (const auto& c : cases) {
@@ -93,12 +93,12 @@ TEST_F(SplitTest, NameShapes)
         const char* field;
     };
     const Case cases[] = {
-        {"film.avi", "film", "avi"},
-        {"archive.gz", "archiv", ".gz"},
-        {"page.html", "page.", "tml"},
-        {"README", "RE", "DME"},
-        {"a.bc", "", ".bc"},
-        {"\xC3\xA9t\xC3\xA9.\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9", "\xE9t\xE9"}, // counted in characters
+        { "film.avi", "film", "avi" },
+        { "archive.gz", "archiv", ".gz" },
+        { "page.html", "page.", "tml" },
+        { "README", "RE", "DME" },
+        { "a.bc", "", ".bc" },
+        { "\xC3\xA9t\xC3\xA9.\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9", "\xE9t\xE9" }, // counted in characters
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,7 +150,7 @@ TEST_F(SplitTest, EmptySourceStaysAndNothingIsWritten)
     Write("vide.avi", "");
     RecordingHost host;
     SplitFile(Path("vide.avi"), 1400, host);
-    EXPECT_EQ(Snapshot(), (std::map<std::string, std::string>{{"vide.avi", ""}}));
+    EXPECT_EQ(Snapshot(), (std::map<std::string, std::string>{ { "vide.avi", "" } }));
     EXPECT_TRUE(host.messages.empty());
 }
 
@@ -168,58 +168,58 @@ TEST_F(SplitTest, RefusalsLeaveTheDirectoryAsItWas)
     const std::string small = RandomBytes(5000, 9);
     const std::string longName = std::string(251, 'n') + ".avi"; // 255 bytes, the usual limit
     const Case cases[] = {
-        {"missing source", [] {}, "absent.avi", 1400, ErrorKind::FileNotFound, "absent.avi"},
-        {"size 0", [&] { Write("film.avi", small); }, "film.avi", 0, ErrorKind::InvalidArgument, "1 Ko"},
-        {"negative size", [&] { Write("film.avi", small); }, "film.avi", -5, ErrorKind::InvalidArgument, "-5"},
-        {"size above the limit", [&] { Write("film.avi", small); }, "film.avi", 2097152, ErrorKind::Overflow,
-         "2097151"},
-        {"name of three characters", [&] { Write("abc", small); }, "abc", 1, ErrorKind::InvalidArgument, "abc"},
-        {"1000 parts or more", [&] { Write("film.avi", RandomBytes(1000 * 1024 + 1, 2)); }, "film.avi", 1,
-         ErrorKind::InvalidArgument, "au moins 2 Ko"},
-        {"source is its own first part", [&] { Write("x.001", small); }, "x.001", 1,
-         ErrorKind::InvalidArgument, "x.001"},
-        {"source is its own third part", [&] { Write("x.003", small); }, "x.003", 1,
-         ErrorKind::InvalidArgument, "x.003"},
-        {"extension outside Windows-1252", [&] { Write("film.\xE6\x97\xA5\xE6\x9C\xAC", small); },
-         "film.\xE6\x97\xA5\xE6\x9C\xAC", 1, ErrorKind::InvalidArgument, "Windows-1252"},
-        {"a part name linked to the source",
-         [&] {
-             Write("film.avi", small);
-             Write("film.001", "older part");
-             fs::create_hard_link(Path("film.avi"), Path("film.003"));
-         },
-         "film.avi", 1, ErrorKind::InvalidArgument, "film.003"},
-        {"a folder with a part name",
-         [&] {
-             Write("film.avi", small);
-             fs::create_directory(Path("film.002"));
-         },
-         "film.avi", 1, ErrorKind::InvalidArgument, "film.002"},
-        {"source is a folder", [&] { fs::create_directory(Path("dossier.avi")); }, "dossier.avi", 1,
-         ErrorKind::InvalidArgument, "dossier.avi"},
+        { "missing source", [] {}, "absent.avi", 1400, ErrorKind::FileNotFound, "absent.avi" },
+        { "size 0", [&] { Write("film.avi", small); }, "film.avi", 0, ErrorKind::InvalidArgument, "1 Ko" },
+        { "negative size", [&] { Write("film.avi", small); }, "film.avi", -5, ErrorKind::InvalidArgument, "-5" },
+        { "size above the limit", [&] { Write("film.avi", small); }, "film.avi", 2097152, ErrorKind::Overflow,
+          "2097151" },
+        { "name of three characters", [&] { Write("abc", small); }, "abc", 1, ErrorKind::InvalidArgument, "abc" },
+        { "1000 parts or more", [&] { Write("film.avi", RandomBytes(1000 * 1024 + 1, 2)); }, "film.avi", 1,
+          ErrorKind::InvalidArgument, "au moins 2 Ko" },
+        { "source is its own first part", [&] { Write("x.001", small); }, "x.001", 1, ErrorKind::InvalidArgument,
+          "x.001" },
+        { "source is its own third part", [&] { Write("x.003", small); }, "x.003", 1, ErrorKind::InvalidArgument,
+          "x.003" },
+        { "extension outside Windows-1252", [&] { Write("film.\xE6\x97\xA5\xE6\x9C\xAC", small); },
+          "film.\xE6\x97\xA5\xE6\x9C\xAC", 1, ErrorKind::InvalidArgument, "Windows-1252" },
+        { "a part name linked to the source",
+          [&] {
+              Write("film.avi", small);
+              Write("film.001", "older part");
+              fs::create_hard_link(Path("film.avi"), Path("film.003"));
+          },
+          "film.avi", 1, ErrorKind::InvalidArgument, "film.003" },
+        { "a folder with a part name",
+          [&] {
+              Write("film.avi", small);
+              fs::create_directory(Path("film.002"));
+          },
+          "film.avi", 1, ErrorKind::InvalidArgument, "film.002" },
+        { "source is a folder", [&] { fs::create_directory(Path("dossier.avi")); }, "dossier.avi", 1,
+          ErrorKind::InvalidArgument, "dossier.avi" },
 #ifndef _WIN32
         // The join could never give the extension back. (Windows allows no
         // control character in a file name at all.)
-        {"a tab in the extension field", [&] { Write("film.a\tv", small); }, "film.a\tv", 1,
-         ErrorKind::InvalidArgument, "film.a\\x09v"},
-        {"a line feed in the extension field", [&] { Write("film.av\n", small); }, "film.av\n", 1,
-         ErrorKind::InvalidArgument, "\\x0A"},
-        {"0x01 in the extension field", [&] { Write("film.\x01vi", small); }, "film.\x01vi", 1,
-         ErrorKind::InvalidArgument, "\\x01"},
+        { "a tab in the extension field", [&] { Write("film.a\tv", small); }, "film.a\tv", 1,
+          ErrorKind::InvalidArgument, "film.a\\x09v" },
+        { "a line feed in the extension field", [&] { Write("film.av\n", small); }, "film.av\n", 1,
+          ErrorKind::InvalidArgument, "\\x0A" },
+        { "0x01 in the extension field", [&] { Write("film.\x01vi", small); }, "film.\x01vi", 1,
+          ErrorKind::InvalidArgument, "\\x01" },
 #endif
-        {"DEL in the extension field", [&] { Write("film.av\x7F", small); }, "film.av\x7F", 1,
-         ErrorKind::InvalidArgument, "\\x7F"},
-        {"a rebuilt name longer than the system allows", [&] { Write(longName, small); }, longName.c_str(), 1,
-         ErrorKind::InvalidArgument, "_Qorvan.avi"},
-        {"a part of a set it belongs to",
-         [&] {
-             Write("film.avi", small);
-             RecordingHost quiet;
-             SplitFile(Path("film.avi"), 3, quiet);
-             fs::remove(Path("film.avi"));
-             Write("film.003", "a stale third part");
-         },
-         "film.003", 1400, ErrorKind::InvalidArgument, "film.001"},
+        { "DEL in the extension field", [&] { Write("film.av\x7F", small); }, "film.av\x7F", 1,
+          ErrorKind::InvalidArgument, "\\x7F" },
+        { "a rebuilt name longer than the system allows", [&] { Write(longName, small); }, longName.c_str(), 1,
+          ErrorKind::InvalidArgument, "_Qorvan.avi" },
+        { "a part of a set it belongs to",
+          [&] {
+              Write("film.avi", small);
+              RecordingHost quiet;
+              SplitFile(Path("film.avi"), 3, quiet);
+              fs::remove(Path("film.avi"));
+              Write("film.003", "a stale third part");
+          },
+          "film.003", 1400, ErrorKind::InvalidArgument, "film.001" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,8 +236,7 @@ TEST_F(SplitTest, RefusalsLeaveTheDirectoryAsItWas)
             EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
             // Every refusal says which file it is about.
             ASSERT_FALSE(e.path().empty()) << e.what();
-            EXPECT_NE(std::string(e.what()).find(Printable(SplitPath(e.path(), true))), std::string::npos)
-                << e.what();
+            EXPECT_NE(std::string(e.what()).find(Printable(SplitPath(e.path(), true))), std::string::npos) << e.what();
         }
         EXPECT_EQ(Snapshot(), before);
         EXPECT_TRUE(host.messages.empty());
@@ -249,7 +248,7 @@ TEST_F(SplitTest, PartNamedSourcesAreCutWhenNoSetClaimsThem)
 {
     // No first part beside it, or one that holds no set: an ordinary file.
     const std::string source = RandomBytes(3000, 12);
-    for (const char* firstPart : {"", "not a set"}) {
+    for (const char* firstPart : { "", "not a set" }) {
         SCOPED_TRACE(firstPart);
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directory(dir_);
@@ -270,14 +269,16 @@ TEST_F(SplitTest, FailureHalfWayRemovesWhatThisRunWrote)
         std::function<void(int)> onPump;
     };
     const Case cases[] = {
-        {"the host gives up at part 3", [](int pump) {
-             if (pump == 3)
-                 throw std::runtime_error("arrêt");
-         }},
-        {"the source shrinks under the copy", [&](int pump) {
-             if (pump == 1) // before the helper copies the set
-                 std::filesystem::resize_file(Path("film.avi"), 1024 + 100);
-         }},
+        { "the host gives up at part 3",
+          [](int pump) {
+              if (pump == 3)
+                  throw std::runtime_error("arrêt");
+          } },
+        { "the source shrinks under the copy",
+          [&](int pump) {
+              if (pump == 1) // before the helper copies the set
+                  std::filesystem::resize_file(Path("film.avi"), 1024 + 100);
+          } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

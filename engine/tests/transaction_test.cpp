@@ -59,27 +59,26 @@ TEST_F(TransactionTest, FailuresAndCancelsLeaveTheOlderFilesAsTheyWere)
         const char* changedByTheTest; // left out of the comparison
     };
     const Case cases[] = {
-        {"a folder takes a part's name during the copy", false,
-         [&](RecordingHost& h) {
-             h.onPump = [&](int pump) {
-                 if (pump == 3)
-                     fs::create_directory(Path("film.006"));
-             };
-         },
-         ErrorKind::InvalidArgument, "film.006"},
-        {"the source shrinks during the copy", false,
-         [&](RecordingHost& h) {
-             h.onPump = [&](int pump) {
-                 if (pump == 1) // before the helper copies the set
-                     fs::resize_file(Path("film.avi"), 3000);
-             };
-         },
-         ErrorKind::DamagedSet, "film.avi"},
-        {"split cancelled at part 4", false, [](RecordingHost& h) { h.cancelAtPump = 4; }, ErrorKind::Cancelled,
-         ""},
-        {"split cancelled once every byte is copied", false, nullptr, ErrorKind::Cancelled, ""},
-        {"join cancelled at part 3", true, [](RecordingHost& h) { h.cancelAtPump = 3; }, ErrorKind::Cancelled, ""},
-        {"join cancelled once every byte is copied", true, nullptr, ErrorKind::Cancelled, ""},
+        { "a folder takes a part's name during the copy", false,
+          [&](RecordingHost& h) {
+              h.onPump = [&](int pump) {
+                  if (pump == 3)
+                      fs::create_directory(Path("film.006"));
+              };
+          },
+          ErrorKind::InvalidArgument, "film.006" },
+        { "the source shrinks during the copy", false,
+          [&](RecordingHost& h) {
+              h.onPump = [&](int pump) {
+                  if (pump == 1) // before the helper copies the set
+                      fs::resize_file(Path("film.avi"), 3000);
+              };
+          },
+          ErrorKind::DamagedSet, "film.avi" },
+        { "split cancelled at part 4", false, [](RecordingHost& h) { h.cancelAtPump = 4; }, ErrorKind::Cancelled, "" },
+        { "split cancelled once every byte is copied", false, nullptr, ErrorKind::Cancelled, "" },
+        { "join cancelled at part 3", true, [](RecordingHost& h) { h.cancelAtPump = 3; }, ErrorKind::Cancelled, "" },
+        { "join cancelled once every byte is copied", true, nullptr, ErrorKind::Cancelled, "" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -110,9 +109,9 @@ TEST_F(TransactionTest, FailuresAndCancelsLeaveTheOlderFilesAsTheyWere)
         auto modesAfter = Modes();
         auto expected = before;
         auto modesExpected = modesBefore;
-        for (auto* m : {&after, &expected})
+        for (auto* m : { &after, &expected })
             m->erase(c.changedByTheTest);
-        for (auto* m : {&modesAfter, &modesExpected})
+        for (auto* m : { &modesAfter, &modesExpected })
             m->erase(c.changedByTheTest);
         EXPECT_EQ(after, expected) << "no temporary left, every older file as it was";
         EXPECT_EQ(modesAfter, modesExpected);
@@ -151,11 +150,9 @@ TEST_F(TransactionTest, NewFilesAreAsPrivateAsTheirSource)
         unsigned expected;
     };
     const Case cases[] = {
-        {0600, 022, 0600}, // a private file gives private parts and output
-        {0644, 022, 0644},
-        {0666, 027, 0640}, // less the umask, as cp without -p
-        {0750, 022, 0750},
-        {04755, 022, 0755}, // no set-user-ID part
+        { 0600, 022, 0600 },                       // a private file gives private parts and output
+        { 0644, 022, 0644 }, { 0666, 027, 0640 },  // less the umask, as cp without -p
+        { 0750, 022, 0750 }, { 04755, 022, 0755 }, // no set-user-ID part
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::oct << c.source << " under umask " << c.umask);

@@ -72,12 +72,9 @@ TEST_F(WindowsTest, EverySpellingOfAPathReachesTheSameFiles)
         std::string directory; // put before the file names
     };
     const Case cases[] = {
-        {"backslashes", dir_ + "\\"},
-        {"forward slashes", slashes + "/"},
-        {"both", dir_ + "/"},
-        {"the current directory of the drive", drive},
-        {"no directory at all", ""},
-        {"the long-path prefix", "\\\\?\\" + dir_ + "\\"},
+        { "backslashes", dir_ + "\\" }, { "forward slashes", slashes + "/" },
+        { "both", dir_ + "/" },         { "the current directory of the drive", drive },
+        { "no directory at all", "" },  { "the long-path prefix", "\\\\?\\" + dir_ + "\\" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,13 +134,13 @@ TEST_F(WindowsTest, FilesHeldByAnotherProgramStopTheOperationAndLoseNothing)
     // A file open in another program cannot be replaced, whatever it
     // shares.
     const Case cases[] = {
-        {"split, source held without sharing", false, "film.avi", 0},
-        {"split, older part held", false, "film.002", FILE_SHARE_READ | FILE_SHARE_WRITE},
-        {"split, older first part held", false, "film.001", FILE_SHARE_READ | FILE_SHARE_WRITE},
-        {"split, older part held, deletion shared", false, "film.002",
-         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
-        {"join, a part held without sharing", true, "film.002", 0},
-        {"join, older output held", true, "film_Qorvan.avi", FILE_SHARE_READ | FILE_SHARE_WRITE},
+        { "split, source held without sharing", false, "film.avi", 0 },
+        { "split, older part held", false, "film.002", FILE_SHARE_READ | FILE_SHARE_WRITE },
+        { "split, older first part held", false, "film.001", FILE_SHARE_READ | FILE_SHARE_WRITE },
+        { "split, older part held, deletion shared", false, "film.002",
+          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE },
+        { "join, a part held without sharing", true, "film.002", 0 },
+        { "join, older output held", true, "film_Qorvan.avi", FILE_SHARE_READ | FILE_SHARE_WRITE },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -184,7 +181,7 @@ TEST_F(WindowsTest, FilesHeldByAnotherProgramStopTheOperationAndLoseNothing)
 TEST_F(WindowsTest, FreeSpaceIsAskedOfTheVolumeHoldingTheFolder)
 {
     fs::create_directory(FsPath(Path("\xC3\xA9t\xC3\xA9")));
-    for (const std::string& where : {dir_ + "\\", dir_ + "/", Path("\xC3\xA9t\xC3\xA9") + "\\", dir_.substr(0, 2)}) {
+    for (const std::string& where : { dir_ + "\\", dir_ + "/", Path("\xC3\xA9t\xC3\xA9") + "\\", dir_.substr(0, 2) }) {
         const auto space = FreeSpaceIn(where);
         ASSERT_TRUE(space.has_value()) << where;
         EXPECT_GT(space->available, 0u) << where;

@@ -74,8 +74,8 @@ void TestAccess::tabOrderAsDesigned_data()
     QTest::addColumn<bool>("joinMode");
     QTest::addColumn<QStringList>("order");
     // The disabled button is passed over.
-    QTest::newRow("split mode") << false << QStringList { "File1", "Drive1", "Combo1", "Dererezi", "Dir1" };
-    QTest::newRow("join mode") << true << QStringList { "File1", "Drive1", "Combo1", "Joindre", "Dir1" };
+    QTest::newRow("split mode") << false << QStringList{ "File1", "Drive1", "Combo1", "Dererezi", "Dir1" };
+    QTest::newRow("join mode") << true << QStringList{ "File1", "Drive1", "Combo1", "Joindre", "Dir1" };
 }
 
 void TestAccess::tabOrderAsDesigned()
@@ -140,12 +140,9 @@ void TestAccess::readersHearWhatEachControlIs()
         QAccessible::Role role;
         const char* name;
     } table[] = {
-        { "Dir1", QAccessible::List, "Dossiers" },
-        { "File1", QAccessible::List, "Fichiers" },
-        { "Drive1", QAccessible::ComboBox, "Lecteurs" },
-        { "Combo1", QAccessible::ComboBox, "Taille des partitions" },
-        { "Dererezi", QAccessible::Button, "Découper" },
-        { "Joindre", QAccessible::Button, "Joindre" },
+        { "Dir1", QAccessible::List, "Dossiers" },       { "File1", QAccessible::List, "Fichiers" },
+        { "Drive1", QAccessible::ComboBox, "Lecteurs" }, { "Combo1", QAccessible::ComboBox, "Taille des partitions" },
+        { "Dererezi", QAccessible::Button, "Découper" }, { "Joindre", QAccessible::Button, "Joindre" },
     };
     for (const auto& row : table) {
         QWidget* control = child<QWidget>(row.control);

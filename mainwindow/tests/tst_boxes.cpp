@@ -212,7 +212,8 @@ void TestBoxes::longWordsAreCutInTheirMiddle()
 {
     const QFontMetrics metrics(QApplication::font());
     const QString path = QStringLiteral("/home/") + QString(200, u'a') + QStringLiteral("/film.avi");
-    const QString out = FittingMessageBox::elideLongWords(QStringLiteral("Le fichier « %1 » manque.").arg(path), metrics, 200);
+    const QString out =
+        FittingMessageBox::elideLongWords(QStringLiteral("Le fichier « %1 » manque.").arg(path), metrics, 200);
     QVERIFY(out.startsWith(QStringLiteral("Le fichier « /home/")));
     QVERIFY(out.endsWith(QStringLiteral("film.avi » manque.")));
     QVERIFY(out.contains(QChar(0x2026)));

@@ -38,7 +38,8 @@ const QString kSplitDone = QStringLiteral("Découpage Terminé. Qorvan Technolog
 const QString kJoinDone = QStringLiteral("La jonction du Fichier terminée. Qorvan Technology!!");
 const QString kNumeric = QStringLiteral(" veuillez entrer une valeur numérique");
 const QString kWrongFile = QStringLiteral(" veuillez selectionner un fichier dont l'extention se termine par 001 !");
-const QString kOutOfRange = QStringLiteral("La taille des partitions doit être comprise entre 1 et 2\u00A0097\u00A0151\u00A0Ko.");
+const QString kOutOfRange =
+    QStringLiteral("La taille des partitions doit être comprise entre 1 et 2\u00A0097\u00A0151\u00A0Ko.");
 
 } // namespace
 
@@ -152,22 +153,38 @@ void TestCommands::splitSizeTable_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("kb");
-    QTest::newRow("1400") << "C" << "1400" << 1400;
-    QTest::newRow("empty") << "C" << "" << 0;
-    QTest::newRow("letters") << "C" << "abc" << 0;
-    QTest::newRow("2.5 full stop") << "C" << "2.5" << 2;
-    QTest::newRow("3.5 full stop") << "C" << "3.5" << 4;
-    QTest::newRow("blanks around") << "C" << " 3 " << 3;
-    QTest::newRow("zero") << "C" << "0" << -1;
-    QTest::newRow("below one after rounding") << "C" << "0.5" << -1;
-    QTest::newRow("negative") << "C" << "-5" << -1;
-    QTest::newRow("the limit") << "C" << "2097151" << 2097151;
-    QTest::newRow("above the limit") << "C" << "2097152" << -1;
-    QTest::newRow("three million") << "C" << "3000000" << -1;
-    QTest::newRow("beyond 32 bits") << "C" << "9999999999" << -1;
-    QTest::newRow("1,5 comma") << "fr_FR" << "1,5" << 1;
-    QTest::newRow("2.5 in comma locale") << "fr_FR" << "2.5" << 0;
-    QTest::newRow("3 comma locale") << "fr_FR" << "3" << 3;
+    QTest::newRow("1400") << "C"
+                          << "1400" << 1400;
+    QTest::newRow("empty") << "C"
+                           << "" << 0;
+    QTest::newRow("letters") << "C"
+                             << "abc" << 0;
+    QTest::newRow("2.5 full stop") << "C"
+                                   << "2.5" << 2;
+    QTest::newRow("3.5 full stop") << "C"
+                                   << "3.5" << 4;
+    QTest::newRow("blanks around") << "C"
+                                   << " 3 " << 3;
+    QTest::newRow("zero") << "C"
+                          << "0" << -1;
+    QTest::newRow("below one after rounding") << "C"
+                                              << "0.5" << -1;
+    QTest::newRow("negative") << "C"
+                              << "-5" << -1;
+    QTest::newRow("the limit") << "C"
+                               << "2097151" << 2097151;
+    QTest::newRow("above the limit") << "C"
+                                     << "2097152" << -1;
+    QTest::newRow("three million") << "C"
+                                   << "3000000" << -1;
+    QTest::newRow("beyond 32 bits") << "C"
+                                    << "9999999999" << -1;
+    QTest::newRow("1,5 comma") << "fr_FR"
+                               << "1,5" << 1;
+    QTest::newRow("2.5 in comma locale") << "fr_FR"
+                                         << "2.5" << 0;
+    QTest::newRow("3 comma locale") << "fr_FR"
+                                    << "3" << 3;
 }
 
 void TestCommands::splitSizeTable()
@@ -319,7 +336,8 @@ void TestCommands::joinFailureBox()
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines.first().endsWith(u'.') && !lines.first().contains(QLatin1String(". ou")), qPrintable(box.text));
     QCOMPARE(lines.last(), QStringLiteral("ou fichier non découper par 'Qorvan decouper'"));
-    QCOMPARE(CommandTexts::joinFailureText(QStringLiteral("La partie « film.002 » est abîmée : récupérez-la à nouveau ; rien n'a été écrit.")),
+    QCOMPARE(CommandTexts::joinFailureText(
+                 QStringLiteral("La partie « film.002 » est abîmée : récupérez-la à nouveau ; rien n'a été écrit.")),
              QStringLiteral("La partie « film.002 » est abîmée : récupérez-la à nouveau ; rien n'a été écrit.\n"
                             "ou fichier non découper par 'Qorvan decouper'"));
     QCOMPARE(box.title, QStringLiteral("Qorvan Découper"));
@@ -402,11 +420,12 @@ void TestCommands::fileInformation()
     const Box& box = boxes.boxes.first();
     QCOMPARE(box.title, QStringLiteral(" Information sur : film.avi"));
     QCOMPARE(box.icon, Icon::Information);
-    QCOMPARE(box.text, QStringLiteral(" Information sur film.avi\r"
-                                      "   ____________________\r\n\r"
-                                      "Nom du fichier :  film.avi\r"
-                                      "Taille  :               1024 Ko\r\n"
-                                      " Date/heure :    25/12/2003 14:30:05\r\r\r"));
+    QCOMPARE(box.text,
+             QStringLiteral(" Information sur film.avi\r"
+                            "   ____________________\r\n\r"
+                            "Nom du fichier :  film.avi\r"
+                            "Taille  :               1024 Ko\r\n"
+                            " Date/heure :    25/12/2003 14:30:05\r\r\r"));
 }
 
 void TestCommands::fileInformationWithoutOrWithVanishedFile()
@@ -601,15 +620,24 @@ void TestCommands::renameIsAskedBeforeTheSplit_data()
     QTest::addColumn<QString>("rebuilt"); // the name the join gives
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("yes");
-    QTest::newRow(".avi: not asked") << "film.avi" << "film_Qorvan.avi" << false << false;
-    QTest::newRow(".docx Oui") << "rapport.docx" << "rapport._Qorvan.ocx" << true << true;
-    QTest::newRow(".docx Non") << "rapport.docx" << "rapport._Qorvan.ocx" << true << false;
-    QTest::newRow(".md Oui") << "notes.md" << "note_Qorvan..md" << true << true;
-    QTest::newRow(".md Non") << "notes.md" << "note_Qorvan..md" << true << false;
-    QTest::newRow(".gz Oui") << "archive.gz" << "archiv_Qorvan..gz" << true << true;
-    QTest::newRow(".gz Non") << "archive.gz" << "archiv_Qorvan..gz" << true << false;
-    QTest::newRow("no dot Oui") << "LISEZMOI" << "LISE_Qorvan.MOI" << true << true;
-    QTest::newRow("no dot Non") << "LISEZMOI" << "LISE_Qorvan.MOI" << true << false;
+    QTest::newRow(".avi: not asked") << "film.avi"
+                                     << "film_Qorvan.avi" << false << false;
+    QTest::newRow(".docx Oui") << "rapport.docx"
+                               << "rapport._Qorvan.ocx" << true << true;
+    QTest::newRow(".docx Non") << "rapport.docx"
+                               << "rapport._Qorvan.ocx" << true << false;
+    QTest::newRow(".md Oui") << "notes.md"
+                             << "note_Qorvan..md" << true << true;
+    QTest::newRow(".md Non") << "notes.md"
+                             << "note_Qorvan..md" << true << false;
+    QTest::newRow(".gz Oui") << "archive.gz"
+                             << "archiv_Qorvan..gz" << true << true;
+    QTest::newRow(".gz Non") << "archive.gz"
+                             << "archiv_Qorvan..gz" << true << false;
+    QTest::newRow("no dot Oui") << "LISEZMOI"
+                                << "LISE_Qorvan.MOI" << true << true;
+    QTest::newRow("no dot Non") << "LISEZMOI"
+                                << "LISE_Qorvan.MOI" << true << false;
 }
 
 void TestCommands::renameIsAskedBeforeTheSplit()
@@ -632,11 +660,12 @@ void TestCommands::renameIsAskedBeforeTheSplit()
         QVERIFY(!boxes.boxes.isEmpty());
         const Box& question = boxes.boxes.first();
         const QString nb(QChar(0x00A0));
-        QCOMPARE(question.text, QStringLiteral("Le fichier «") + nb + name + nb + QStringLiteral("» sera reconstitué sous le nom «")
-                                    + nb + rebuilt + nb + QStringLiteral("»") + nb
-                                    + QStringLiteral(": seules les trois dernières lettres du nom sont gardées dans les "
-                                                     "parties. Découper quand même")
-                                    + nb + u'?');
+        QCOMPARE(question.text,
+                 QStringLiteral("Le fichier «") + nb + name + nb + QStringLiteral("» sera reconstitué sous le nom «") +
+                     nb + rebuilt + nb + QStringLiteral("»") + nb +
+                     QStringLiteral(": seules les trois dernières lettres du nom sont gardées dans les "
+                                    "parties. Découper quand même") +
+                     nb + u'?');
         QCOMPARE(question.title, QStringLiteral("Qorvan Découper"));
         QCOMPARE(question.icon, Icon::Question);
         QCOMPARE(question.buttons, Buttons::YesNo);

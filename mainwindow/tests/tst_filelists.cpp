@@ -46,22 +46,38 @@ void TestFileLists::wildcards_data()
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("matches");
-    QTest::newRow("*.* film.avi") << "*.*" << "film.avi" << true;
-    QTest::newRow("*.* FILM.001") << "*.*" << "FILM.001" << true;
-    QTest::newRow("*.* README") << "*.*" << "README" << true;
-    QTest::newRow("*.001 film.avi") << "*.001" << "film.avi" << false;
-    QTest::newRow("*.001 FILM.001") << "*.001" << "FILM.001" << true;
-    QTest::newRow("*.001 README") << "*.001" << "README" << false;
-    QTest::newRow("*.001 film.0011") << "*.001" << "film.0011" << false;
-    QTest::newRow("*.001 film_001") << "*.001" << "film_001" << false;
-    QTest::newRow("*.001 a.b.001") << "*.001" << "a.b.001" << true;
-    QTest::newRow("film.* film") << "film.*" << "film" << true;
-    QTest::newRow("film.* film.avi") << "film.*" << "film.avi" << true;
-    QTest::newRow("film.* films") << "film.*" << "films" << false;
-    QTest::newRow("?.txt a.txt") << "?.txt" << "a.txt" << true;
-    QTest::newRow("?.txt ab.txt") << "?.txt" << "ab.txt" << false;
-    QTest::newRow("[ is literal") << "[a].txt" << "[a].txt" << true;
-    QTest::newRow("list of two") << "*.avi;*.001" << "x.001" << true;
+    QTest::newRow("*.* film.avi") << "*.*"
+                                  << "film.avi" << true;
+    QTest::newRow("*.* FILM.001") << "*.*"
+                                  << "FILM.001" << true;
+    QTest::newRow("*.* README") << "*.*"
+                                << "README" << true;
+    QTest::newRow("*.001 film.avi") << "*.001"
+                                    << "film.avi" << false;
+    QTest::newRow("*.001 FILM.001") << "*.001"
+                                    << "FILM.001" << true;
+    QTest::newRow("*.001 README") << "*.001"
+                                  << "README" << false;
+    QTest::newRow("*.001 film.0011") << "*.001"
+                                     << "film.0011" << false;
+    QTest::newRow("*.001 film_001") << "*.001"
+                                    << "film_001" << false;
+    QTest::newRow("*.001 a.b.001") << "*.001"
+                                   << "a.b.001" << true;
+    QTest::newRow("film.* film") << "film.*"
+                                 << "film" << true;
+    QTest::newRow("film.* film.avi") << "film.*"
+                                     << "film.avi" << true;
+    QTest::newRow("film.* films") << "film.*"
+                                  << "films" << false;
+    QTest::newRow("?.txt a.txt") << "?.txt"
+                                 << "a.txt" << true;
+    QTest::newRow("?.txt ab.txt") << "?.txt"
+                                  << "ab.txt" << false;
+    QTest::newRow("[ is literal") << "[a].txt"
+                                  << "[a].txt" << true;
+    QTest::newRow("list of two") << "*.avi;*.001"
+                                 << "x.001" << true;
 }
 
 void TestFileLists::wildcards()
@@ -200,7 +216,7 @@ void TestFileLists::dirListShowsChainThenSortedSubfolders()
     const QString path = QDir::cleanPath(dir.path());
     const QString top = path.startsWith(u'/') ? QStringLiteral("/") : path.left(3);
     const QStringList parts = path.mid(top.size()).split(u'/', Qt::SkipEmptyParts);
-    QStringList expected { QDir::toNativeSeparators(top) };
+    QStringList expected{ QDir::toNativeSeparators(top) };
     expected += parts;
 #ifdef Q_OS_WIN
     expected += QStringLiteral(".dot");

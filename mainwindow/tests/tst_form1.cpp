@@ -106,13 +106,11 @@ void TestForm1::layoutKeepsThePixelGeometry()
         const char* name;
         QRect rect;
     } table[] = {
-        { "Drive1", { 8, 24, 145, 21 } }, { "Dir1", { 8, 56, 165, 111 } },
-        { "File1", { 192, 48, 181, 119 } }, { "Label1", { 200, 8, 120, 13 } },
-        { "Combo1", { 192, 24, 145, 21 } }, { "Label2", { 352, 26, 15, 13 } },
-        { "Joindre", { 192, 176, 73, 25 } }, { "Dererezi", { 296, 176, 73, 25 } },
-        { "Image1", { 8, 171, 32, 32 } }, { "Label3", { 48, 184, 109, 13 } },
-        { "Line2", { 0, 0, 385, 1 } }, { "Line1", { 0, 1, 385, 1 } },
-        { "Line5", { 0, 0, 1, 209 } }, { "Line4", { 384, 0, 1, 209 } }, { "Line3", { 0, 208, 385, 1 } },
+        { "Drive1", { 8, 24, 145, 21 } },    { "Dir1", { 8, 56, 165, 111 } },      { "File1", { 192, 48, 181, 119 } },
+        { "Label1", { 200, 8, 120, 13 } },   { "Combo1", { 192, 24, 145, 21 } },   { "Label2", { 352, 26, 15, 13 } },
+        { "Joindre", { 192, 176, 73, 25 } }, { "Dererezi", { 296, 176, 73, 25 } }, { "Image1", { 8, 171, 32, 32 } },
+        { "Label3", { 48, 184, 109, 13 } },  { "Line2", { 0, 0, 385, 1 } },        { "Line1", { 0, 1, 385, 1 } },
+        { "Line5", { 0, 0, 1, 209 } },       { "Line4", { 384, 0, 1, 209 } },      { "Line3", { 0, 208, 385, 1 } },
     };
     for (const auto& row : table) {
         auto* widget = client->findChild<QWidget*>(QString::fromLatin1(row.name));
@@ -121,8 +119,8 @@ void TestForm1::layoutKeepsThePixelGeometry()
     }
 
     // Focus order: Dir1, File1, Drive1, Combo1, Joindre, Dererezi.
-    QWidget* expected[] = { child<QWidget>("Dir1"), child<QWidget>("File1"), child<QWidget>("Drive1"),
-                            child<QWidget>("Combo1"), form->joindre(), form->dererezi() };
+    QWidget* expected[] = { child<QWidget>("Dir1"),   child<QWidget>("File1"), child<QWidget>("Drive1"),
+                            child<QWidget>("Combo1"), form->joindre(),         form->dererezi() };
     for (size_t i = 0; i + 1 < std::size(expected); ++i) {
         QWidget* next = expected[i]->nextInFocusChain();
         while (next && next->focusPolicy() == Qt::NoFocus)
@@ -426,7 +424,7 @@ void TestForm1::drivesMountedLaterAppear()
     const QString before = dir1->path();
     bool plugged = false;
     DriveListBox::setVolumeSource([&] {
-        QList<DriveListBox::Volume> volumes { { QStringLiteral("/"), QString() } };
+        QList<DriveListBox::Volume> volumes{ { QStringLiteral("/"), QString() } };
         if (plugged)
             volumes.append({ root, QStringLiteral("CLE") });
         return volumes;

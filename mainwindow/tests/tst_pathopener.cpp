@@ -70,18 +70,24 @@ bool TestPathOpener::drop(QWidget* target, const QString& path)
 void TestPathOpener::opensPath_data()
 {
     QTest::addColumn<bool>("byDrop");
-    QTest::addColumn<QString>("name");      // under the temporary folder; "" is the folder itself
-    QTest::addColumn<QString>("mode");      // "join", "split" or "none"
+    QTest::addColumn<QString>("name"); // under the temporary folder; "" is the folder itself
+    QTest::addColumn<QString>("mode"); // "join", "split" or "none"
     QTest::addColumn<bool>("opens");
     for (const bool byDrop : { false, true }) {
         const QByteArray how = byDrop ? "drop: " : "argument: ";
         const auto row = [&](const char* name) -> QTestData& { return QTest::newRow((how + name).constData()); };
-        row("first part") << byDrop << "film.001" << "join" << true;
-        row("other part") << byDrop << "film.002" << "split" << true;
-        row("plain file") << byDrop << "film.avi" << "split" << true;
-        row("accented name") << byDrop << "été à Nîmes.001" << "join" << true;
-        row("folder") << byDrop << "" << "none" << true;
-        row("missing file") << byDrop << "absent.001" << "none" << false;
+        row("first part") << byDrop << "film.001"
+                          << "join" << true;
+        row("other part") << byDrop << "film.002"
+                          << "split" << true;
+        row("plain file") << byDrop << "film.avi"
+                          << "split" << true;
+        row("accented name") << byDrop << "été à Nîmes.001"
+                             << "join" << true;
+        row("folder") << byDrop << ""
+                      << "none" << true;
+        row("missing file") << byDrop << "absent.001"
+                            << "none" << false;
     }
 }
 
@@ -174,18 +180,18 @@ void TestPathOpener::parsesArguments_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<Action>("action");
     QTest::addColumn<QString>("path");
-    QTest::newRow("nothing") << QStringList {} << Action::Run << "";
-    QTest::newRow("a path") << QStringList { "film.001" } << Action::Run << "film.001";
-    QTest::newRow("help") << QStringList { "--help" } << Action::Help << "";
-    QTest::newRow("-h after a path") << QStringList { "film.001", "-h" } << Action::Help << "";
-    QTest::newRow("help after an unknown option") << QStringList { "-x", "--help" } << Action::Help << "";
-    QTest::newRow("version") << QStringList { "-V" } << Action::Version << "";
-    QTest::newRow("-- then a dashed name") << QStringList { "--", "-film.avi" } << Action::Run << "-film.avi";
-    QTest::newRow("-- then --help is a name") << QStringList { "--", "--help" } << Action::Run << "--help";
-    QTest::newRow("file address") << QStringList { "file:///tmp/%C3%A9t%C3%A9.001" } << Action::Run
+    QTest::newRow("nothing") << QStringList{} << Action::Run << "";
+    QTest::newRow("a path") << QStringList{ "film.001" } << Action::Run << "film.001";
+    QTest::newRow("help") << QStringList{ "--help" } << Action::Help << "";
+    QTest::newRow("-h after a path") << QStringList{ "film.001", "-h" } << Action::Help << "";
+    QTest::newRow("help after an unknown option") << QStringList{ "-x", "--help" } << Action::Help << "";
+    QTest::newRow("version") << QStringList{ "-V" } << Action::Version << "";
+    QTest::newRow("-- then a dashed name") << QStringList{ "--", "-film.avi" } << Action::Run << "-film.avi";
+    QTest::newRow("-- then --help is a name") << QStringList{ "--", "--help" } << Action::Run << "--help";
+    QTest::newRow("file address") << QStringList{ "file:///tmp/%C3%A9t%C3%A9.001" } << Action::Run
                                   << QString::fromUtf8("/tmp/été.001");
-    QTest::newRow("unknown option") << QStringList { "--size" } << Action::BadUsage << "";
-    QTest::newRow("two paths") << QStringList { "a", "b" } << Action::BadUsage << "";
+    QTest::newRow("unknown option") << QStringList{ "--size" } << Action::BadUsage << "";
+    QTest::newRow("two paths") << QStringList{ "a", "b" } << Action::BadUsage << "";
 }
 
 void TestPathOpener::parsesArguments()

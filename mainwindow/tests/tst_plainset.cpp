@@ -82,13 +82,14 @@ void TestPlainSet::nonLeavesTheFolderAlone()
 {
     makePlainSet();
     const auto before = folder();
-    boxes.answers = {MessageBoxService::Result::No};
+    boxes.answers = { MessageBoxService::Result::No };
     join(QStringLiteral("film.avi.001"));
     QCOMPARE(boxes.boxes.size(), 1);
     const auto& question = boxes.boxes.first();
-    QCOMPARE(question.text, QStringLiteral("« film.avi.001 » n'a pas d'en-tête de Qorvan Dererezi : c'est sans "
-                                           "doute un jeu fait par un autre programme (3 parties, 2,5 Mo). Le "
-                                           "joindre tel quel en « film.avi » ?"));
+    QCOMPARE(question.text,
+             QStringLiteral("« film.avi.001 » n'a pas d'en-tête de Qorvan Dererezi : c'est sans "
+                            "doute un jeu fait par un autre programme (3 parties, 2,5 Mo). Le "
+                            "joindre tel quel en « film.avi » ?"));
     QCOMPARE(question.title, QStringLiteral("Qorvan Découper"));
     QCOMPARE(question.buttons, MessageBoxService::Buttons::YesNo);
     QCOMPARE(question.icon, MessageBoxService::Icon::Question);
@@ -98,7 +99,7 @@ void TestPlainSet::nonLeavesTheFolderAlone()
 void TestPlainSet::ouiJoinsTheSetExactly()
 {
     makePlainSet();
-    boxes.answers = {MessageBoxService::Result::Yes};
+    boxes.answers = { MessageBoxService::Result::Yes };
     join(QStringLiteral("film.avi.001"));
     QCOMPARE(boxes.boxes.size(), 2);
     QCOMPARE(boxes.boxes.last().text, QStringLiteral("La jonction du Fichier terminée. Qorvan Technology!!"));
@@ -106,7 +107,7 @@ void TestPlainSet::ouiJoinsTheSetExactly()
 
     // The file it was cut from is never replaced: the next join writes
     // beside it, and the question says so.
-    boxes.answers = {MessageBoxService::Result::Yes};
+    boxes.answers = { MessageBoxService::Result::Yes };
     join(QStringLiteral("film.avi.001"));
     QVERIFY2(boxes.boxes.at(2).text.endsWith(QStringLiteral("en « film_Qorvan.avi » ?")),
              qPrintable(boxes.boxes.at(2).text));

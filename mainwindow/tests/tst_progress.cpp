@@ -59,7 +59,8 @@ QMap<QString, QByteArray> snapshot(const QString& dir)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
-        files.insert(it.filePath().mid(dir.size()), it.fileInfo().isDir() ? QByteArray("<dossier>") : readFile(it.filePath()));
+        files.insert(it.filePath().mid(dir.size()),
+                     it.fileInfo().isDir() ? QByteArray("<dossier>") : readFile(it.filePath()));
     }
     return files;
 }
@@ -145,7 +146,8 @@ private:
         auto* list = child<FileListBox>("File1");
         const int row = entries(*list).indexOf(name);
         QVERIFY2(row >= 0, qPrintable(name));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(row, 0)).center());
         QCOMPARE(list->fileName(), name);
     }
     // A set of parts of 1 KB made by a quick split.
@@ -193,7 +195,8 @@ void TestProgress::texts_data()
     QTest::newRow("split") << ProgressTexts::splitting("film.avi") << "Découpage de film.avi";
     QTest::newRow("join") << ProgressTexts::joining("film.001") << "Jonction de film.001";
     QTest::newRow("part") << ProgressTexts::part(3, 12) << "Partie 3 sur 12";
-    QTest::newRow("title") << ProgressTexts::title(42, "Découpage de film.avi") << QStringLiteral("42\u00A0% – Découpage de film.avi");
+    QTest::newRow("title") << ProgressTexts::title(42, "Découpage de film.avi")
+                           << QStringLiteral("42\u00A0% – Découpage de film.avi");
     QTest::newRow("Ko/s") << ProgressTexts::throughput(850 * 1024.0) << "850 Ko/s";
     QTest::newRow("just under 1 Mo/s") << ProgressTexts::throughput(1023 * 1024.0) << "1023 Ko/s";
     QTest::newRow("Mo/s decimal comma") << ProgressTexts::throughput(12.5 * 1024 * 1024) << "12,5 Mo/s";
@@ -258,22 +261,26 @@ void TestProgress::longSplitShowsTheDialogUntilDone()
         if (!seen) {
             seen = dialog;
             firstSeenMs = clock.elapsed();
-            QObject::connect(dialog->findChild<QProgressBar*>("bar"), &QProgressBar::valueChanged, [&] { ++barChanges; });
+            QObject::connect(dialog->findChild<QProgressBar*>("bar"), &QProgressBar::valueChanged,
+                             [&] { ++barChanges; });
         }
         const int value = dialog->findChild<QProgressBar*>("bar")->value();
         values.append(value);
-        if (!looked && value > ProgressDialog::kBarSteps / 5 && value < ProgressDialog::kBarSteps * 9 / 10
-            && clock.elapsed() > firstSeenMs + 300) {
+        if (!looked && value > ProgressDialog::kBarSteps / 5 && value < ProgressDialog::kBarSteps * 9 / 10 &&
+            clock.elapsed() > firstSeenMs + 300) {
             looked = true;
             QCOMPARE(dialog->findChild<QLabel*>("operation")->text(), QStringLiteral("Découpage de film.avi"));
             QVERIFY2(QRegularExpression(QStringLiteral("^Partie \\d+ sur 400$"))
-                         .match(dialog->findChild<QLabel*>("part")->text()).hasMatch(),
+                         .match(dialog->findChild<QLabel*>("part")->text())
+                         .hasMatch(),
                      qPrintable(dialog->findChild<QLabel*>("part")->text()));
             const QString pace = dialog->findChild<QLabel*>("pace")->text();
             QVERIFY2(QRegularExpression(QStringLiteral("^\\d+(,\\d)? [KMG]o/s – environ \\d+ (s|min) restantes?$"))
-                         .match(pace).hasMatch(),
+                         .match(pace)
+                         .hasMatch(),
                      qPrintable(pace));
-            const QString percent = QString::number(dialog->findChild<QProgressBar*>("bar")->text().section(QChar(0x00A0), 0, 0).toInt());
+            const QString percent =
+                QString::number(dialog->findChild<QProgressBar*>("bar")->text().section(QChar(0x00A0), 0, 0).toInt());
             QCOMPARE(dialog->windowTitle(), percent + QStringLiteral("\u00A0% – Découpage de film.avi"));
             QCOMPARE(dialog->findChild<QPushButton*>("cancel")->text(), QStringLiteral("Annuler"));
             QCOMPARE(form->windowTitle(), QStringLiteral(" Qorvan Dererezi - Version 1.0 -"));
@@ -284,7 +291,8 @@ void TestProgress::longSplitShowsTheDialogUntilDone()
             QVERIFY(!dialog->frameGeometry().intersects(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size())));
             QVERIFY(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()));
             QCOMPARE(QApplication::activeWindow(), dialog);
-            const QString png = QDir(QStringLiteral(QORVAN_TEST_OUTPUT_DIR)).filePath(QStringLiteral("progress-dialog.png"));
+            const QString png =
+                QDir(QStringLiteral(QORVAN_TEST_OUTPUT_DIR)).filePath(QStringLiteral("progress-dialog.png"));
             QVERIFY(dialog->grab().save(png));
             qInfo("dialog mid-way: %s", qPrintable(png));
         }
@@ -475,8 +483,8 @@ void TestProgress::windowTakesNoInputDuringWork()
             QVERIFY(child<QAction>("ras")->isEnabled());
             QCOMPARE(QApplication::overrideCursor(), nullptr);
             QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier); // join mode
-            QTest::keyClick(child<QWidget>("File1"), Qt::Key_F3); // quit
-            QTest::mouseClick(form->dererezi(), Qt::LeftButton); // a second split
+            QTest::keyClick(child<QWidget>("File1"), Qt::Key_F3);        // quit
+            QTest::mouseClick(form->dererezi(), Qt::LeftButton);         // a second split
             emit form->dererezi()->Click();
             QTest::keyClick(dir1, Qt::Key_Up);
             QVERIFY(form->dererezi()->Enabled());

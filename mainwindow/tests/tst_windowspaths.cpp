@@ -83,9 +83,12 @@ void TestWindowsPaths::driveDisplayNames_data()
 {
     QTest::addColumn<QString>("root");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("C") << "C:/" << "c:";
-    QTest::newRow("Z") << "Z:/" << "z:";
-    QTest::newRow("without separator") << "D:" << "d:";
+    QTest::newRow("C") << "C:/"
+                       << "c:";
+    QTest::newRow("Z") << "Z:/"
+                       << "z:";
+    QTest::newRow("without separator") << "D:"
+                                       << "d:";
 }
 
 void TestWindowsPaths::driveDisplayNames()
@@ -99,10 +102,14 @@ void TestWindowsPaths::roots_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("root");
-    QTest::newRow("drive root") << "C:/" << "C:/";
-    QTest::newRow("folder") << "Z:/work/films" << "Z:/";
-    QTest::newRow("share") << "//serveur/partage/films" << "//serveur/partage/";
-    QTest::newRow("share root") << "//serveur/partage" << "//serveur/partage/";
+    QTest::newRow("drive root") << "C:/"
+                                << "C:/";
+    QTest::newRow("folder") << "Z:/work/films"
+                            << "Z:/";
+    QTest::newRow("share") << "//serveur/partage/films"
+                           << "//serveur/partage/";
+    QTest::newRow("share root") << "//serveur/partage"
+                                << "//serveur/partage/";
 }
 
 void TestWindowsPaths::roots()

@@ -65,11 +65,7 @@ protected:
     std::unique_ptr<Form1> form;
 
     // A control of the window by its design name.
-    template <typename T>
-    T* child(const char* name) const
-    {
-        return form->findChild<T*>(QString::fromLatin1(name));
-    }
+    template <typename T> T* child(const char* name) const { return form->findChild<T*>(QString::fromLatin1(name)); }
 
     void showAndActivate()
     {

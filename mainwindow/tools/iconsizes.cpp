@@ -31,10 +31,11 @@ int main(int argc, char** argv)
         }
         const Qt::TransformationMode mode =
             size % icon.width() == 0 ? Qt::FastTransformation : Qt::SmoothTransformation;
-        const QImage scaled = icon.convertToFormat(QImage::Format_ARGB32)
-                                  .scaled(size, size, Qt::IgnoreAspectRatio, mode);
+        const QImage scaled =
+            icon.convertToFormat(QImage::Format_ARGB32).scaled(size, size, Qt::IgnoreAspectRatio, mode);
         const QString folder = QStringLiteral("%1x%1/apps").arg(size);
-        if (!theme.mkpath(folder) || !scaled.save(theme.filePath(folder + QLatin1Char('/') + name + QStringLiteral(".png")), "PNG")) {
+        if (!theme.mkpath(folder) ||
+            !scaled.save(theme.filePath(folder + QLatin1Char('/') + name + QStringLiteral(".png")), "PNG")) {
             std::fprintf(stderr, "qorvan-iconsizes: cannot write the %d pixel icon\n", size);
             return 1;
         }

@@ -64,23 +64,18 @@ QImage handCursor()
 {
     // X outline, dots elsewhere; the inside is filled white below.
     static const char* const art[] = {
-        ".....XX..........", "....X..X.........", "....X..X.........",
-        "....X..X.........", "....X..X.........", "....X..XXX.......",
-        "....X..X..XXX....", "....X..X..X..XX..", ".XX.X..X..X..X.X.",
-        "X..XX..........X.", "X...X..........X.", ".X.............X.",
-        "..X............X.", "..X...........X..", "...X..........X..",
-        "...X.........X...", "....X........X...", "....X........X...",
-        "....XXXXXXXXXX...",
+        ".....XX..........", "....X..X.........", "....X..X.........", "....X..X.........", "....X..X.........",
+        "....X..XXX.......", "....X..X..XXX....", "....X..X..X..XX..", ".XX.X..X..X..X.X.", "X..XX..........X.",
+        "X...X..........X.", ".X.............X.", "..X............X.", "..X...........X..", "...X..........X..",
+        "...X.........X...", "....X........X...", "....X........X...", "....XXXXXXXXXX...",
     };
     const int rows = int(std::size(art));
     QImage img(32, 32, QImage::Format_ARGB32);
     img.fill(Qt::white);
     std::vector<int> outside(32 * 32, 0);
-    auto isInk = [&](int x, int y) {
-        return y < rows && x < 17 && art[y][x] == 'X';
-    };
+    auto isInk = [&](int x, int y) { return y < rows && x < 17 && art[y][x] == 'X'; };
     // Everything reachable from the border without crossing ink is outside.
-    std::vector<QPoint> stack { { 31, 31 } };
+    std::vector<QPoint> stack{ { 31, 31 } };
     while (!stack.empty()) {
         const QPoint pt = stack.back();
         stack.pop_back();
@@ -132,8 +127,7 @@ int main(int argc, char** argv)
     const QColor magenta(255, 0, 255);
     ok &= saveBitmap(out.filePath("decoup.bmp"), QColor(192, 192, 192),
                      [](QPainter& p) { circleArrows(p, QColor(220, 30, 30)); });
-    ok &= saveBitmap(out.filePath("ras.bmp"), magenta,
-                     [](QPainter& p) { circleArrows(p, QColor(30, 170, 50)); });
+    ok &= saveBitmap(out.filePath("ras.bmp"), magenta, [](QPainter& p) { circleArrows(p, QColor(30, 170, 50)); });
     ok &= saveBitmap(out.filePath("quit.bmp"), magenta, [](QPainter& p) {
         p.setPen(QPen(QColor(200, 20, 20), 2));
         p.drawArc(QRect(3, 3, 10, 10), 120 * 16, 300 * 16);
@@ -149,9 +143,8 @@ int main(int argc, char** argv)
         p.fillRect(QRect(7, 3, 2, 2), QColor(0, 0, 200));
         p.fillRect(QRect(7, 6, 2, 4), QColor(0, 0, 200));
     });
-    ok &= saveBitmap(out.filePath("propos.bmp"), magenta, [](QPainter& p) {
-        drawCube(p, 8, 1, 7, QColor(40, 90, 220));
-    });
+    ok &=
+        saveBitmap(out.filePath("propos.bmp"), magenta, [](QPainter& p) { drawCube(p, 8, 1, 7, QColor(40, 90, 220)); });
     ok &= saveBitmap(out.filePath("refresh.bmp"), magenta, [](QPainter& p) {
         const QColor c(20, 110, 200);
         p.setPen(QPen(c, 2));
