@@ -12,13 +12,7 @@ namespace Fonctions::ChecksumList {
 
 namespace {
 
-[[noreturn]] void Unusable(const std::string& sidePath, std::size_t line, const std::string& why)
-{
-    throw EngineError(ErrorKind::DamagedSet,
-                      "Le fichier de contrôle " + Quoted(sidePath) + " est illisible (ligne " + std::to_string(line) +
-                          " : " + why + ") : supprimez-le ou remplacez-le par celui du jeu.",
-                      sidePath);
-}
+using Sfv::Unusable;
 
 // Splits text into lines without their CR LF, numbered from 1.
 template <typename Visit> void ForEachLine(std::string_view text, const std::string& sidePath, Visit visit)

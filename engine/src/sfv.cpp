@@ -10,15 +10,15 @@
 
 namespace Fonctions::Sfv {
 
-namespace {
-
-[[noreturn]] void Unusable(const std::string& sidePath, std::size_t line, const std::string& why)
+void Unusable(const std::string& sidePath, std::size_t line, const std::string& why)
 {
     throw EngineError(ErrorKind::DamagedSet,
                       "Le fichier de contrôle " + Quoted(sidePath) + " est illisible (ligne " + std::to_string(line) +
                           " : " + why + ") : supprimez-le ou remplacez-le par celui du jeu.",
                       sidePath);
 }
+
+namespace {
 
 bool IsBlank(char c)
 {

@@ -67,6 +67,10 @@ std::optional<std::string> ReadText(const std::string& sidePath);
 // large, an I/O error) is an EngineError naming it.
 std::optional<std::map<std::string, std::uint32_t>> Load(const std::string& sidePath);
 
+// Refuses a side file (of any of the kinds read) whose line cannot be read,
+// saying which line and why.
+[[noreturn]] void Unusable(const std::string& sidePath, std::size_t line, const std::string& why);
+
 // Whether a file name can stand on a line of its own: no line break, no
 // NUL.
 bool Listable(std::string_view name);
