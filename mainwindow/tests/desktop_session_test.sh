@@ -206,10 +206,11 @@ title_of() { xdotool getwindowname "$1" 2>/dev/null || true; }
 box_text() {
   local width text=""
   width=$(xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
-  # Right of the icon, on the first line of text. A loaded machine may
-  # stretch the triple click into a double one, which selects one word:
-  # then click again.
-  for _ in 1 2 3; do
+  # Right of the icon, on the first line of text. On a loaded machine the
+  # program's triple-click timer may run out before the third click is
+  # read, which leaves one word selected: let it settle, then click again.
+  for try in 1 2 3 4 5; do
+    ((try == 1)) || sleep 1
     xdotool mousemove --window "$1" $(( width * 2 / 3 )) $(( 17 * scale )) click --repeat 3 --delay 80 1
     for _ in $(seq 20); do
       text=$(xclip -selection primary -o 2>/dev/null || true)
