@@ -19,14 +19,7 @@ template <typename Visit> void ForEachLine(std::string_view text, const std::str
 {
     std::size_t number = 0;
     while (!text.empty()) {
-        ++number;
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (line.size() > Sfv::kMaxLine)
-            Unusable(sidePath, number, "ligne trop longue");
+        const std::string_view line = Sfv::TakeLine(text, number, sidePath);
         if (line.find('\0') != std::string_view::npos)
             Unusable(sidePath, number, "caractère de contrôle");
         const std::size_t first = line.find_first_not_of(" \t");

@@ -18,6 +18,19 @@ void Unusable(const std::string& sidePath, std::size_t line, const std::string& 
                       sidePath);
 }
 
+std::string_view TakeLine(std::string_view& text, std::size_t& number, const std::string& sidePath)
+{
+    ++number;
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    if (line.size() > kMaxLine)
+        Unusable(sidePath, number, "ligne trop longue");
+    return line;
+}
+
 namespace {
 
 bool IsBlank(char c)
@@ -124,14 +137,7 @@ std::map<std::string, std::uint32_t> Parse(std::string_view text, const std::str
     if (text.starts_with(kBom)) // as some editors save it
         text.remove_prefix(kBom.size());
     while (!text.empty()) {
-        ++number;
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (line.size() > kMaxLine)
-            Unusable(sidePath, number, "ligne trop longue");
+        std::string_view line = TakeLine(text, number, sidePath);
         while (!line.empty() && IsBlank(line.back()))
             line.remove_suffix(1);
         std::size_t first = 0;

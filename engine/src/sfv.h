@@ -71,6 +71,10 @@ std::optional<std::map<std::string, std::uint32_t>> Load(const std::string& side
 // saying which line and why.
 [[noreturn]] void Unusable(const std::string& sidePath, std::size_t line, const std::string& why);
 
+// Takes the next line off text, without its LF or CR LF, and counts it in
+// number; refuses a line longer than kMaxLine.
+std::string_view TakeLine(std::string_view& text, std::size_t& number, const std::string& sidePath);
+
 // Whether a file name can stand on a line of its own: no line break, no
 // NUL.
 bool Listable(std::string_view name);
