@@ -169,6 +169,11 @@ void CheckReplaceable(const std::string& path);
 // included).
 void RenameReplace(const std::string& source, const std::string& target);
 
+// Moves source to target, which must not exist: a file another program
+// put there meanwhile is kept and the rename fails (the file system's own
+// atomic test where it has one, else a look just before the rename).
+void RenameNoReplace(const std::string& source, const std::string& target);
+
 // Removes a file; one already gone is no error.
 void Remove(const std::string& path);
 

@@ -400,6 +400,25 @@ void RenameReplace(const std::string& source, const std::string& target)
         throw FileError(LastError(), FileAction::Rename, target);
 }
 
+void RenameNoReplace(const std::string& source, const std::string& target)
+{
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        throw FileError(LastError(), FileAction::Rename, target);
+    // A file system without that test (some network ones): a hard link
+    // fails on a taken name; one without links either, a last look.
+    if (::link(source.c_str(), target.c_str()) == 0) {
+        ::unlink(source.c_str());
+        return;
+    }
+    if (errno == EEXIST)
+        throw FileError(LastError(), FileAction::Rename, target);
+    if (::access(target.c_str(), F_OK) == 0 || errno != ENOENT)
+        throw FileError(std::make_error_code(std::errc::file_exists), FileAction::Rename, target);
+    RenameReplace(source, target);
+}
+
 void CheckReplaceable(const std::string&)
 {
 }

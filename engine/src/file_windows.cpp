@@ -343,6 +343,21 @@ void PutBack(const std::filesystem::path& path, DWORD lifted)
         ::SetFileAttributesW(path.c_str(), lifted);
 }
 
+// MoveFileExW, written through; the system's error code, or
+// ERROR_SUCCESS. Virus scanners and indexers open a new file for a
+// moment: give them that moment before calling the file busy.
+DWORD Move(const std::filesystem::path& from, const std::filesystem::path& to, DWORD flags)
+{
+    for (int attempt = 1;; ++attempt) {
+        if (::MoveFileExW(from.c_str(), to.c_str(), flags | MOVEFILE_WRITE_THROUGH))
+            return ERROR_SUCCESS;
+        const DWORD code = ::GetLastError();
+        if ((code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION) || attempt >= kRenameAttempts)
+            return code;
+        ::Sleep(kRenameRetryMs);
+    }
+}
+
 } // namespace
 
 void RenameReplace(const std::string& source, const std::string& target)
@@ -350,17 +365,9 @@ void RenameReplace(const std::string& source, const std::string& target)
     const auto from = FsPath(source);
     const auto to = FsPath(target);
     const DWORD lifted = LiftReadOnly(to);
-    DWORD code = ERROR_SUCCESS;
-    for (int attempt = 1;; ++attempt) {
-        if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return;
-        code = ::GetLastError();
-        // Virus scanners and indexers open a new file for a moment: give
-        // them that moment before calling the file busy.
-        if ((code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION) || attempt >= kRenameAttempts)
-            break;
-        ::Sleep(kRenameRetryMs);
-    }
+    DWORD code = Move(from, to, MOVEFILE_REPLACE_EXISTING);
+    if (code == ERROR_SUCCESS)
+        return;
     PutBack(to, lifted);
     // Another program holding the target without letting it be deleted
     // shows as "access denied": name the real cause.
@@ -372,6 +379,16 @@ void RenameReplace(const std::string& source, const std::string& target)
         else if (::GetLastError() == ERROR_SHARING_VIOLATION)
             code = ERROR_SHARING_VIOLATION;
     }
+    throw FileError(std::error_code(static_cast<int>(code), std::system_category()), FileAction::Rename, target);
+}
+
+void RenameNoReplace(const std::string& source, const std::string& target)
+{
+    const auto from = FsPath(source);
+    const auto to = FsPath(target);
+    const DWORD code = Move(from, to, 0);
+    if (code == ERROR_SUCCESS)
+        return;
     throw FileError(std::error_code(static_cast<int>(code), std::system_category()), FileAction::Rename, target);
 }
 

@@ -34,6 +34,10 @@ struct Reason {
     std::string text;
 };
 
+// A name that was free when the operation looked and is taken when it
+// places its file there: the other file is kept.
+constexpr const char* kCreatedMeanwhile = "un autre programme vient de créer un fichier de ce nom, qui a été gardé";
+
 #ifdef _WIN32
 // ERROR_DISK_QUOTA_EXCEEDED, which not every SDK names.
 constexpr DWORD kDiskQuotaExceeded = 1295;
@@ -60,6 +64,8 @@ std::optional<Reason> DescribeWindows(DWORD code)
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: return Reason{ ErrorKind::DiskFull, "disque plein" };
     case kDiskQuotaExceeded: return Reason{ ErrorKind::DiskFull, "quota disque dépassé" };
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return Reason{ ErrorKind::AccessDenied, kCreatedMeanwhile };
     case ERROR_FILE_TOO_LARGE: return Reason{ ErrorKind::DiskFull, "taille maximale de fichier atteinte" };
     case ERROR_FILENAME_EXCED_RANGE: return Reason{ ErrorKind::InvalidArgument, "nom trop long" };
     case ERROR_INVALID_NAME:
@@ -136,6 +142,8 @@ Reason Describe(std::error_code e)
         return { ErrorKind::AccessDenied, "fichier en cours d'utilisation" };
     if (e == errc::io_error)
         return { ErrorKind::IoError, "erreur matérielle d'entrée/sortie" };
+    if (e == errc::file_exists)
+        return { ErrorKind::AccessDenied, kCreatedMeanwhile };
 #ifdef _WIN32
     if (e.category() == std::system_category())
         return { ErrorKind::IoError, SystemMessage(static_cast<DWORD>(e.value())) };

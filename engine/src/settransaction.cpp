@@ -68,9 +68,10 @@ void SetTransaction::Retire(std::string path)
 
 File SetTransaction::Create(const std::string& target)
 {
+    const bool older = Exists(target);
     File file = File::CreateTemporary(directory_, target);
     const std::lock_guard lock(mutex_);
-    entries_.push_back({ file.path(), target });
+    entries_.push_back({ file.path(), target, older });
     return file;
 }
 
@@ -153,15 +154,25 @@ void SetTransaction::Move(const CommitJournal& journal, Moves& done)
             continue;
         }
         Step("place");
-        RenameReplace(e->temporary, e->target);
+        Place(*e);
         done.placed.push_back(e->target);
     }
     if (!key)
         return;
     FlushDirectory(directory_);
     Step("key");
-    RenameReplace(key->temporary, key->target);
+    Place(*key);
     done.placed.push_back(key->target);
+}
+
+void SetTransaction::Place(const Entry& e)
+{
+    // A name that was free when the file was begun is not taken from a
+    // file another program has put there since.
+    if (e.replaces)
+        RenameReplace(e.temporary, e.target);
+    else
+        RenameNoReplace(e.temporary, e.target);
 }
 
 void SetTransaction::Undo(const Moves& done, const std::string& journalPath) noexcept
@@ -196,11 +207,19 @@ void SetTransaction::Commit()
     MakeDurable();
     // A folder that took a target's name since the plan would stop the
     // renames half-way: better refuse while nothing has changed.
+    // So would a file that took a free name: it is another program's.
     for (const auto& e : entries_) {
         std::error_code ec;
-        if (fs::is_directory(fs::symlink_status(FsPath(e.target), ec)))
+        const auto status = fs::symlink_status(FsPath(e.target), ec);
+        if (fs::is_directory(status))
             throw EngineError(ErrorKind::InvalidArgument,
                               "Le fichier " + Quoted(e.target) + " ne peut être écrit : un dossier porte ce nom.",
+                              e.target);
+        if (!e.replaces && fs::exists(status))
+            throw EngineError(ErrorKind::AccessDenied,
+                              "Le fichier " + Quoted(e.target) +
+                                  " a été créé par un autre programme pendant l'opération : il a été gardé et "
+                                  "rien n'a été modifié.",
                               e.target);
     }
     // Windows refuses to rename a file another program holds open: find

@@ -46,7 +46,9 @@ public:
     void Retire(std::string path);
 
     // A new temporary, readable by its owner alone, that becomes target.
-    // The first one created is the key, renamed last.
+    // The first one created is the key, renamed last. A target that does
+    // not exist now is never replaced: a file another program puts there
+    // before the commit stops it, with nothing changed.
     File Create(const std::string& target);
 
     // The temporary is complete: it takes its final permission bits, its
@@ -58,7 +60,8 @@ public:
     // it where the host can still cancel (RangeCopier::Run).
     void MakeDurable(const std::function<void()>& between = {});
 
-    // Fails before step 1 when a target has meanwhile become a folder, or
+    // Fails before step 1 when a target has meanwhile become a folder or a
+    // free name taken by another program's file, or
     // (Windows) a target or an older file to remove is held open by
     // another program: nothing is changed then.
     // A failed step puts the older files back before the error goes on,
@@ -84,9 +87,11 @@ private:
     struct Entry {
         std::string temporary;
         std::string target;
+        bool replaces = false; // a file had that name when it was begun
         bool written = false;
         bool durable = false;
     };
+    void Place(const Entry& e);
 
     SetNames names_;
     std::mutex mutex_; // Create and Written may run on two threads

@@ -7,6 +7,7 @@
 #include "fonctions.h"
 #include "partset.h"
 #include "recording_host.h"
+#include "settransaction.h"
 #include "sfv.h"
 
 #include <gtest/gtest.h>
@@ -334,6 +335,46 @@ TEST_F(PlainSetTest, PartRenamedDuringTheJoinIsJoinedExactlyOrRefused)
     auto after = Snapshot();
     after.erase("film.avi");
     EXPECT_TRUE(after == before);
+}
+
+// The join chose film.avi because the name was free; another program
+// writes a file of that name before the join puts its own there: while
+// the parts are copied, or between the commit's look and its rename.
+TEST_F(PlainSetTest, AFileThatTakesTheFreeNameMeanwhileIsNeverReplaced)
+{
+    const std::string theirs = "written meanwhile by another program";
+    const char* steps[] = { "copy", "key" };
+    for (const std::string step : steps) {
+        SCOPED_TRACE(step);
+        Reset();
+        MakePlainSet();
+        auto expected = Snapshot();
+        expected["film.avi"] = theirs;
+        RecordingHost host;
+        const auto putTheirs = [&] {
+            if (!Exists("film.avi"))
+                Write("film.avi", theirs);
+        };
+        if (step == "copy")
+            host.onPump = [&](int pump) {
+                if (pump == 1)
+                    putTheirs();
+            };
+        else
+            SetTransaction::SetStepHookForTests([&](const std::string& s) {
+                if (s == step)
+                    putTheirs();
+            });
+        try {
+            JoinFiles(Path("film.avi.001"), host, { .plain = true });
+            ADD_FAILURE() << "joined over the other file";
+        } catch (const EngineError& e) {
+            EXPECT_NE(std::string(e.what()).find("film.avi"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("gardé"), std::string::npos) << e.what();
+        }
+        SetTransaction::SetStepHookForTests({});
+        EXPECT_TRUE(Snapshot() == expected);
+    }
 }
 
 TEST_F(PlainSetTest, SideFilesThatAreNotTheSetsAreRefused)
