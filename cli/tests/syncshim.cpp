@@ -91,6 +91,14 @@ int rename(const char* from, const char* to)
     return Next<int (*)(const char*, const char*)>("rename")(from, to);
 }
 
+// A rename that must not replace a file another program put there since:
+// logged as a rename, the tool calls it with paths from the current folder.
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags)
+{
+    Log("rename " + Absolute(from) + " " + Absolute(to));
+    return Next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2")(fromDir, from, toDir, to, flags);
+}
+
 int unlink(const char* path)
 {
     Log("unlink " + Absolute(path));
