@@ -36,9 +36,6 @@ cmake --build "$build" -j2
 # The tests find Qt's DLLs on Wine's search path, and Qt its plugins beside
 # them; the deployment, desktop and installer tests take it away again.
 # The engine's tests ran in scripts/test-windows.sh and are not built here.
-# On the offscreen platform Qt draws text with FreeType from one folder:
-# DejaVu, the fonts the Linux tests get from fontconfig.
 qt_bin=$(readlink -f "$qt/bin")
-fonts=/usr/share/fonts/truetype/dejavu
-WINEPATH="Z:${qt_bin//\//\\}" QT_QPA_FONTDIR="Z:${fonts//\//\\}" ctest --test-dir "$build" --output-on-failure --timeout 600 -j2
+WINEPATH="Z:${qt_bin//\//\\}" ctest --test-dir "$build" --output-on-failure --timeout 600 -j2
 echo "test-windows-window.sh : ${SECONDS} s"
