@@ -17,7 +17,9 @@ function(qorvan_widget_test)
   endif()
   # On the offscreen platform Qt for Windows draws text with FreeType from
   # one folder: DejaVu, the fonts the Linux tests get from fontconfig.
-  list(APPEND environment "QT_QPA_FONTDIR=${QORVAN_WINDOWS_TEST_FONTS}")
+  # Without a console, Qt Test would report to the debugger's channel.
+  list(APPEND environment "QT_QPA_FONTDIR=${QORVAN_WINDOWS_TEST_FONTS}"
+    QT_FORCE_STDERR_LOGGING=1)
   set(lines "@echo off\r\n")
   foreach(variable IN LISTS environment)
     string(APPEND lines "set \"${variable}\"\r\n")

@@ -22,4 +22,7 @@ fresh_wine_prefix() {
   "$wineserver" -p
   trap '"$wineserver" -k 2>/dev/null || true' EXIT
   "$wine" wineboot --init >/dev/null 2>&1 </dev/null
+  # The desktop process, which the first program with a window (Qt's
+  # offscreen platform too) would start holding ctest's pipes open.
+  "$wine" rundll32.exe user32.dll,GetDesktopWindow >/dev/null 2>&1 </dev/null
 }

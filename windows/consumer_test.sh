@@ -30,7 +30,8 @@ consumer=$work/consumer
   fail "le programme extérieur ne se construit pas"
 }
 cp "$prefix/bin/QVcmd.dll" "$consumer/"
-out=$(QT_QPA_PLATFORM=offscreen "$wine" "$consumer/qvcmd-consumer.exe" 2>/dev/null | tr -d '\r')
+# The platform as an argument: Wine hands no QT_ variable to the program.
+out=$("$wine" "$consumer/qvcmd-consumer.exe" -platform offscreen 2>/dev/null | tr -d '\r')
 # Caption, CellDefault (the resting look of Default_), one click.
 [[ $out == "Essai 4 1" ]] || fail "programme extérieur : « $out »"
 echo "programme extérieur construit sur QVcmd installé : $out"

@@ -22,6 +22,7 @@ diff <(cd "$work/alone" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) <(LC
   fail "le dossier de déploiement et sa liste diffèrent"
 
 start_xvfb
+x_wine_prefix
 unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
 (cd "$work/alone" && WINEDEBUG=+loaddll exec "$wine" qorvan-dererezi.exe) >"$work/program.log" 2>"$work/loaddll.log" &
 x_pids+=($!)

@@ -45,6 +45,7 @@ for tool in xdotool import xprop openbox; do
   command -v "$tool" >/dev/null || fail "$tool absent (scripts/deps.sh l'installe)"
 done
 start_xvfb
+x_wine_prefix
 start_openbox || fail "openbox ne prend pas l'écran"
 log "Xvfb et openbox sur $DISPLAY"
 

@@ -8,6 +8,9 @@ x_work=$(mktemp -d "${TMPDIR:-/tmp}/qorvan-wine-x.XXXXXX")
 x_cleanup() {
   # Only what these tests started, by process id, newest first.
   local i
+  if [[ -n ${x_wineserver:-} ]]; then
+    "$x_wineserver" -k 2>/dev/null || true
+  fi
   for ((i = ${#x_pids[@]} - 1; i >= 0; i--)); do
     if kill -0 "${x_pids[i]}" 2>/dev/null; then
       kill "${x_pids[i]}" 2>/dev/null || true
@@ -42,6 +45,17 @@ start_openbox() {
   done
   cat "$x_work/openbox.log"
   return 1
+}
+
+# A Wine prefix of the test's own, made after start_xvfb: Wine's desktop
+# process draws every window of a prefix with the display it was started
+# on, and the widget tests start one on no display in the build's prefix.
+x_wine_prefix() {
+  x_wineserver=${QORVAN_WINESERVER:-/usr/lib/wine/wineserver}
+  export WINEPREFIX=$x_work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+  mkdir -p "$WINEPREFIX"
+  "$x_wineserver" -p
+  "$wine" wineboot --init >/dev/null 2>&1 </dev/null
 }
 
 # Wine shows the Linux file system as drive Z:.

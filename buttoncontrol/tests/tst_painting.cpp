@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <cstdlib>
+
 #include "testsupport.h"
 
 using namespace testsupport;
@@ -151,13 +153,23 @@ private slots:
         };
         QColor darkest;
         b.setEnabled_(true);
+        // Black ink: a font engine whose smoothing never covers a pixel
+        // whole (Qt for Windows with FreeType) leaves it a shade above black.
+        const auto blackInk = [](const QColor& c) {
+            return c.red() == c.green() && c.green() == c.blue() && c.red() <= 4;
+        };
         QVERIFY(ink(grabFace(b), &darkest).isValid());
-        QCOMPARE(darkest, QColor(Qt::black));
+        QVERIFY2(blackInk(darkest), qPrintable(darkest.name()));
 
         b.setEnabled_(false);
         const QImage disabled = grabFace(b);
         const QRect text = ink(disabled, &darkest);
-        QCOMPARE(darkest, QColor(161, 161, 146));
+        // The disabled ink, within the one step a font engine's smoothing
+        // may leave.
+        const QColor disabledInk(161, 161, 146);
+        QVERIFY2(std::abs(darkest.red() - disabledInk.red()) <= 1 && std::abs(darkest.green() - disabledInk.green()) <= 1
+                     && std::abs(darkest.blue() - disabledInk.blue()) <= 1,
+                 qPrintable(darkest.name()));
         QCOMPARE(disabled.pixelColor(5, 3), QColor(245, 244, 234));
         // The ink sits in the middle of the face.
         QVERIFY2(qAbs(text.left() - (72 - text.right())) <= 2,
@@ -167,7 +179,7 @@ private slots:
 
         b.setEnabled_(true);
         ink(grabFace(b), &darkest);
-        QCOMPARE(darkest, QColor(Qt::black));
+        QVERIFY2(blackInk(darkest), qPrintable(darkest.name()));
     }
 
     // Writes the five looks at the main window's button size, and the same

@@ -193,7 +193,7 @@ void TestBoxes::boxesFitOverTheWindow()
         // The path, too long for any line, is cut in its middle; the whole
         // of it is under the details.
         QVERIFY2(seen.text.contains(QChar(0x2026)), qPrintable(seen.text));
-        QVERIFY(seen.details.contains(folder));
+        QVERIFY(seen.details.contains(QDir::toNativeSeparators(folder)));
     }
     // The designed lines stay whole where the screen has room for them
     // (the test screen is 800 pixels wide: 400 at scale 2); what had to be

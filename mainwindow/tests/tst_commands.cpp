@@ -695,7 +695,8 @@ void TestCommands::startPathThatCannotBeOpenedIsNamed()
     showAndActivate();
     QTRY_COMPARE(boxes.boxes.size(), 1);
     const Box& box = boxes.boxes.first();
-    QVERIFY2(box.text.contains(QStringLiteral("«\u00A0/nulle/part/film.001\u00A0»")), qPrintable(box.text));
+    const QString named = QStringLiteral("«\u00A0%1\u00A0»").arg(QDir::toNativeSeparators(absent));
+    QVERIFY2(box.text.contains(named), qPrintable(box.text));
     QCOMPARE(box.title, QStringLiteral("Qorvan Découper"));
     QCOMPARE(box.icon, Icon::Information);
     QCOMPARE(child<DirListBox>("Dir1")->path(), usual);

@@ -19,6 +19,7 @@ using namespace QVcmd;
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -88,7 +89,8 @@ void TestForm1::startsWithButtonsOffAndSizes()
     QCOMPARE(child<DirListBox>("Dir1")->path(), programDir);
     QCOMPARE(child<FileListBox>("File1")->path(), programDir);
     QCOMPARE(child<FileListBox>("File1")->pattern(), QStringLiteral("*.*"));
-    QVERIFY(entries(*child<FileListBox>("File1")).contains(QStringLiteral("tst_form1")));
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QVERIFY(entries(*child<FileListBox>("File1")).contains(program));
     QCOMPARE(form->windowTitle(), QStringLiteral(" Qorvan Dererezi - Version 1.0 -"));
     QVERIFY(!form->windowIcon().isNull());
     QCOMPARE(boxes.boxes.size(), 0);
@@ -387,7 +389,9 @@ void TestForm1::unreadableFolderOrDriveKeepsTheLists()
     QCOMPARE(dir1->path(), QDir::cleanPath(dir.path()));
     QCOMPARE(entries(*file1), QStringList({ "kept.txt" }));
 
-    // A drive whose medium is gone: the drive list returns to the old drive.
+    // A drive whose medium is gone: the drive list returns to the drive of
+    // the folder shown (the window keeps the two together).
+    drive1->showDriveOf(dir1->path());
     const QString oldDrive = drive1->drive();
     drive1->addDrive(QStringLiteral("/media/sans-support"), QStringLiteral("VIDE"));
     drive1->setCurrentIndex(drive1->findData(QStringLiteral("/media/sans-support")));

@@ -141,11 +141,14 @@ private:
     // Opens the test folder in the given mode and selects name with the mouse.
     void select(Qt::Key mode, const QString& name)
     {
+        // The window in front again after an earlier dialog, as a window
+        // manager brings it back (Qt's offscreen platform for Windows does not).
+        showAndActivate();
         QTest::keyClick(form.get(), mode, Qt::ControlModifier);
         child<DirListBox>("Dir1")->setPath(dir->path());
         auto* list = child<FileListBox>("File1");
         const int row = entries(*list).indexOf(name);
-        QVERIFY2(row >= 0, qPrintable(name));
+        QVERIFY2(row >= 0, qPrintable(name + QStringLiteral(" not in: ") + entries(*list).join(u' ')));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualRect(list->model()->index(row, 0)).center());
         QCOMPARE(list->fileName(), name);

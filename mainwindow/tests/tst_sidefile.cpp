@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QSettings>
 #include <QStandardPaths>
@@ -58,8 +59,10 @@ private:
 
 void TestSideFile::initTestCase()
 {
-    // The settings of this run, never the user's.
+    // The settings of this run, never the user's: a test folder on Linux,
+    // this test's own key on Windows, where settings need a maker's name.
     QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Qorvan Corporation"));
     QSettings().clear();
 }
 
