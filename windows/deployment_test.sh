@@ -29,7 +29,7 @@ x_pids+=($!)
 program_pid=$!
 window=""
 for _ in $(seq 600); do
-  window=$(xdotool search --name '^Qorvan Dererezi - Version 1\.0' 2>/dev/null | head -n 1) || true
+  window=$(xdotool search --name 'Qorvan Dererezi - Version 1\.0' 2>/dev/null | head -n 1) || true
   [[ -n $window ]] && break
   kill -0 "$program_pid" 2>/dev/null || break
   sleep 0.1

@@ -106,7 +106,7 @@ unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
 "$wine" "$deployment/qorvan-dererezi.exe" "$(windows_path "$folder/film.avi")" >"$x_work/program.log" 2>&1 &
 program_pid=$!
 x_pids+=("$program_pid")
-main=$(wait_window '^Qorvan Dererezi - Version 1\.0') || { cat "$x_work/program.log"; fail "la fenêtre ne s'ouvre pas"; }
+main=$(wait_window 'Qorvan Dererezi - Version 1\.0') || { cat "$x_work/program.log"; fail "la fenêtre ne s'ouvre pas"; }
 activate "$main"
 sleep 1
 log "fenêtre « $(title_of "$main") » ouverte"

@@ -56,6 +56,9 @@ x_wine_prefix() {
   mkdir -p "$WINEPREFIX"
   "$x_wineserver" -p
   "$wine" wineboot --init >/dev/null 2>&1 </dev/null
+  # Debian's fonts-wine (Tahoma, with the widths of the design's face)
+  # where this Wine looks for the system's fonts.
+  ln -sf /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 }
 
 # Wine shows the Linux file system as drive Z:.
