@@ -4,7 +4,8 @@
 # (MinGW-w64) in build-windows/ and runs them under Wine, console only:
 # the engine's tests, then dererezi.exe split, check and join on files with
 # accented names, given with "\", compared byte for byte with the parts the
-# Linux build writes, and Ctrl+C in the middle of a split.
+# Linux build writes, and Ctrl+C in the middle of a split; then the window
+# (scripts/test-windows-window.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -156,3 +157,7 @@ after=$(cd "$rt/cancel" && ls -A | grep -v '^gros\.bin$' | xargs md5sum)
 
 echo "test-windows.sh : ${SECONDS} s"
 ((failures == 0))
+
+# The window, QVcmd.dll, the zip and the installer, on Qt for Windows built
+# from Debian's source the first time (cached outside the clone).
+bash scripts/test-windows-window.sh
