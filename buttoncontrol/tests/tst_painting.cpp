@@ -167,8 +167,9 @@ private slots:
         // The disabled ink, within the one step a font engine's smoothing
         // may leave.
         const QColor disabledInk(161, 161, 146);
-        QVERIFY2(std::abs(darkest.red() - disabledInk.red()) <= 1 && std::abs(darkest.green() - disabledInk.green()) <= 1
-                     && std::abs(darkest.blue() - disabledInk.blue()) <= 1,
+        QVERIFY2(std::abs(darkest.red() - disabledInk.red()) <= 1 &&
+                     std::abs(darkest.green() - disabledInk.green()) <= 1 &&
+                     std::abs(darkest.blue() - disabledInk.blue()) <= 1,
                  qPrintable(darkest.name()));
         QCOMPARE(disabled.pixelColor(5, 3), QColor(245, 244, 234));
         // The ink sits in the middle of the face.

@@ -96,7 +96,8 @@ int rename(const char* from, const char* to)
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags)
 {
     Log("rename " + Absolute(from) + " " + Absolute(to));
-    return Next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2")(fromDir, from, toDir, to, flags);
+    return Next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2")(fromDir, from, toDir, to,
+                                                                                        flags);
 }
 
 int unlink(const char* path)
