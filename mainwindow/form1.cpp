@@ -82,6 +82,12 @@ void Form1::applyDesign()
     for (QLabel* label : std::initializer_list<QLabel*>{ ui->Label1, ui->Label2, ui->Label3 }) {
         label->setAttribute(Qt::WA_TranslucentBackground);
         label->setAutoFillBackground(false);
+        // Sized to their text: the design's extents fit the design's face;
+        // where another face stands in for it and is wider, the label grows
+        // rather than cut its text.
+        const QSize text = label->sizeHint();
+        if (text.width() > label->width() || text.height() > label->height())
+            label->resize(label->size().expandedTo(text));
     }
 }
 
