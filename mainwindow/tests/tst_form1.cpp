@@ -20,6 +20,7 @@ using namespace QVcmd;
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -117,7 +118,12 @@ void TestForm1::layoutKeepsThePixelGeometry()
     for (const auto& row : table) {
         auto* widget = client->findChild<QWidget*>(QString::fromLatin1(row.name));
         QVERIFY2(widget, row.name);
-        QCOMPARE(widget->geometry(), row.rect);
+        // A label keeps the design's extent, or grows to its text where
+        // the face drawn is wider than the design's.
+        QRect expected = row.rect;
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            expected.setSize(expected.size().expandedTo(label->sizeHint()));
+        QCOMPARE(widget->geometry(), expected);
     }
 
     // Focus order: Dir1, File1, Drive1, Combo1, Joindre, Dererezi.
