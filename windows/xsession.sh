@@ -56,9 +56,9 @@ x_wine_prefix() {
   mkdir -p "$WINEPREFIX"
   "$x_wineserver" -p
   "$wine" wineboot --init >/dev/null 2>&1 </dev/null
-  # Debian's fonts-wine (Tahoma, with the widths of the design's face)
-  # where this Wine looks for the system's fonts. Debian has no Verdana,
-  # the window's face: DejaVu Sans stands in, as fontconfig has it on Linux.
+  # Debian's fonts-wine (a Tahoma with the real one's widths: the menus'
+  # face) where this Wine looks for the system's fonts. Debian has no
+  # Verdana, the window's face: DejaVu Sans stands in, as on Linux.
   ln -sf /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
   "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Verdana /d 'DejaVu Sans' /f >/dev/null 2>&1 </dev/null
 }
