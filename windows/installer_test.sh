@@ -41,23 +41,26 @@ keys_state() {
 before_files=$(files_state)
 before_keys=$(keys_state)
 
-reg_value() { # KEY VALUE: the value's data as reg query prints it
-  "$wine" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v v="$2" '$1 == v { $1 = ""; $2 = ""; sub(/^  /, ""); print }'
+reg_value() { # KEY VALUE: the value's data as reg query prints it, "" when unset
+  { "$wine" reg query "$1" /v "$2" 2>/dev/null || true; } | tr -d '\r' | awk -v v="$2" '$1 == v { $1 = ""; $2 = ""; sub(/^  /, ""); print }'
 }
 reg_default() {
   "$wine" reg query "$1" /ve 2>/dev/null | tr -d '\r' | awk '$1 == "(Default)" { $1 = ""; $2 = ""; sub(/^  /, ""); print }'
 }
 
-# check_mode MODE HIVE FOLDER: a silent install in MODE (AllUsers or
-# CurrentUser), its files, shortcut and keys under HIVE, the installed
-# programs used from FOLDER (its Windows path), a silent uninstall, and
-# drive C: and the keys as they were before.
+# check_mode MODE HIVE FOLDER ENVIRONMENT [/AddToPath]: a silent install in
+# MODE (AllUsers or CurrentUser), its files, shortcut and keys under HIVE,
+# the installed programs used from FOLDER (its Windows path), the folder on
+# the PATH of the ENVIRONMENT key when asked and only then, a silent
+# uninstall, and drive C:, the keys and PATH as they were before.
 check_mode() {
-  local mode=$1 hive=$2 folder=$3
+  local mode=$1 hive=$2 folder=$3 environment=$4 option=${5:-}
+  local path_before
+  path_before=$(reg_value "$environment" Path)
   local dir=$drive_c/${folder#C:\\}
   dir=${dir//\\//}
   echo "== installation silencieuse /$mode"
-  "$wine" "$setup" /S "/$mode" || fail "/$mode : l'installation finit en erreur"
+  "$wine" "$setup" /S "/$mode" ${option:+"$option"} || fail "/$mode : l'installation finit en erreur"
   "$wineserver" -w
   [[ -d $dir ]] || { fail "/$mode : pas de dossier $dir"; return; }
   diff <(cd "$dir" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) \
@@ -80,6 +83,10 @@ check_mode() {
   other=$(keys_state | grep -i 'qorvan' | grep -v -i -e 'SystemFileAssociations\\\\\.001\\\\shell\\\\QorvanDererezi' \
     -e 'Applications\\\\qorvan-dererezi\.exe' -e 'Uninstall\\\\QorvanDererezi' || true)
   [[ -z $other ]] || fail "/$mode : clés inattendues : $other"
+  local on_path=no
+  [[ ";$(reg_value "$environment" Path);" == *";$folder;"* ]] && on_path=yes
+  [[ $on_path == "$([[ -n $option ]] && echo yes || echo no)" ]] ||
+    fail "/$mode $option : dossier dans le PATH : $on_path ($(reg_value "$environment" Path))"
 
   rm -rf "$work/data"
   mkdir -p "$work/data"
@@ -114,10 +121,17 @@ check_mode() {
 $(diff <(echo "$before_files") <(echo "$after_files"))"
   [[ $before_keys == "$after_keys" ]] || fail "/$mode : clés restées ou ajoutées :
 $(diff <(echo "$before_keys") <(echo "$after_keys"))"
+  [[ $(reg_value "$environment" Path) == "$path_before" ]] ||
+    fail "/$mode : PATH après désinstallation : $(reg_value "$environment" Path) au lieu de $path_before"
 }
 
-check_mode AllUsers HKLM 'C:\Program Files\Qorvan Dererezi'
-check_mode CurrentUser HKCU "C:\users\\$(id -un)\AppData\Local\Programs\Qorvan Dererezi"
+# The machine's PATH is set, the user's is not: the folder is added to the
+# one and taken off again, the other made and taken away again.
+machine_environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
+user_folder="C:\users\\$(id -un)\AppData\Local\Programs\Qorvan Dererezi"
+check_mode AllUsers HKLM 'C:\Program Files\Qorvan Dererezi' "$machine_environment" /AddToPath
+check_mode CurrentUser HKCU "$user_folder" 'HKCU\Environment'
+check_mode CurrentUser HKCU "$user_folder" 'HKCU\Environment' /AddToPath
 
 echo "installer_test.sh : $failures échec(s)"
 ((failures == 0))
