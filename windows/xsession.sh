@@ -2,14 +2,19 @@
 # Sourced by the Windows window's tests: an X server of their own (Xvfb, a
 # free display chosen by Xvfb itself) for Wine's windows, and the process
 # ids to end on the way out. Exits 77 (a skip) when Xvfb cannot start.
+# The caller sets wine after sourcing this (the project's Wine prefix
+# functions set a default).
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/wineprefix.sh"
+wineserver=${QORVAN_WINESERVER:-$wineserver}
+x_wine_started=""
 
 x_pids=()
 x_work=$(mktemp -d "${TMPDIR:-/tmp}/qorvan-wine-x.XXXXXX")
 x_cleanup() {
   # Only what these tests started, by process id, newest first.
   local i
-  if [[ -n ${x_wineserver:-} ]]; then
-    "$x_wineserver" -k 2>/dev/null || true
+  if [[ -n $x_wine_started ]]; then
+    "$wineserver" -k 2>/dev/null || true
   fi
   for ((i = ${#x_pids[@]} - 1; i >= 0; i--)); do
     if kill -0 "${x_pids[i]}" 2>/dev/null; then
@@ -51,11 +56,8 @@ start_openbox() {
 # process draws every window of a prefix with the display it was started
 # on, and the widget tests start one on no display in the build's prefix.
 x_wine_prefix() {
-  x_wineserver=${QORVAN_WINESERVER:-/usr/lib/wine/wineserver}
-  export WINEPREFIX=$x_work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
-  mkdir -p "$WINEPREFIX"
-  "$x_wineserver" -p
-  "$wine" wineboot --init >/dev/null 2>&1 </dev/null
+  x_wine_started=yes
+  start_wine_prefix "$x_work/prefix"
   # Debian's fonts-wine (a Tahoma with the real one's widths: the menus'
   # face) where this Wine looks for the system's fonts. Debian has no
   # Verdana, the window's face: DejaVu Sans stands in, as on Linux.
