@@ -163,9 +163,9 @@ void DirListBox::keyboardSearch(const QString& search)
 
 void DirListBox::focusInEvent(QFocusEvent* event)
 {
-    const QModelIndex before = ListReader::before(*this, framedRow_, event->reason() == Qt::MouseFocusReason);
+    ListReader::before(*this, framedRow_, event->reason() == Qt::MouseFocusReason);
     QListWidget::focusInEvent(event);
-    ListReader::after(*this, before);
+    ListReader::after(*this);
 }
 
 void DirListBox::focusOutEvent(QFocusEvent* event)

@@ -123,9 +123,9 @@ void FileListBox::keyboardSearch(const QString& search)
 
 void FileListBox::focusInEvent(QFocusEvent* event)
 {
-    const QModelIndex before = ListReader::before(*this, framedRow_, event->reason() == Qt::MouseFocusReason);
+    ListReader::before(*this, framedRow_, event->reason() == Qt::MouseFocusReason);
     QListView::focusInEvent(event);
-    ListReader::after(*this, before);
+    ListReader::after(*this);
 }
 
 void FileListBox::focusOutEvent(QFocusEvent* event)

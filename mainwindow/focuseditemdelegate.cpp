@@ -20,7 +20,7 @@ void FocusedItemDelegate::paintEntry(QPainter* painter, const QStyleOptionViewIt
     QStyledItemDelegate::paint(painter, plain, index);
     if (framed) {
         const bool selected = option.state & QStyle::State_Selected;
-        FocusFrame::draw(*painter, option.rect,
-                         option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        FocusFrame::draw(*painter, option.rect, option.palette.color(QPalette::Text),
+                         selected ? option.palette.color(QPalette::HighlightedText) : QColor());
     }
 }

@@ -11,5 +11,7 @@ class QPainter;
 
 class FocusFrame {
 public:
-    static void draw(QPainter& painter, const QRect& rect, const QColor& colour);
+    // inner, when valid, lines the frame inside: on a highlighted entry the
+    // dark frame and a light line inside it both stand out.
+    static void draw(QPainter& painter, const QRect& rect, const QColor& colour, const QColor& inner = QColor());
 };

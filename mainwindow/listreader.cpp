@@ -3,6 +3,8 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QPointer>
+#include <QSignalBlocker>
 
 void ListReader::leave(QAbstractItemView& view, int& framedRow)
 {
@@ -14,27 +16,37 @@ void ListReader::leave(QAbstractItemView& view, int& framedRow)
         view.selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
-QModelIndex ListReader::before(QAbstractItemView& view, int framedRow, bool byMouse)
+void ListReader::before(QAbstractItemView& view, int framedRow, bool byMouse)
 {
-    const QModelIndex current = view.currentIndex();
     if (framedRow < 0 && !byMouse)
         framedRow = 0;
-    if (!current.isValid() && view.model() && view.selectionModel() && framedRow >= 0 &&
-        framedRow < view.model()->rowCount()) {
-        // Qt tells readers of this change itself: the view has the focus.
-        view.selectionModel()->setCurrentIndex(view.model()->index(framedRow, 0), QItemSelectionModel::NoUpdate);
+    if (view.currentIndex().isValid() || !view.model() || !view.selectionModel() || framedRow < 0 ||
+        framedRow >= view.model()->rowCount())
+        return;
+    // Quietly: readers hear of the entry in after(), once Qt has named
+    // the list itself.
+    const QModelIndex index = view.model()->index(framedRow, 0);
+    {
+        const QSignalBlocker quiet(view.selectionModel());
+        view.selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     }
-    return current;
+    view.scrollTo(index);
 }
 
-void ListReader::after(QAbstractItemView& view, const QModelIndex& before)
+void ListReader::after(QAbstractItemView& view)
 {
-    // The entry was framed already: nothing changed that Qt would tell.
-    if (!before.isValid() || view.currentIndex() != before || !QAccessible::isActive())
-        return;
-    QAccessibleEvent event(&view, QAccessible::Focus);
-    event.setChild(before.row());
-    QAccessible::updateAccessibility(&event);
+    // Qt tells readers that the list has the focus after its focusInEvent:
+    // the entry is told after that, the last word being where the keys go.
+    QMetaObject::invokeMethod(
+        &view,
+        [list = QPointer<QAbstractItemView>(&view)] {
+            if (!list || !list->hasFocus() || !list->currentIndex().isValid() || !QAccessible::isActive())
+                return;
+            QAccessibleEvent event(list.data(), QAccessible::Focus);
+            event.setChild(list->currentIndex().row());
+            QAccessible::updateAccessibility(&event);
+        },
+        Qt::QueuedConnection);
 }
 
 void ListReader::frame(QAbstractItemView& view, int& framedRow, int row)

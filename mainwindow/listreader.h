@@ -7,16 +7,15 @@
 #pragma once
 
 class QAbstractItemView;
-class QModelIndex;
 
 class ListReader {
 public:
     // From the view's focusOutEvent(), after the base class.
     static void leave(QAbstractItemView& view, int& framedRow);
-    // From the view's focusInEvent(), around the base class: before() first.
-    // No entry to take back: the first one, unless a click is to frame one.
-    static QModelIndex before(QAbstractItemView& view, int framedRow, bool byMouse);
-    static void after(QAbstractItemView& view, const QModelIndex& before);
+    // From the view's focusInEvent(), around the base class. No entry to
+    // take back: the first one, unless a click is to frame one.
+    static void before(QAbstractItemView& view, int framedRow, bool byMouse);
+    static void after(QAbstractItemView& view);
     // Frames row: at once when the view has the focus, else on its return.
     static void frame(QAbstractItemView& view, int& framedRow, int row);
 };

@@ -255,7 +255,7 @@ box_text() {
   # read, which leaves one word selected: let it settle, then click again.
   for try in 1 2 3 4 5; do
     ((try == 1)) || sleep 1
-    xdotool mousemove --window "$1" $(( width * 2 / 3 )) $(( 17 * scale )) click --repeat 3 --delay 80 1
+    xdotool mousemove --window "$1" $(( width * 2 / 3 )) $(( 19 * scale )) click --repeat 3 --delay 80 1
     for _ in $(seq 20); do
       text=$(xclip -selection primary -o 2>/dev/null || true)
       [[ $text == "$2" ]] && break 2

@@ -87,6 +87,12 @@ def focused(events):
     return [(e[2], e[4]) for e in events if e[0] == "object:state-changed:focused" and e[1] == 1]
 
 
+def last_focused(events):
+    """Where the focus ended: what a screen reader speaks last."""
+    taken = focused(events)
+    return taken[-1] if taken else None
+
+
 def children_named(lists, name):
     node = lists[name]
     return {node.getChildAtIndex(i).name: node.getChildAtIndex(i) for i in range(node.childCount)}
@@ -143,17 +149,19 @@ def check_lists(heard, window, lists, drive):
     # The window starts with the focus on Dossiers: its open folder is heard.
     subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
     heard.pump(1.0)
-    if not [f for f in focused(heard.events) if f[1] == "Dossiers"]:
+    start = last_focused(heard.events)
+    if not start or start[1] != "Dossiers":
         fail("l'entrée de Dossiers n'est pas annoncée au départ : %s" % heard.events)
+    # The entry, not only the list, is what is heard last.
     events = heard.after(window, "Tab")
-    if ("film.avi", "Fichiers") not in focused(events):
-        fail("Tab vers Fichiers n'annonce pas film.avi : %s" % events)
+    if last_focused(events) != ("film.avi", "Fichiers"):
+        fail("Tab vers Fichiers n'annonce pas film.avi en dernier : %s" % events)
     stale = [name for name, child in children_named(lists, "Dossiers").items()
              if child.getState().contains(pyatspi.STATE_FOCUSED)]
     if stale:
         fail("des entrées de Dossiers restent « focused » : %s" % stale)
     events = heard.after(window, "Down")
-    if ("notes.txt", "Fichiers") not in focused(events):
+    if last_focused(events) != ("notes.txt", "Fichiers"):
         fail("la flèche n'annonce pas notes.txt : %s" % events)
     files = children_named(lists, "Fichiers")
     if files["notes.txt"].getState().contains(pyatspi.STATE_SELECTED) or \
@@ -163,10 +171,10 @@ def check_lists(heard, window, lists, drive):
     if not [e for e in events if e[0] == "object:state-changed:selected" and e[1] == 1 and e[2] == "notes.txt"]:
         fail("Espace : la sélection de notes.txt n'est pas annoncée : %s" % events)
     events = heard.after(window, "Tab")
-    if not [f for f in focused(events) if f[0] == drive]:
+    if not last_focused(events) or last_focused(events)[0] != drive:
         fail("Tab vers les lecteurs n'annonce pas « %s » : %s" % (drive, events))
     events = heard.after(window, "shift+Tab", "shift+Tab")
-    if not [f for f in focused(events) if f[1] == "Dossiers"]:
+    if not last_focused(events) or last_focused(events)[1] != "Dossiers":
         fail("le retour dans Dossiers n'est pas annoncé : %s" % events)
     # F5 reloads Fichiers; the focus stays in Dossiers and is heard there only.
     events = heard.after(window, "F5")
@@ -179,7 +187,8 @@ def check_lists(heard, window, lists, drive):
         fail("des entrées de Fichiers restent « focused » : %s" % stale)
     # Back to film.avi, selected again for the split.
     events = heard.after(window, "Tab", "Up", "space")
-    if not [e for e in events if e[0] == "object:state-changed:selected" and e[1] == 1 and e[2] == "film.avi"]:
+    reselected = [e for e in events if e[0] == "object:state-changed:selected" and e[1] == 1 and e[2] == "film.avi"]
+    if last_focused(events) != ("film.avi", "Fichiers") or not reselected:
         fail("film.avi n'est pas sélectionné de nouveau : %s" % events)
 
 

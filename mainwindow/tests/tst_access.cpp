@@ -213,6 +213,8 @@ void TestAccess::listsShowTheirFocusedEntry()
     QVERIFY(view->hasFocus());
     const QImage with = view->viewport()->grab(item).toImage();
     QVERIFY(without != with);
+    // As plain as the buttons' focus look: a line in the text colour.
+    QCOMPARE(with.pixelColor(with.width() / 2, 0), view->palette().color(QPalette::Text));
     const QString png = QDir(QStringLiteral(QORVAN_TEST_OUTPUT_DIR)).filePath(list + QStringLiteral("-focus.png"));
     view->grab().save(png);
 }
