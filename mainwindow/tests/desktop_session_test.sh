@@ -293,11 +293,11 @@ click_client() {
 
 # folder_state FOLDER: every entry, hidden ones too, with its size, blocks,
 # modification and change times, and the checksum of each file but the big
-# one: its first read would warm the cache and shorten the long split (its
-# times and blocks prove it unwritten).
+# ones (big.bin, grand.bin): a read would take long and warm the cache for
+# the long split (their times and blocks prove them unwritten).
 folder_state() {
   (cd "$1" && shopt -s dotglob nullglob && stat -c '%n %F %s %b %.9Y %.9Z' -- * \
-    && for f in *; do [[ $f == big.bin ]] || cksum -- "$f"; done)
+    && for f in *; do [[ $f == big.bin || $f == grand.bin ]] || cksum -- "$f"; done)
 }
 
 # --- Fixtures: a 3 MB film and, beside it, a sparse file of 4 GiB whose
