@@ -97,7 +97,13 @@ QString CommandTexts::partSizeOutOfRangeText()
     return QStringLiteral("La taille des partitions doit être comprise entre 1 et 2\u00A0097\u00A0151\u00A0Ko.");
 }
 
-QString CommandTexts::renameQuestion(const QString& notice)
+QString CommandTexts::renameQuestion(const QString& notice, const QString& firstPart, const QString& secondPart,
+                                     const QString& sideFile)
 {
-    return notice + QStringLiteral(" Découper quand même\u00A0?");
+    const auto quoted = [](const QString& name) { return QStringLiteral("«\u00A0%1\u00A0»").arg(name); };
+    QString parts = QStringLiteral(" Les parties s'appelleront %1, %2 et ainsi de suite")
+                        .arg(quoted(firstPart), quoted(secondPart));
+    if (!sideFile.isEmpty())
+        parts += QStringLiteral(", avec le fichier de contrôle ") + quoted(sideFile);
+    return notice + parts + QStringLiteral(". Découper quand même\u00A0?");
 }

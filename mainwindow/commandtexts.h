@@ -23,8 +23,10 @@ public:
     static QString joinFailureText(const QString& description);
     // A split's size outside what a part set can hold.
     static QString partSizeOutOfRangeText();
-    // Asks before a split whose rebuilt file will be named otherwise.
-    static QString renameQuestion(const QString& notice);
+    // Asks before a split whose rebuilt file will be named otherwise,
+    // naming the first two parts and the side file (empty: none written).
+    static QString renameQuestion(const QString& notice, const QString& firstPart, const QString& secondPart,
+                                  const QString& sideFile);
     // The locale's short date, then its time with seconds.
     static QString generalDate(const QDateTime& when, const QLocale& locale);
 };

@@ -2,9 +2,12 @@
 #include "dirlistbox.h"
 
 #include "dirlistdelegate.h"
+#include "listkeys.h"
+#include "listreader.h"
 #include "systemdrives.h"
 
 #include <QDir>
+#include <QFocusEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QStyle>
@@ -141,6 +144,32 @@ void DirListBox::fill()
         item->setData(PathRole, base + u'/' + sub);
         item->setData(DirListDelegate::LevelRole, level);
     }
-    setCurrentItem(current);
+    // The open folder highlighted; framed too once the list has the focus.
+    framedRow_ = -1;
+    current->setSelected(true);
+    ListReader::frame(*this, framedRow_, row(current));
     scrollToItem(current);
+}
+
+QItemSelectionModel::SelectionFlags DirListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    return ListKeys::selectionFor(event, QListWidget::selectionCommand(index, event), false);
+}
+
+void DirListBox::keyboardSearch(const QString& search)
+{
+    ListKeys::frameTyped(*this, typed_, lastKeyMs_, search);
+}
+
+void DirListBox::focusInEvent(QFocusEvent* event)
+{
+    ListReader::before(*this, framedRow_, event->reason() == Qt::MouseFocusReason);
+    QListWidget::focusInEvent(event);
+    ListReader::after(*this);
+}
+
+void DirListBox::focusOutEvent(QFocusEvent* event)
+{
+    QListWidget::focusOutEvent(event);
+    ListReader::leave(*this, framedRow_);
 }

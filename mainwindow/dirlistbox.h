@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The directory list: the chain of folders from the root down to the current
 // folder, indented, the current one highlighted, then its sub-folders sorted.
-// A double-click or Enter opens a folder; moving the highlight alone does not.
+// A double-click or Enter opens a folder; the arrows move the frame, the
+// highlight staying on the open folder (ListKeys).
 // It remembers the last folder visited on each drive.
 #pragma once
 
@@ -29,13 +30,21 @@ public:
 
     static bool isReadableFolder(const QString& path);
 
+    // Typing frames the next matching folder; Enter opens it.
+    void keyboardSearch(const QString& search) override;
+
 signals:
     void pathChanged(const QString& path);
     // The user tried to open a folder that cannot be read.
     void openFailed(const QString& path);
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The highlight stays on the open folder while the keys move the frame.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
 
 private:
     void openItem(QListWidgetItem* item);
@@ -45,4 +54,8 @@ private:
     QString path_;
     QStringList driveRoots_;
     QHash<QString, QString> lastOnDrive_;
+    QString typed_;
+    // The framed entry while the focus is elsewhere (ListReader).
+    int framedRow_ = -1;
+    qint64 lastKeyMs_ = 0;
 };

@@ -5,7 +5,7 @@ void DirListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 {
     QStyleOptionViewItem shifted(option);
     shifted.rect.setLeft(option.rect.left() + Indent * index.data(LevelRole).toInt());
-    QStyledItemDelegate::paint(painter, shifted, index);
+    paintEntry(painter, shifted, index);
 }
 
 QSize DirListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

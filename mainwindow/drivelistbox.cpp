@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "drivelistbox.h"
 
+#include "focusframe.h"
 #include "systemdrives.h"
 
 #include <QAbstractItemView>
 #include <QDir>
+#include <QPainter>
+#include <QStyleOptionComboBox>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -135,4 +138,16 @@ void DriveListBox::showDrive(const QString& root)
     quiet_ = true;
     setCurrentIndex(findData(root));
     quiet_ = false;
+}
+
+void DriveListBox::paintEvent(QPaintEvent* event)
+{
+    QComboBox::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    QPainter painter(this);
+    FocusFrame::draw(painter, field, palette().color(QPalette::Text));
 }

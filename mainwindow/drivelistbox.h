@@ -48,6 +48,10 @@ signals:
     // Drives came or went; the selection stayed on its drive where it could.
     void drivesChanged();
 
+protected:
+    // The drive shown is framed while the box has the focus.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void checkMounts();
     void scan();

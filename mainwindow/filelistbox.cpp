@@ -2,8 +2,11 @@
 #include "filelistbox.h"
 
 #include "focuseditemdelegate.h"
+#include "listkeys.h"
+#include "listreader.h"
 
 #include <QDir>
+#include <QFocusEvent>
 #include <QDirIterator>
 #include <QStringListModel>
 
@@ -66,9 +69,12 @@ bool FileListBox::load()
         });
     }
     model_->setStringList(names);
+    framedRow_ = -1;
     const qsizetype row = kept.isEmpty() ? -1 : names.indexOf(kept);
-    if (row >= 0)
-        setCurrentIndex(model_->index(int(row)));
+    if (row >= 0) {
+        selectionModel()->select(model_->index(int(row)), QItemSelectionModel::ClearAndSelect);
+        ListReader::frame(*this, framedRow_, int(row));
+    }
     return readable;
 }
 
@@ -99,8 +105,31 @@ bool FileListBox::select(const QString& name)
     if (row < 0)
         return false;
     const QModelIndex index = model_->index(row);
-    setCurrentIndex(index);
     selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    ListReader::frame(*this, framedRow_, row);
     scrollTo(index);
     return true;
+}
+
+QItemSelectionModel::SelectionFlags FileListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    return ListKeys::selectionFor(event, QListView::selectionCommand(index, event), true);
+}
+
+void FileListBox::keyboardSearch(const QString& search)
+{
+    ListKeys::frameTyped(*this, typed_, lastKeyMs_, search);
+}
+
+void FileListBox::focusInEvent(QFocusEvent* event)
+{
+    ListReader::before(*this, framedRow_, event->reason() == Qt::MouseFocusReason);
+    QListView::focusInEvent(event);
+    ListReader::after(*this);
+}
+
+void FileListBox::focusOutEvent(QFocusEvent* event)
+{
+    QListView::focusOutEvent(event);
+    ListReader::leave(*this, framedRow_);
 }

@@ -2,7 +2,8 @@
 // The file list: the names in one folder that match a wildcard pattern,
 // sorted, one selection at a time. Hidden files are left out. The folder is
 // read only when the path or the pattern is set, or on refresh(); a re-read
-// of the same folder keeps the selection on its file.
+// of the same folder keeps the selection on its file. The keys move the
+// framed entry; Space or a click selects (ListKeys).
 #pragma once
 
 #include "wildcardpattern.h"
@@ -33,10 +34,23 @@ public:
     // selection left as it was, when the list does not show that name.
     bool select(const QString& name);
 
+    // Typing frames the next matching name; Space selects it.
+    void keyboardSearch(const QString& search) override;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
+
 private:
     bool load();
 
     QString path_;
     WildcardPattern pattern_;
     QStringListModel* model_;
+    QString typed_;
+    // The framed entry while the focus is elsewhere (ListReader).
+    int framedRow_ = -1;
+    qint64 lastKeyMs_ = 0;
 };

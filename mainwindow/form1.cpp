@@ -11,6 +11,7 @@
 #include "messageboxservice.h"
 #include "pathopener.h"
 #include "plainsetquestion.h"
+#include "plainsurfaceaccessible.h"
 #include "progresstexts.h"
 #include "shellopenservice.h"
 #include "sidefileoption.h"
@@ -19,6 +20,7 @@
 #include <partset.h>
 #include <qvcmd/qorvancmd.h>
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -129,6 +131,17 @@ void Form1::serveKeyboardAndReaders()
     }
     // Typing "2" must give 2, not the first entry that starts with it.
     ui->Combo1->setCompleter(nullptr);
+    // The frame lines and the picture only decorate, the menu pictures'
+    // holder is never shown: screen readers skip them.
+    static const bool surfaceFactory = [] {
+        QAccessible::installFactory(&PlainSurfaceAccessible::factory);
+        return true;
+    }();
+    (void)surfaceFactory;
+    for (LineShape* line : findChildren<LineShape*>())
+        PlainSurfaceAccessible::markDecorative(*line);
+    PlainSurfaceAccessible::markDecorative(*ui->Image1);
+    PlainSurfaceAccessible::markDecorative(*ui->ctxHookMenu1);
     // What a screen reader says of each control.
     ui->Dir1->setAccessibleName(QStringLiteral("Dossiers"));
     ui->File1->setAccessibleName(QStringLiteral("Fichiers"));
@@ -221,6 +234,8 @@ void Form1::createButtons()
     ui->Dererezi = dererezi_;
     setTabOrder(ui->Combo1, joindre_);
     setTabOrder(joindre_, dererezi_);
+    // The link comes last, as the design numbers it.
+    setTabOrder(dererezi_, ui->Label3);
 }
 
 // Start-up steps, before the window is first shown.
@@ -392,11 +407,16 @@ std::optional<std::int32_t> Form1::partSizeOrSay()
 bool Form1::acceptRename(const std::string& path)
 {
     const std::string notice = Fonctions::RenameNotice(path);
-    if (notice.empty())
+    const auto rebuilt = Fonctions::RebuiltNameOf(path);
+    if (notice.empty() || !rebuilt)
         return true;
-    return boxes_.show(CommandTexts::renameQuestion(QString::fromStdString(notice)), kTitle,
-                       MessageBoxService::Icon::Question,
-                       MessageBoxService::Buttons::YesNo) == MessageBoxService::Result::Yes;
+    const auto shown = [](const std::string& name) { return QString::fromUtf8(Fonctions::Printable(name)); };
+    const QString question = CommandTexts::renameQuestion(
+        QString::fromUtf8(notice), shown(rebuilt->firstPartName), shown(rebuilt->secondPartName),
+        sideFile_->writeSideFile() ? shown(rebuilt->sideFileName) : QString());
+    // Oui writes the parts: Enter and Escape leave the folder as it is.
+    return boxes_.show(question, kTitle, MessageBoxService::Icon::Question,
+                       MessageBoxService::Buttons::YesNoDefaultNo) == MessageBoxService::Result::Yes;
 }
 
 void Form1::Dererezi_Click()
@@ -437,8 +457,9 @@ void Form1::Joindre_Click()
     // so: a damaged header of ours can look the same.
     Fonctions::JoinOptions options;
     if (const auto plain = Fonctions::FindPlainSet(path)) {
+        // Oui writes the joined file: Enter and Escape leave the folder as it is.
         const auto answer = boxes_.show(PlainSetQuestion::text(name, *plain), kTitle, MessageBoxService::Icon::Question,
-                                        MessageBoxService::Buttons::YesNo);
+                                        MessageBoxService::Buttons::YesNoDefaultNo);
         if (answer != MessageBoxService::Result::Yes)
             return;
         options.plain = true;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Qorvan Dererezi: opens the window Form1 and runs until it closes.
 #include "desktopshellopenservice.h"
+#include "displaycheck.h"
 #include "form1.h"
 #include "qtmessageboxservice.h"
 #include "startarguments.h"
@@ -14,6 +15,7 @@
 
 namespace {
 
+constexpr int kNoWindow = 1;
 constexpr int kBadUsage = 2;
 
 // --help and --version answer without a display, before Qt needs one.
@@ -37,8 +39,15 @@ int main(int argc, char** argv)
         rawArguments.append(QString::fromLocal8Bit(argv[i]));
     if (answeredWithoutWindow(StartArguments::parse(rawArguments)))
         return 0;
+    // Qt would abort, in English, where no display answers.
+    DisplayCheck display(rawArguments);
+    if (!display.canOpenWindow()) {
+        std::fputs(DisplayCheck::noDisplayText().toLocal8Bit().constData(), stderr);
+        return kNoWindow;
+    }
 
     QApplication app(argc, argv);
+    display.release();
     // Qt has taken its own options (-platform...) out of the list by now.
     const StartArguments arguments = StartArguments::parse(QCoreApplication::arguments().mid(1));
     if (arguments.action == StartArguments::Action::BadUsage) {
@@ -72,6 +81,6 @@ int main(int argc, char** argv)
     } catch (const std::exception& error) {
         boxes.show(QString::fromUtf8(error.what()), QStringLiteral("Qorvan Dererezi"),
                    MessageBoxService::Icon::Critical, MessageBoxService::Buttons::Ok);
-        return 1;
+        return kNoWindow;
     }
 }

@@ -8,7 +8,9 @@
 class MessageBoxService {
 public:
     enum class Icon { None, Information, Warning, Critical, Question };
-    enum class Buttons { Ok, YesNo };
+    // YesNo: Oui is the default button. YesNoDefaultNo, for a question
+    // whose Oui writes files: Enter, like Escape, answers Non.
+    enum class Buttons { Ok, YesNo, YesNoDefaultNo };
     enum class Result { Ok, Yes, No };
 
     virtual ~MessageBoxService() = default;

@@ -225,6 +225,11 @@ SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, co
 struct RebuiltName {
     std::string name;     // the rebuilt file's name, no directory
     bool changed = false; // the extension is not three characters after a dot
+    // What the split writes, no directory: rapport..001, rapport..002,
+    // rapport..sfv for rapport.docx.
+    std::string firstPartName;
+    std::string secondPartName;
+    std::string sideFileName;
 };
 // nullopt when SplitFile would refuse the name anyway (shorter than four
 // characters, not UTF-8, an extension field it cannot write).

@@ -28,7 +28,8 @@ std::optional<RebuiltName> RebuiltNameOf(const std::string& sourcePath)
         const std::size_t dot = name.size() - names.extensionField().size() - 1;
         const bool threeAfterDot =
             name[dot] == '.' && extension == names.extensionField() && extension.find('.') == std::string::npos;
-        return RebuiltName{ names.OutputName(extension), !threeAfterDot };
+        return RebuiltName{ names.OutputName(extension), !threeAfterDot, names.PartName(1), names.PartName(2),
+                            names.base() + ".sfv" };
     } catch (const EngineError&) {
         return std::nullopt;
     }

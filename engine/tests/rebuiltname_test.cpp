@@ -79,3 +79,23 @@ TEST_F(RecordedSourceNameTest, ReadFromTheSideFile)
     Write("vide.sfv", "; rien\r\nvide.001 00000000\r\n");
     EXPECT_EQ(RecordedSourceName(Path("vide.001")), "");
 }
+
+class RebuiltNameFilesTest : public EngineFixture { };
+
+// The names told before a split are the files the split writes.
+TEST_F(RebuiltNameFilesTest, NamesThePartsTheSplitWrites)
+{
+    for (const std::string name : { "rapport.docx", "film.avi", "LISEZMOI" }) {
+        Reset();
+        Write(name, RandomBytes(3000, 3));
+        const auto rebuilt = RebuiltNameOf(Path(name));
+        ASSERT_TRUE(rebuilt) << name;
+        RecordingHost host;
+        SplitFile(Path(name), 1, host);
+        EXPECT_TRUE(Exists(rebuilt->firstPartName)) << name;
+        EXPECT_TRUE(Exists(rebuilt->secondPartName)) << name;
+        EXPECT_TRUE(Exists(rebuilt->sideFileName)) << name;
+    }
+    EXPECT_EQ(RebuiltNameOf("/tmp/rapport.docx")->firstPartName, "rapport..001");
+    EXPECT_EQ(RebuiltNameOf("/tmp/rapport.docx")->sideFileName, "rapport..sfv");
+}

@@ -11,10 +11,13 @@
 # Split of a small file opened from the command line, join of its parts, a
 # refusal naming a long path, a long split cancelled from the progress
 # dialog, F3 to quit; then, at scale 2 and from the keyboard alone, the same
-# refusal and a split whose name comes back changed, answered Non then Oui.
-# Every box and the progress dialog must lie wholly on the screen, be
-# dialogs of the window (no minimise or maximise) and leave its menu bar in
-# sight. Exit 77 (a skip) only when no X server can be started at all.
+# refusal, a split whose name comes back changed, answered Non (Enter) then
+# Oui, and the about and other-programs boxes on this small screen. Every
+# box and the progress dialog must lie wholly on the screen, be dialogs of
+# the window (no minimise or maximise) and leave its menu bar in sight;
+# every box keeps one size while it waits, the program idle. Before all
+# that, a start without a display must say why in French and end with 1.
+# Exit 77 (a skip) only when no X server can be started at all.
 set -euo pipefail
 
 program=$1
@@ -77,6 +80,18 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_STYLE_OVERRIDE QT_QPA_PLATFORMTHEME QT_SCREEN_SCALE_FACTORS WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb QT_FONT_DPI=96 QT_SCALE_FACTOR=1 QT_ACCESSIBILITY=0 NO_AT_BRIDGE=1
+
+# --- No display at all, or one that does not answer: one French sentence
+# that names the command-line tool, exit code 1, and no Qt abort.
+for display in "" ":2147483"; do
+  status=0
+  env -u WAYLAND_DISPLAY DISPLAY="$display" QT_QPA_PLATFORM= "$program" >"$work/nodisplay.log" 2>&1 || status=$?
+  [[ $status -eq 1 ]] || { cat "$work/nodisplay.log"; fail "sans affichage « $display » : code $status au lieu de 1"; }
+  grep -q "aucun affichage graphique.*« dererezi »" "$work/nodisplay.log" ||
+    { cat "$work/nodisplay.log"; fail "sans affichage « $display » : la phrase attendue manque"; }
+  [[ $(wc -l <"$work/nodisplay.log") -eq 1 ]] || { cat "$work/nodisplay.log"; fail "sans affichage : plus d'une ligne"; }
+done
+log "sans affichage : une phrase en français, code 1"
 
 # --- The X server: a free display chosen by Xvfb itself, fixed size and DPI.
 display_file=$work/display
@@ -177,6 +192,35 @@ check_dialog() {
   log "$name : ${width}x${height} en ($x, $y), sur l'écran, dialogue sans réduire ni agrandir"
 }
 
+window_size() { # window: WIDTHxHEIGHT
+  xwininfo -id "$1" | sed -n 's/^ *Width: *\([0-9]*\)/\1/p; s/^ *Height: *\([0-9]*\)/x\1/p' | tr -d '\n'
+}
+
+cpu_ticks() { # the program's processor time so far, in clock ticks
+  local stat
+  stat=$(<"/proc/$app_pid/stat")
+  stat=${stat##*) } # past the name, which may hold blanks
+  read -r -a fields <<<"$stat"
+  echo $((fields[11] + fields[12])) # utime and stime
+}
+
+# box_settles WINDOW NAME: the box keeps one size for two seconds while the
+# program, waiting on it, leaves the processor idle (a tenth at most).
+box_settles() {
+  local first size ticks hz
+  hz=$(getconf CLK_TCK)
+  first=$(window_size "$1")
+  ticks=$(cpu_ticks)
+  for _ in 1 2 3 4 5 6 7 8; do
+    sleep 0.25
+    size=$(window_size "$1")
+    [[ $size == "$first" ]] || fail "$2 change de taille : $first puis $size"
+  done
+  ticks=$(($(cpu_ticks) - ticks))
+  ((ticks * 10 <= 2 * hz)) || fail "$2 occupe le processeur en attendant : $ticks tops sur $((2 * hz)) en 2 s"
+  log "$2 : $first pendant 2 s, processeur au repos ($ticks tops)"
+}
+
 # no_min_max WINDOW NAME [minimise]: the window asks for no maximise, nor
 # minimise unless told (Motif hints, which window managers read for their
 # buttons), and openbox offers no maximise. Openbox keeps minimise for
@@ -211,7 +255,7 @@ box_text() {
   # read, which leaves one word selected: let it settle, then click again.
   for try in 1 2 3 4 5; do
     ((try == 1)) || sleep 1
-    xdotool mousemove --window "$1" $(( width * 2 / 3 )) $(( 17 * scale )) click --repeat 3 --delay 80 1
+    xdotool mousemove --window "$1" $(( width * 2 / 3 )) $(( 19 * scale )) click --repeat 3 --delay 80 1
     for _ in $(seq 20); do
       text=$(xclip -selection primary -o 2>/dev/null || true)
       [[ $text == "$2" ]] && break 2
@@ -230,6 +274,7 @@ expect_box() {
   shot "$name"
   shot "$name-seule" "$box"
   check_dialog "$box" "la boîte « $title »"
+  box_settles "$box" "la boîte « $title »"
   copied=$(box_text "$box" "$text")
   [[ $copied == "$text" ]] || fail "la boîte « $title » dit « $copied » au lieu de « $text »"
   xdotool key Return
@@ -248,11 +293,11 @@ click_client() {
 
 # folder_state FOLDER: every entry, hidden ones too, with its size, blocks,
 # modification and change times, and the checksum of each file but the big
-# one: its first read would warm the cache and shorten the long split (its
-# times and blocks prove it unwritten).
+# ones (big.bin, grand.bin): a read would take long and warm the cache for
+# the long split (their times and blocks prove them unwritten).
 folder_state() {
   (cd "$1" && shopt -s dotglob nullglob && stat -c '%n %F %s %b %.9Y %.9Z' -- * \
-    && for f in *; do [[ $f == big.bin ]] || cksum -- "$f"; done)
+    && for f in *; do [[ $f == big.bin || $f == grand.bin ]] || cksum -- "$f"; done)
 }
 
 # --- Fixtures: a 3 MB film and, beside it, a sparse file of 4 GiB whose
@@ -306,6 +351,7 @@ click_client 332 188
 refusal=$(wait_window '^Qorvan D.+couper$') || fail "pas de refus pour big.bin à 1400 Ko"
 shot 05-refus-long
 check_dialog "$refusal" "le refus de big.bin"
+box_settles "$refusal" "le refus de big.bin"
 xdotool key Return
 wait_gone "$refusal" || fail "Entrée ne ferme pas le refus"
 wait_active "$main" || fail "le focus ne revient pas après le refus"
@@ -387,27 +433,29 @@ xdotool key ctrl+d Tab space Tab Tab Tab space
 refusal=$(wait_window '^Qorvan D.+couper$') || fail "pas de refus au clavier"
 shot 12-echelle-2-refus-long
 check_dialog "$refusal" "le refus à l'échelle 2"
+box_settles "$refusal" "le refus à l'échelle 2"
 xdotool key Return
 wait_gone "$refusal" || fail "Entrée ne ferme pas le refus à l'échelle 2"
 wait_active "$main" || fail "le focus ne revient pas après le refus à l'échelle 2"
-# Back to the files (the focus is on Découper), rapport.docx, size 1 Ko,
-# Découper: the question.
-xdotool key shift+Tab shift+Tab shift+Tab Down Tab Tab 1 Tab space
+# Back to the files (the focus is on Découper), Down frames rapport.docx
+# and Space selects it, size 1 Ko, Découper: the question.
+xdotool key shift+Tab shift+Tab shift+Tab Down space Tab Tab 1 Tab space
 nb=$'\xc2\xa0'
-question="Le fichier «${nb}rapport.docx${nb}» sera reconstitué sous le nom «${nb}rapport._Qorvan.ocx${nb}»${nb}: seules les trois dernières lettres du nom sont gardées dans les parties. Découper quand même${nb}?"
+question="Le fichier «${nb}rapport.docx${nb}» sera reconstitué sous le nom «${nb}rapport._Qorvan.ocx${nb}»${nb}: seules les trois dernières lettres du nom sont gardées dans les parties. Les parties s'appelleront «${nb}rapport..001${nb}», «${nb}rapport..002${nb}» et ainsi de suite, avec le fichier de contrôle «${nb}rapport..sfv${nb}». Découper quand même${nb}?"
 box=$(wait_window '^Qorvan D.+couper$') || fail "pas de question avant de découper rapport.docx"
 shot 13-echelle-2-question
 check_dialog "$box" "la question"
+box_settles "$box" "la question"
 # Qt copies a no-break space as a plain one.
 question=${question//$nb/ }
 copied=$(box_text "$box" "$question")
 [[ $copied == "$question" ]] || fail "la question dit « $copied »"
 before=$(folder_state "$keys")
-xdotool key n # Non
-wait_gone "$box" || fail "N ne répond pas Non"
-wait_active "$main" || fail "le focus ne revient pas après Non"
-[[ $(folder_state "$keys") == "$before" ]] || fail "le dossier a changé après Non"
-log "question « Découper quand même ? » : Non, dossier inchangé"
+xdotool key Return # Non, the default of a question that writes files
+wait_gone "$box" || fail "Entrée ne répond pas à la question"
+wait_active "$main" || fail "le focus ne revient pas après Entrée"
+[[ $(folder_state "$keys") == "$before" ]] || fail "le dossier a changé après Entrée"
+log "question « Découper quand même ? » : Entrée répond Non, dossier inchangé"
 xdotool key space
 box=$(wait_window '^Qorvan D.+couper$') || fail "pas de question la seconde fois"
 xdotool key o # Oui
@@ -417,5 +465,26 @@ for k in 1 2 3 4 5; do [[ -f $keys/rapport..00$k ]] || fail "rapport..00$k manqu
 [[ ! -e $keys/rapport..006 ]] || fail "une partie de trop"
 cmp <(tail -c +9 "$keys/rapport..001"; cat "$keys"/rapport..00[2-5]) "$keys/rapport.docx" || fail "les parties ne redonnent pas rapport.docx"
 log "rapport.docx découpé au clavier seul en 5 parties après Oui"
+
+# The designed boxes with the longest texts, at scale 2 on this small
+# screen: on it whole, settled; Enter and Escape close them.
+xdotool key ctrl+a
+box=$(wait_window '^ Qorvan Dererezi 1\.0$') || fail "pas de boîte « A propos » à l'échelle 2"
+shot 15-echelle-2-a-propos
+shot 15-echelle-2-a-propos-seule "$box"
+check_dialog "$box" "« A propos » à l'échelle 2"
+box_settles "$box" "« A propos » à l'échelle 2"
+xdotool key Return
+wait_gone "$box" || fail "Entrée ne ferme pas « A propos »"
+wait_active "$main" || fail "le focus ne revient pas après « A propos »"
+xdotool key alt+i Up Return # "Telecharger d'autres Freewares", last of the Aide menu
+box=$(wait_window '^ Qorvan Corporation$') || fail "pas de boîte des autres programmes à l'échelle 2"
+shot 16-echelle-2-autres-programmes
+shot 16-echelle-2-autres-programmes-seule "$box"
+check_dialog "$box" "les autres programmes à l'échelle 2"
+box_settles "$box" "les autres programmes à l'échelle 2"
+xdotool key Escape # Non: no page opened
+wait_gone "$box" || fail "Échap ne ferme pas la boîte des autres programmes"
+wait_active "$main" || fail "le focus ne revient pas après les autres programmes"
 quit_program
 log "captures dans $shots"

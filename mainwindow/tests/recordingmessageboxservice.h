@@ -26,7 +26,7 @@ public:
             onShow(boxes.last());
         if (!answers.isEmpty())
             return answers.takeFirst();
-        return buttons == Buttons::YesNo ? Result::No : Result::Ok;
+        return buttons == Buttons::Ok ? Result::Ok : Result::No;
     }
 
     QList<Box> boxes;

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # The real program on a virtual X server with the accessibility bus
 # (AT-SPI) running, read by a client as a screen reader reads it
-# (screen_reader_check.py, through pyatspi): its buttons are found by name
-# and "Découper" pressed through its action splits the file.
+# (screen_reader_check.py, through pyatspi): its controls are found by
+# name, the lists followed from the keyboard (xdotool) as a screen reader
+# hears them, and "Découper" pressed through its action splits the file.
 #
 #   screen_reader_test.sh PROGRAM
 #
@@ -16,6 +17,7 @@ readonly kSkip=77
 python=/usr/bin/python3 # Debian's, which has pyatspi
 
 command -v Xvfb >/dev/null && command -v dbus-run-session >/dev/null || { echo "Xvfb ou D-Bus absent : test sauté"; exit "$kSkip"; }
+command -v xdotool >/dev/null || { echo "ÉCHEC : xdotool absent (scripts/deps.sh l'installe)" >&2; exit 1; }
 "$python" -c 'import pyatspi' 2>/dev/null || { echo "pyatspi absent : test sauté"; exit "$kSkip"; }
 
 if [[ -z ${QORVAN_IN_SESSION:-} ]]; then
@@ -52,10 +54,18 @@ export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
 
 mkdir -p "$work/x"
 head -c 3000 /dev/urandom >"$work/x/film.avi"
+echo "à ne pas découper" >"$work/x/notes.txt"
 "$program" "$work/x/film.avi" >"$work/program.log" 2>&1 &
 app_pid=$!
+window=""
+for _ in $(seq 300); do
+  window=$(xdotool search --all --onlyvisible --pid "$app_pid" --name 'Qorvan Dererezi - Version' 2>/dev/null | head -n 1) || true
+  [[ -n $window ]] && break
+  sleep 0.1
+done
+[[ -n $window ]] || fail "la fenêtre ne s'ouvre pas"
 
-timeout 60 "$python" "$here/screen_reader_check.py" "Qorvan Dererezi" || fail "le lecteur d'écran ne trouve pas ce qu'il faut"
+timeout 90 "$python" "$here/screen_reader_check.py" "Qorvan Dererezi" "$window" || fail "le lecteur d'écran ne trouve pas ou n'entend pas ce qu'il faut"
 # The press splits the file (1400 Ko: one part) and the completion box
 # comes up.
 for _ in $(seq 300); do [[ -f $work/x/film.001 ]] && break; sleep 0.1; done

@@ -38,6 +38,9 @@ private slots:
     void readersPressTheButton();
     void listsShowTheirFocusedEntry_data();
     void listsShowTheirFocusedEntry();
+    void entriesAreFocusedOnlyInTheFocusedList();
+    void linkIsAKeyStopReadersCanFollow();
+    void decorationsAreLeftOut();
 
 private:
     // Opens the test folder in the split mode with name selected.
@@ -74,8 +77,8 @@ void TestAccess::tabOrderAsDesigned_data()
     QTest::addColumn<bool>("joinMode");
     QTest::addColumn<QStringList>("order");
     // The disabled button is passed over.
-    QTest::newRow("split mode") << false << QStringList{ "File1", "Drive1", "Combo1", "Dererezi", "Dir1" };
-    QTest::newRow("join mode") << true << QStringList{ "File1", "Drive1", "Combo1", "Joindre", "Dir1" };
+    QTest::newRow("split mode") << false << QStringList{ "File1", "Drive1", "Combo1", "Dererezi", "Label3", "Dir1" };
+    QTest::newRow("join mode") << true << QStringList{ "File1", "Drive1", "Combo1", "Joindre", "Label3", "Dir1" };
 }
 
 void TestAccess::tabOrderAsDesigned()
@@ -210,8 +213,87 @@ void TestAccess::listsShowTheirFocusedEntry()
     QVERIFY(view->hasFocus());
     const QImage with = view->viewport()->grab(item).toImage();
     QVERIFY(without != with);
+    // As plain as the buttons' focus look: a line in the text colour.
+    QCOMPARE(with.pixelColor(with.width() / 2, 0), view->palette().color(QPalette::Text));
     const QString png = QDir(QStringLiteral(QORVAN_TEST_OUTPUT_DIR)).filePath(list + QStringLiteral("-focus.png"));
     view->grab().save(png);
+}
+
+void TestAccess::entriesAreFocusedOnlyInTheFocusedList()
+{
+    // What screen readers are told of each entry; the events themselves
+    // are heard in the screen_reader test, on a real accessibility bus.
+    for (const char* name : { "a.txt", "b.txt" })
+        writeFile(dir->filePath(QString::fromLatin1(name)));
+    auto* dir1 = child<DirListBox>("Dir1");
+    auto* file1 = child<FileListBox>("File1");
+    QVERIFY(dir1->setPath(dir->path()));
+    QVERIFY(file1->select(QStringLiteral("b.txt")));
+    const auto focusedEntries = [](QWidget* list) {
+        QStringList focused;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
+        for (int i = 0; i < a->childCount(); ++i) {
+            if (a->child(i)->state().focused)
+                focused.append(a->child(i)->text(QAccessible::Name));
+        }
+        return focused;
+    };
+    dir1->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(dir1->hasFocus());
+    QCOMPARE(focusedEntries(dir1).size(), 1);
+    QCOMPARE(focusedEntries(file1), QStringList());
+
+    // Tab: the file list frames its selected file, the folder list has
+    // no focused entry left.
+    QTest::keyClick(dir1, Qt::Key_Tab);
+    QVERIFY(file1->hasFocus());
+    QCOMPARE(focusedEntries(file1), QStringList{ QStringLiteral("b.txt") });
+    QCOMPARE(focusedEntries(dir1), QStringList());
+
+    // Back, then F5: the reloaded file list still has no focused (current)
+    // entry, its selection kept; Tab frames the same file again. (Its
+    // entries are new objects for readers: the current index tells.)
+    QTest::keyClick(file1, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(dir1->hasFocus());
+    QTest::keyClick(dir1, Qt::Key_F5);
+    QVERIFY(!file1->currentIndex().isValid());
+    QCOMPARE(file1->fileName(), QStringLiteral("b.txt"));
+    QTest::keyClick(dir1, Qt::Key_Tab);
+    QVERIFY(file1->hasFocus());
+    QCOMPARE(file1->currentIndex().data().toString(), QStringLiteral("b.txt"));
+}
+
+void TestAccess::linkIsAKeyStopReadersCanFollow()
+{
+    auto* link = child<QWidget>("Label3");
+    QVERIFY(link->focusPolicy() & Qt::TabFocus);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(link);
+    QCOMPARE(a->role(), QAccessible::Link);
+    QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Qorvan Corporation"));
+    QVERIFY(a->actionInterface());
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(shell.opened.size(), 1);
+    link->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(link, Qt::Key_Return);
+    QTest::keyClick(link, Qt::Key_Space);
+    QCOMPARE(shell.opened.size(), 3);
+    QCOMPARE(shell.opened.last(), shell.opened.first());
+}
+
+void TestAccess::decorationsAreLeftOut()
+{
+    QAccessibleInterface* surface = QAccessible::queryAccessibleInterface(child<QWidget>("client"));
+    QStringList shown;
+    for (int i = 0; i < surface->childCount(); ++i) {
+        QAccessibleInterface* control = surface->child(i);
+        QVERIFY(control);
+        QCOMPARE(surface->indexOfChild(control), i);
+        shown.append(control->object()->objectName());
+    }
+    for (const char* decoration : { "Line1", "Line2", "Line3", "Line4", "Line5", "Image1", "ctxHookMenu1" })
+        QVERIFY2(!shown.contains(QString::fromLatin1(decoration)), decoration);
+    for (const char* control : { "Dir1", "File1", "Drive1", "Combo1", "Label3" })
+        QVERIFY2(shown.contains(QString::fromLatin1(control)), control);
 }
 
 QTEST_MAIN(TestAccess)

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The real message boxes of the window: each fits on the screen, over the
-// window, whatever the length of a name, is a dialog of the window for the
-// window manager and shows its title whole. Run at scale 1 and 2
-// (QT_SCALE_FACTOR); the window itself offers no maximise.
+// window, whatever the length of a name, keeps the size it opened with, is
+// a dialog of the window for the window manager and shows its title whole.
+// Run at scale 1, 2 and 3 (QT_SCALE_FACTOR); the window itself offers no
+// maximise.
 #include "dirlistbox.h"
 #include "filelistbox.h"
 #include "fittingmessagebox.h"
@@ -13,15 +14,18 @@
 
 #include <qvcmd/qorvancmd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 #include <QLabel>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -39,6 +43,7 @@ private slots:
     void boxesFitOverTheWindow_data();
     void boxesFitOverTheWindow();
     void longWordsAreCutInTheirMiddle();
+    void rulesAreShortenedNotWrapped();
 
 private:
     struct Seen {
@@ -48,6 +53,11 @@ private:
         QRect frame;
         int titleAdvance = 0;
         bool looked = false;
+        bool kept = true; // the same size and place for half a second
+        bool defaultIsNo = false;
+        bool detailsByTab = false;
+        bool ruleFits = true;   // a line of underscores keeps one line
+        bool detailsFit = true; // shown, they keep the width, on screen
     };
     // Runs trigger, which opens a box; checks what every box must be, notes
     // the rest and closes it with its first button.
@@ -107,6 +117,30 @@ TestBoxes::Seen TestBoxes::inspect(const std::function<void()>& trigger)
         seen.details = box->detailedText();
         seen.frame = box->frameGeometry();
         seen.titleAdvance = box->fontMetrics().horizontalAdvance(box->windowTitle());
+        seen.defaultIsNo = box->defaultButton() &&
+            static_cast<QAbstractButton*>(box->defaultButton()) == box->button(QMessageBox::No) &&
+            box->escapeButton() == box->button(QMessageBox::No);
+        for (const QWidget* details : box->findChildren<QTextEdit*>())
+            seen.detailsByTab = details->focusPolicy() & Qt::TabFocus;
+        if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            for (const QString& line : label->text().split(u'\n')) {
+                if (line.startsWith(QStringLiteral("____")))
+                    seen.ruleFits = label->fontMetrics().horizontalAdvance(line) <= label->contentsRect().width();
+            }
+        }
+        for (int i = 0; i < 10 && seen.kept; ++i) {
+            QTest::qWait(50);
+            seen.kept = box->frameGeometry() == seen.frame;
+        }
+        for (QAbstractButton* button : box->buttons()) {
+            if (box->buttonRole(button) != QMessageBox::ActionRole)
+                continue;
+            button->click();
+            QTest::qWait(100);
+            seen.detailsFit = box->findChild<QTextEdit*>()->isVisible() &&
+                box->frameGeometry().width() == seen.frame.width() &&
+                box->screen()->availableGeometry().contains(box->frameGeometry());
+        }
         QVERIFY2(box->screen()->availableGeometry().contains(seen.frame),
                  qPrintable(QStringLiteral("%1 box at %2,%3 %4x%5")
                                 .arg(seen.title)
@@ -147,6 +181,7 @@ void TestBoxes::boxesFitOverTheWindow_data()
     QTest::newRow("start-path") << "start-path";
     QTest::newRow("rename") << "rename";
     QTest::newRow("about") << "about";
+    QTest::newRow("other-programs") << "other-programs";
     QTest::newRow("no-file") << "no-file";
 }
 
@@ -183,22 +218,33 @@ void TestBoxes::boxesFitOverTheWindow()
         trigger = [&] { emit form->dererezi()->Click(); };
     } else if (what == QLatin1String("about")) {
         trigger = [&] { QTest::keyClick(form.get(), Qt::Key_A, Qt::ControlModifier); };
+    } else if (what == QLatin1String("other-programs")) {
+        trigger = [&] { form->findChild<QAction*>(QStringLiteral("Qorvan"))->trigger(); };
     } else {
         trigger = [&] { QTest::keyClick(form.get(), Qt::Key_I, Qt::ControlModifier); };
     }
 
     const Seen seen = inspect(trigger);
     QVERIFY(seen.looked);
+    QVERIFY2(seen.kept, qPrintable(seen.title));
+    QVERIFY2(seen.ruleFits, qPrintable(seen.text));
+    QVERIFY2(seen.detailsFit, qPrintable(seen.title));
+    // Only a question that writes files answers Non to Enter and Escape.
+    QCOMPARE(seen.defaultIsNo, what == QLatin1String("rename"));
+    // The details, where there are some, are reached with Tab.
+    QCOMPARE(seen.detailsByTab, !seen.details.isEmpty());
     if (what == QLatin1String("refusal") || what == QLatin1String("start-path")) {
         // The path, too long for any line, is cut in its middle; the whole
         // of it is under the details.
         QVERIFY2(seen.text.contains(QChar(0x2026)), qPrintable(seen.text));
         QVERIFY(seen.details.contains(QDir::toNativeSeparators(folder)));
     }
-    // The designed lines stay whole where the screen has room for them
-    // (the test screen is 800 pixels wide: 400 at scale 2); what had to be
-    // cut is in the details.
-    if (what == QLatin1String("about") && qRound(form->devicePixelRatio()) == 1)
+    // The designed boxes lose nothing on a small screen (the test screen
+    // is 800 pixels wide: 400 at scale 2): their lines wrap, the rule is
+    // shortened; no details. At scale 3 (267) the web address is cut too,
+    // and the text scrolls, the button in sight.
+    const bool designed = what == QLatin1String("about") || what == QLatin1String("other-programs");
+    if (designed && qRound(form->devicePixelRatio()) <= 2)
         QCOMPARE(seen.details, QString());
     if (!seen.details.isEmpty())
         QVERIFY(seen.text.contains(QChar(0x2026)));
@@ -222,6 +268,22 @@ void TestBoxes::longWordsAreCutInTheirMiddle()
     // Short words, blanks and line ends stay as they were.
     const QString plain = QStringLiteral("un  deux\ntrois\tquatre");
     QCOMPARE(FittingMessageBox::elideLongWords(plain, metrics, 200), plain);
+}
+
+void TestBoxes::rulesAreShortenedNotWrapped()
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QString rule(59, u'_');
+    const QString text = QStringLiteral("Son utilisation est facile .\n") + rule + QStringLiteral("\n\nAuteur : x");
+    const int width = metrics.horizontalAdvance(rule) / 2;
+    const QStringList lines = FittingMessageBox::shortenRules(text, metrics, width).split(u'\n');
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(lines[1].size() > 10 && lines[1].size() < 59);
+    QCOMPARE(lines[1], QString(lines[1].size(), u'_'));
+    QVERIFY(metrics.horizontalAdvance(lines[1]) <= width);
+    // Words, however long, and rules that fit are left to the wrapping.
+    QCOMPARE(lines[0], QStringLiteral("Son utilisation est facile ."));
+    QCOMPARE(FittingMessageBox::shortenRules(text, metrics, 10000), text);
 }
 
 QTEST_MAIN(TestBoxes)

@@ -660,15 +660,23 @@ void TestCommands::renameIsAskedBeforeTheSplit()
         QVERIFY(!boxes.boxes.isEmpty());
         const Box& question = boxes.boxes.first();
         const QString nb(QChar(0x00A0));
+        const auto quoted = [&](const QString& n) { return QStringLiteral("«") + nb + n + nb + QStringLiteral("»"); };
+        // The parts it will write are named too: all of the name but its
+        // last four characters, then ".001" (rapport..001).
+        const QString base = name.left(name.size() - 4) + u'.';
         QCOMPARE(question.text,
-                 QStringLiteral("Le fichier «") + nb + name + nb + QStringLiteral("» sera reconstitué sous le nom «") +
-                     nb + rebuilt + nb + QStringLiteral("»") + nb +
+                 QStringLiteral("Le fichier ") + quoted(name) + QStringLiteral(" sera reconstitué sous le nom ") +
+                     quoted(rebuilt) + nb +
                      QStringLiteral(": seules les trois dernières lettres du nom sont gardées dans les "
-                                    "parties. Découper quand même") +
-                     nb + u'?');
+                                    "parties. Les parties s'appelleront ") +
+                     quoted(base + QStringLiteral("001")) + QStringLiteral(", ") +
+                     quoted(base + QStringLiteral("002")) +
+                     QStringLiteral(" et ainsi de suite, avec le fichier de contrôle ") +
+                     quoted(base + QStringLiteral("sfv")) + QStringLiteral(". Découper quand même") + nb + u'?');
         QCOMPARE(question.title, QStringLiteral("Qorvan Découper"));
         QCOMPARE(question.icon, Icon::Question);
-        QCOMPARE(question.buttons, Buttons::YesNo);
+        // Enter and Escape take the answer that writes nothing.
+        QCOMPARE(question.buttons, Buttons::YesNoDefaultNo);
     }
     if (asked && !yes) {
         // Non: nothing written, nothing else said.

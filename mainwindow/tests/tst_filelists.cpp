@@ -35,6 +35,8 @@ private slots:
     void fileListRefreshRereadsTheFolder();
     void fileListKeepsItsSelectionOnReread();
     void fileListSingleSelection();
+    void fileListKeysMoveTheFrameSpaceSelects_data();
+    void fileListKeysMoveTheFrameSpaceSelects();
     void fileListReadsAFolderOfManyFiles();
     void dirListShowsChainThenSortedSubfolders();
     void dirListOpensOnlyOnDoubleClickOrEnter();
@@ -146,6 +148,11 @@ void TestFileLists::fileListKeepsItsSelectionOnReread()
     list.refresh();
     QCOMPARE(list.fileName(), QStringLiteral("film.avi"));
     QVERIFY(list.selected(2));
+    // Framed too, once the list has the focus.
+    list.show();
+    list.activateWindow();
+    list.setFocus();
+    QTRY_VERIFY(list.hasFocus());
     QCOMPARE(list.currentIndex().row(), 2);
     list.setPath(dir.path());
     QCOMPARE(list.fileName(), QStringLiteral("film.avi"));
@@ -178,6 +185,53 @@ void TestFileLists::fileListSingleSelection()
     QVERIFY(!list.selected(0));
     QVERIFY(list.selected(1));
     QCOMPARE(list.fileName(), QStringLiteral("b"));
+}
+
+void TestFileLists::fileListKeysMoveTheFrameSpaceSelects_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("framed");
+    QTest::newRow("Down") << int(Qt::Key_Down) << QString() << "f11";
+    QTest::newRow("Up") << int(Qt::Key_Up) << QString() << "f09";
+    QTest::newRow("Home") << int(Qt::Key_Home) << QString() << "f00";
+    QTest::newRow("End") << int(Qt::Key_End) << QString() << "f39";
+    QTest::newRow("PageDown") << int(Qt::Key_PageDown) << QString() << "";
+    QTest::newRow("PageUp") << int(Qt::Key_PageUp) << QString() << "";
+    QTest::newRow("typed f2") << 0 << "f2"
+                              << "f20";
+}
+
+void TestFileLists::fileListKeysMoveTheFrameSpaceSelects()
+{
+    QFETCH(int, key);
+    QFETCH(QString, typed);
+    QFETCH(QString, framed);
+    QTemporaryDir dir;
+    for (int i = 0; i < 40; ++i)
+        writeFile(dir.filePath(QStringLiteral("f%1").arg(i, 2, 10, QChar(u'0'))));
+    FileListBox list;
+    list.resize(181, 119);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    list.setPath(dir.path());
+    QVERIFY(list.select(QStringLiteral("f10")));
+    list.setFocus();
+    QTRY_VERIFY(list.hasFocus());
+    QCOMPARE(list.currentIndex().row(), 10);
+
+    if (typed.isEmpty())
+        QTest::keyClick(&list, Qt::Key(key));
+    else
+        QTest::keyClicks(&list, typed);
+    const QString nowFramed = list.currentIndex().data().toString();
+    if (!framed.isEmpty())
+        QCOMPARE(nowFramed, framed);
+    QVERIFY(nowFramed != QStringLiteral("f10"));
+    // The selection stayed where it was; Space moves it to the frame.
+    QCOMPARE(list.fileName(), QStringLiteral("f10"));
+    QTest::keyClick(&list, Qt::Key_Space);
+    QCOMPARE(list.fileName(), nowFramed);
 }
 
 void TestFileLists::fileListReadsAFolderOfManyFiles()
@@ -237,7 +291,8 @@ void TestFileLists::dirListShowsChainThenSortedSubfolders()
     expected += QStringList({ "Alpha", "beta", "zeta" });
     QCOMPARE(dirTexts(list), expected);
     // The current folder is highlighted, deeper folders are indented more.
-    QCOMPARE(list.currentRow(), parts.size());
+    QCOMPARE(list.selectedItems().size(), 1);
+    QCOMPARE(list.row(list.selectedItems().first()), parts.size());
     QCOMPARE(list.item(parts.size())->data(DirListDelegate::LevelRole).toInt(), parts.size());
     QCOMPARE(list.item(parts.size() + 1)->data(DirListDelegate::LevelRole).toInt(), parts.size() + 1);
 }

@@ -91,7 +91,7 @@ void TestPlainSet::nonLeavesTheFolderAlone()
                             "doute un jeu fait par un autre programme (3 parties, 2,5 Mo). Le "
                             "joindre tel quel en « film.avi » ?"));
     QCOMPARE(question.title, QStringLiteral("Qorvan Découper"));
-    QCOMPARE(question.buttons, MessageBoxService::Buttons::YesNo);
+    QCOMPARE(question.buttons, MessageBoxService::Buttons::YesNoDefaultNo);
     QCOMPARE(question.icon, MessageBoxService::Icon::Question);
     QVERIFY(folder() == before);
 }
@@ -142,7 +142,7 @@ void TestPlainSet::damagedHeaderOfOursAsksSayingWhatWasFound()
     QVERIFY2(question.startsWith(QStringLiteral("« film.001 » commence par un en-tête de Qorvan Dererezi abîmé "
                                                 "(« avi  0x2 »)")),
              qPrintable(question));
-    QCOMPARE(boxes.boxes.last().buttons, MessageBoxService::Buttons::YesNo);
+    QCOMPARE(boxes.boxes.last().buttons, MessageBoxService::Buttons::YesNoDefaultNo);
     QVERIFY(folder() == before);
 }
 

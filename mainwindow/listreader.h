@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+// What screen readers follow in the window's lists. Qt says nothing of the
+// framed entry when the focus comes into a list, and keeps calling it
+// focused after the focus has gone. So a list forgets its framed entry
+// (the current index) when it loses the focus and takes it back, telling
+// readers, when the focus returns; the selection is left alone.
+#pragma once
+
+class QAbstractItemView;
+
+class ListReader {
+public:
+    // From the view's focusOutEvent(), after the base class.
+    static void leave(QAbstractItemView& view, int& framedRow);
+    // From the view's focusInEvent(), around the base class. No entry to
+    // take back: the first one, unless a click is to frame one.
+    static void before(QAbstractItemView& view, int framedRow, bool byMouse);
+    static void after(QAbstractItemView& view);
+    // Frames row: at once when the view has the focus, else on its return.
+    static void frame(QAbstractItemView& view, int& framedRow, int row);
+};
