@@ -124,8 +124,8 @@ void CopySet(std::vector<OpenedPart>& parts, std::uint64_t header,
     }
 }
 
-// Against the side file's CRCs; part 1's begin with the header the look
-// read, which the output does not hold.
+// Against the side file's CRCs. Part 1's CRC begins with the header the
+// look read and acted on, which the output does not hold.
 JoinChecks DesignedChecks(PartVerifier& verifier, const PartSet::Header& header, const ReadBack& written)
 {
     JoinChecks checks;

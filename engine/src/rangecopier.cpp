@@ -163,7 +163,7 @@ void RangeCopier::CopyParts(int count, const PartStep& step, const Alongside& al
         [&](const AfterChunk& afterChunk) {
             for (int i = 0; i < count; ++i) {
                 afterChunk(0); // a cancel stops the helper between parts too
-                while (alongside && i - partsChecked_.load() >= kAhead) {
+                while (after && i - partsChecked_.load() >= kAhead) {
                     std::this_thread::sleep_for(kPoll);
                     afterChunk(0);
                 }

@@ -52,9 +52,11 @@ public:
     using Work = std::function<void(const Checkpoint& checkpoint)>;
 
     // When alongside(i) may run: once step(i) is over (it reads what the
-    // step wrote), or while step(i) copies, reading with HashWritten only
-    // what the copy has written so far. Either way the helper stays at
-    // most kAhead parts ahead, so that what is read is still in memory.
+    // step wrote; the helper stays at most kAhead parts ahead, so that it
+    // is still in memory), or while step(i) copies, reading with
+    // HashWritten only what the copy has written so far. There the helper
+    // is never held back: a check slower than the copy (a digest) reads
+    // what the disk already has, and the final flush finds nothing left.
     enum class Pace { AfterCopy, AsWritten };
     static constexpr int kAhead = 4;
 
