@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "fonctions.h"
+#include "join.h"
 
 #include "busyfiles.h"
 #include "commitjournal.h"
+#include "crc32.h"
 #include "eventpacer.h"
 #include "file.h"
 #include "fileerror.h"
@@ -59,60 +60,97 @@ SetReader ReadSet(const std::string& firstPartPath)
     return reader;
 }
 
+// Hands consume, in order, the bytes of part index as they landed in the
+// output, read back from there once written: what is checked is what was
+// written, even if the part changes during the join.
+using Consume = std::function<void(const char* data, std::size_t size)>;
+using ReadBack = std::function<void(int index, const Consume& consume, const RangeCopier::Report& report)>;
+
 // How the parts are checked as they are copied: part(index, report)
-// hashes, on this thread, the part the helper copies, through the same
-// open file; after() runs once every part is copied.
+// checks, on this thread, the part the helper copies; after() runs once
+// every part is copied.
 struct JoinChecks {
     RangeCopier::Alongside part;
     std::function<void()> after;
 };
 
+// A check that failed on a part that changed meanwhile (a download or a
+// repair still writing it) says so: the part may be sound by now.
+void RefuseChangedPart(const std::vector<OpenedPart>& parts, const std::vector<File::Identity>& before)
+{
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i].file->Identify() != before[i])
+            Refuse(ErrorKind::DamagedSet,
+                   "La partie " + std::to_string(parts[i].number) + " " + Quoted(parts[i].path) +
+                       " a changé pendant la jonction ; rien n'a été écrit. Recommencez une fois qu'elle ne change "
+                       "plus.",
+                   parts[i].path);
+    }
+}
+
 // Copies every part into output through the descriptors opened by the
-// look, part 1 less its first header bytes.
-void CopySet(std::vector<OpenedPart>& parts, std::uint64_t header, const JoinChecks& checks, RangeCopier& copier,
-             File& output)
+// look, part 1 less its first header bytes, each checked as it lands.
+void CopySet(std::vector<OpenedPart>& parts, std::uint64_t header,
+             const std::function<JoinChecks(const ReadBack&)>& makeChecks, RangeCopier& copier, File& output)
 {
     const auto skip = [header](std::size_t i) { return i == 0 ? header : std::uint64_t{ 0 }; };
     std::vector<std::uint64_t> at(parts.size(), 0); // where each part lands in the output
     for (std::size_t i = 1; i < parts.size(); ++i)
         at[i] = at[i - 1] + parts[i - 1].size - skip(i - 1);
-    copier.CopyParts(
-        static_cast<int>(parts.size()),
-        [&](int i, const RangeCopier::CopyFunction& copy) {
-            File& part = *parts[i].file;
-            part.AdviseSequential();
-            copy(part, skip(i), output, at[i], parts[i].size - skip(i));
-        },
-        checks.part);
-    if (checks.after)
-        checks.after();
+    const auto length = [&](std::size_t i) { return parts[i].size - skip(i); };
+    const JoinChecks checks = makeChecks([&](int i, const Consume& consume, const RangeCopier::Report& report) {
+        const auto index = static_cast<std::size_t>(i);
+        copier.HashWritten(i, output, at[index], length(index), consume, report);
+    });
+    std::vector<File::Identity> before;
+    for (const auto& p : parts)
+        before.push_back(p.file->Identify());
+    try {
+        copier.CopyParts(
+            static_cast<int>(parts.size()),
+            [&](int i, const RangeCopier::CopyFunction& copy) {
+                const auto index = static_cast<std::size_t>(i);
+                File& part = *parts[index].file;
+                part.AdviseSequential();
+                copy(part, skip(index), output, at[index], length(index));
+            },
+            checks.part, RangeCopier::Pace::AsWritten);
+        if (checks.after)
+            checks.after();
+    } catch (const EngineError& e) {
+        if (e.kind() == ErrorKind::DamagedSet)
+            RefuseChangedPart(parts, before);
+        throw;
+    }
 }
 
-JoinChecks DesignedChecks(std::vector<OpenedPart>& parts, PartVerifier& verifier, RangeCopier& copier)
+// Against the side file's CRCs. Part 1's CRC begins with the header the
+// look read and acted on, which the output does not hold.
+JoinChecks DesignedChecks(PartVerifier& verifier, const PartSet::Header& header, const ReadBack& written)
 {
     JoinChecks checks;
     if (verifier.active())
-        checks.part = [&](int i, const RangeCopier::Report& report) {
-            File& part = *parts[i].file;
-            const std::uint64_t skip = i == 0 ? PartSet::kHeaderSize : 0;
-            copier.Hash(part, skip, parts[i].size - skip, *verifier.Begin(i, part), report);
-            verifier.End(i);
+        checks.part = [&verifier, header, written](int i, const RangeCopier::Report& report) {
+            const auto index = static_cast<std::size_t>(i);
+            std::uint32_t& crc = *verifier.Begin(index, header);
+            written(
+                i, [&crc](const char* data, std::size_t size) { crc = Crc32::Update(crc, data, size); }, report);
+            verifier.End(index);
         };
     return checks;
 }
 
-JoinChecks PlainChecks(std::vector<OpenedPart>& parts, PlainVerifier& verifier, RangeCopier& copier,
-                       const std::string& outputPath)
+JoinChecks PlainChecks(std::vector<OpenedPart>& parts, PlainVerifier& verifier, const std::string& outputPath,
+                       const ReadBack& written)
 {
     JoinChecks checks;
     if (!verifier.active())
         return checks;
-    checks.part = [&](int i, const RangeCopier::Report& report) {
+    checks.part = [&parts, &verifier, written](int i, const RangeCopier::Report& report) {
         const auto index = static_cast<std::size_t>(i);
         verifier.Begin(index);
-        copier.Hash(
-            *parts[index].file, 0, parts[index].size,
-            [&verifier](const char* data, std::size_t size) { verifier.Feed(data, size); }, report);
+        written(
+            i, [&verifier](const char* data, std::size_t size) { verifier.Feed(data, size); }, report);
         if (const auto problem = verifier.End(index))
             Refuse(ErrorKind::DamagedSet, *problem + " Récupérez cette partie à nouveau ; rien n'a été écrit.",
                    parts[index].path);
@@ -128,7 +166,8 @@ JoinChecks PlainChecks(std::vector<OpenedPart>& parts, PlainVerifier& verifier, 
 // written whole under a temporary name, flushed, then put in place.
 EngineResult WriteOutput(const SetNames& names, std::vector<OpenedPart>& parts, std::uint64_t header,
                          const std::string& outputPath, std::uint64_t olderOutput,
-                         const std::function<JoinChecks(RangeCopier&)>& makeChecks, EngineHost& host)
+                         const std::function<JoinChecks(const ReadBack&)>& makeChecks, EngineHost& host,
+                         const RangeCopier::AfterWrite& afterWrite)
 {
     std::uint64_t data = 0;
     for (const auto& p : parts)
@@ -137,14 +176,14 @@ EngineResult WriteOutput(const SetNames& names, std::vector<OpenedPart>& parts, 
     // The output is written whole before an older one of its name goes.
     CheckRoom(names.directory(), { { data, olderOutput } }, "l'ancien fichier " + Quoted(outputPath));
     EventPacer pacer(host, data, static_cast<int>(parts.size()));
-    RangeCopier copier(pacer);
+    RangeCopier copier(pacer, afterWrite);
     // Built under a temporary name: a failed join leaves no partial output
     // and an older file of that name intact.
     SetTransaction set(names);
     {
         File output = set.Create(outputPath);
         output.AdviseSequential();
-        CopySet(parts, header, makeChecks(copier), copier, output);
+        CopySet(parts, header, makeChecks, copier, output);
         // The output is as private as the set.
         set.Written(output, CreationMode(parts.front().file->Mode()));
     }
@@ -200,7 +239,7 @@ namespace {
 
 // Everything that needs the set to itself; the lock goes before the
 // completion box, which may stay open a long time.
-EngineResult JoinLocked(const std::string& firstPartPath, EngineHost& host)
+EngineResult JoinLocked(const std::string& firstPartPath, EngineHost& host, const RangeCopier::AfterWrite& afterWrite)
 {
     const SetNames names = FirstPartNames(firstPartPath);
     const SetLock lock(names, "jonction de " + Quoted(names.name()));
@@ -212,11 +251,12 @@ EngineResult JoinLocked(const std::string& firstPartPath, EngineHost& host)
     PartVerifier verifier(names, reader.count());
     return WriteOutput(
         names, reader.parts(), PartSet::kHeaderSize, outputPath, ProbeOutput(names, outputPath),
-        [&](RangeCopier& copier) { return DesignedChecks(reader.parts(), verifier, copier); }, host);
+        [&](const ReadBack& written) { return DesignedChecks(verifier, reader.header(), written); }, host, afterWrite);
 }
 
 // The same for a plain set: whole parts, whatever side files are there.
-EngineResult JoinPlainLocked(const std::string& firstPartPath, EngineHost& host)
+EngineResult JoinPlainLocked(const std::string& firstPartPath, EngineHost& host,
+                             const RangeCopier::AfterWrite& afterWrite)
 {
     const SetNames names = FirstPartNames(firstPartPath);
     const SetLock lock(names, "jonction de " + Quoted(names.name()));
@@ -229,16 +269,23 @@ EngineResult JoinPlainLocked(const std::string& firstPartPath, EngineHost& host)
     PlainVerifier verifier(set);
     return WriteOutput(
         names, set.parts(), 0, outputPath, older,
-        [&](RangeCopier& copier) { return PlainChecks(set.parts(), verifier, copier, outputPath); }, host);
+        [&](const ReadBack& written) { return PlainChecks(set.parts(), verifier, outputPath, written); }, host,
+        afterWrite);
 }
 
 } // namespace
 
 void JoinFiles(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options)
 {
+    JoinFiles(firstPartPath, host, options, {});
+}
+
+void JoinFiles(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options,
+               const RangeCopier::AfterWrite& afterWrite)
+{
     const EngineResult result = options.plain && !StartsWithValidHeader(firstPartPath)
-        ? JoinPlainLocked(firstPartPath, host)
-        : JoinLocked(firstPartPath, host);
+        ? JoinPlainLocked(firstPartPath, host, afterWrite)
+        : JoinLocked(firstPartPath, host, afterWrite);
     host.Finished(result);
     host.ShowMessage(kJoinDone, kJoinTitle);
 }

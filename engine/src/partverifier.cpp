@@ -6,7 +6,6 @@
 #include "partset.h"
 #include "sfv.h"
 #include "setnames.h"
-#include "setreader.h"
 
 namespace Fonctions {
 
@@ -34,15 +33,11 @@ PartVerifier::PartVerifier(const SetNames& names, int count)
     expected_ = std::move(crcs);
 }
 
-std::uint32_t* PartVerifier::Begin(std::size_t index, File& part)
+std::uint32_t* PartVerifier::Begin(std::size_t index, const PartSet::Header& header)
 {
     if (!expected_)
         return nullptr;
-    crc_ = 0;
-    if (index == 0) {
-        const PartSet::Header header = ReadHeader(part);
-        crc_ = Crc32::Update(0, header.data(), header.size());
-    }
+    crc_ = index == 0 ? Crc32::Update(0, header.data(), header.size()) : 0;
     return &crc_;
 }
 

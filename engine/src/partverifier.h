@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Checks the parts of a set against its side file while the join copies
-// them: the CRC runs over the bytes on their way to the output, and a part
-// that does not match stops the join before the output appears.
+// them: the CRC runs over the bytes as they landed in the output, and a
+// part that does not match stops the join before the output appears.
 #pragma once
 
-#include "file.h"
+#include "partset.h"
 #include "setnames.h"
 
 #include <cstdint>
@@ -27,10 +27,10 @@ public:
     const std::string& sidePath() const noexcept { return sidePath_; }
 
     // The CRC for the copy of part index (0 for the first) to extend;
-    // nullptr when inactive. The first part's header, which the copy
-    // skips, is read from part and counted first: the side file gives the
-    // CRC of whole files.
-    std::uint32_t* Begin(std::size_t index, File& part);
+    // nullptr when inactive. For the first part, header (the one the join
+    // read and acted on; the copy skips it) is counted first: the side file
+    // gives the CRC of whole files.
+    std::uint32_t* Begin(std::size_t index, const PartSet::Header& header);
 
     // Throws EngineError(ErrorKind::DamagedSet) naming the part when the
     // CRC of what was copied is not the one listed.

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "rangecopier.h"
 
+#include <algorithm>
 #include <chrono>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace Fonctions {
 
@@ -20,8 +22,9 @@ struct HelperFailed { };
 
 } // namespace
 
-RangeCopier::RangeCopier(EventPacer& pacer)
-    : pacer_(pacer)
+RangeCopier::RangeCopier(EventPacer& pacer, AfterWrite afterWrite)
+    : pacer_(pacer),
+      afterWrite_(std::move(afterWrite))
 {
     try {
         helper_ = std::thread([this] { HelperLoop(); });
@@ -78,22 +81,61 @@ void RangeCopier::Hash(File& from, std::uint64_t offset, std::uint64_t length, s
     HashRange(from, offset, length, crc, hashBuffer_, [&](std::uint64_t) { report(); });
 }
 
-void RangeCopier::Hash(File& from, std::uint64_t offset, std::uint64_t length,
-                       const std::function<void(const char* data, std::size_t size)>& consume, const Report& report)
+void RangeCopier::CopyPart(int index, File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
+                           std::uint64_t length, const AfterChunk& afterChunk)
 {
-    HashRange(from, offset, length, consume, hashBuffer_, [&](std::uint64_t) { report(); });
+    std::uint64_t end = toOffset;
+    CopyRange(from, fromOffset, to, toOffset, length, buffer_, [&](std::uint64_t bytes) {
+        end += bytes;
+        if (afterWrite_)
+            afterWrite_(index);
+        written_.store(end);
+        afterChunk(bytes);
+    });
+}
+
+std::uint64_t RangeCopier::Landed(int index, std::uint64_t offset, std::uint64_t length) const
+{
+    if (partsDone_.load() > index)
+        return length;
+    if (partsBegun_.load() <= index)
+        return 0;
+    // Read between two looks at partsDone_: while it stays at or below
+    // index, written_ is part index's (the next part resets it only once
+    // this one is done).
+    const std::uint64_t end = written_.load();
+    if (partsDone_.load() > index)
+        return length;
+    return end > offset ? std::min(end - offset, length) : 0;
+}
+
+void RangeCopier::HashWritten(int index, File& to, std::uint64_t offset, std::uint64_t length,
+                              const std::function<void(const char* data, std::size_t size)>& consume,
+                              const Report& report)
+{
+    while (length > 0) {
+        std::uint64_t ready;
+        while ((ready = Landed(index, offset, length)) == 0) {
+            report();
+            std::this_thread::sleep_for(kPoll);
+        }
+        HashRange(to, offset, ready, consume, hashBuffer_, [&](std::uint64_t) { report(); });
+        offset += ready;
+        length -= ready;
+    }
 }
 
 void RangeCopier::CopyPartsHere(int count, const PartStep& step, const Alongside& alongside)
 {
-    const CopyFunction copy = [this](File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
-                                     std::uint64_t length) {
-        CopyRange(from, fromOffset, to, toOffset, length, buffer_,
-                  [this](std::uint64_t bytes) { pacer_.Advance(bytes); });
-    };
+    const AfterChunk advance = [this](std::uint64_t bytes) { pacer_.Advance(bytes); };
     for (int i = 0; i < count; ++i) {
         pacer_.PartStart();
-        step(i, copy);
+        written_.store(0);
+        partsBegun_.store(i + 1);
+        step(i, [&](File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset, std::uint64_t length) {
+            CopyPart(i, from, fromOffset, to, toOffset, length, advance);
+        });
+        partsDone_.store(i + 1);
         if (alongside)
             alongside(i, [] {});
     }
@@ -101,6 +143,10 @@ void RangeCopier::CopyPartsHere(int count, const PartStep& step, const Alongside
 
 void RangeCopier::CopyParts(int count, const PartStep& step, const Alongside& alongside, Pace pace)
 {
+    written_.store(0);
+    partsBegun_.store(0);
+    partsDone_.store(0);
+    partsChecked_.store(0);
     if (!helper_.joinable())
         return CopyPartsHere(count, step, alongside);
 
@@ -108,8 +154,6 @@ void RangeCopier::CopyParts(int count, const PartStep& step, const Alongside& al
     // host hears of the operation before a byte moves.
     const bool after = alongside && pace == Pace::AfterCopy;
     partsBegun_.store(1);
-    partsDone_.store(0);
-    partsChecked_.store(0);
     int started = 0;
     if (count > 0) {
         pacer_.PartStart();
@@ -117,18 +161,18 @@ void RangeCopier::CopyParts(int count, const PartStep& step, const Alongside& al
     }
     Hand(
         [&](const AfterChunk& afterChunk) {
-            const CopyFunction copy = [&](File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
-                                          std::uint64_t length) {
-                CopyRange(from, fromOffset, to, toOffset, length, buffer_, afterChunk);
-            };
             for (int i = 0; i < count; ++i) {
                 afterChunk(0); // a cancel stops the helper between parts too
                 while (after && i - partsChecked_.load() >= kAhead) {
                     std::this_thread::sleep_for(kPoll);
                     afterChunk(0);
                 }
-                partsBegun_.store(i + 1, std::memory_order_relaxed);
-                step(i, copy);
+                written_.store(0);
+                partsBegun_.store(i + 1);
+                step(i,
+                     [&](File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset, std::uint64_t length) {
+                         CopyPart(i, from, fromOffset, to, toOffset, length, afterChunk);
+                     });
                 partsDone_.store(i + 1);
             }
             return CopyTally{};

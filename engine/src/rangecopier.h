@@ -26,7 +26,12 @@ namespace Fonctions {
 
 class RangeCopier {
 public:
-    explicit RangeCopier(EventPacer& pacer);
+    // Runs on the copying thread each time a step of CopyParts has written
+    // a chunk of part index, before a check of Pace::AsWritten may read
+    // it: a test pauses there to change the files in between.
+    using AfterWrite = std::function<void(int index)>;
+
+    explicit RangeCopier(EventPacer& pacer, AfterWrite afterWrite = {});
     ~RangeCopier();
     RangeCopier(const RangeCopier&) = delete;
     RangeCopier& operator=(const RangeCopier&) = delete;
@@ -46,10 +51,13 @@ public:
     // Work for Run.
     using Work = std::function<void(const Checkpoint& checkpoint)>;
 
-    // When alongside(i) may run: while step(i) copies (it reads a file
-    // that is whole already), or once step(i) is over (it reads what the
-    // step wrote; the helper then stays at most kAhead parts ahead).
-    enum class Pace { WithCopy, AfterCopy };
+    // When alongside(i) may run: once step(i) is over (it reads what the
+    // step wrote; the helper stays at most kAhead parts ahead, so that it
+    // is still in memory), or while step(i) copies, reading with
+    // HashWritten only what the copy has written so far. There the helper
+    // is never held back: a check slower than the copy (a digest) reads
+    // what the disk already has, and the final flush finds nothing left.
+    enum class Pace { AfterCopy, AsWritten };
     static constexpr int kAhead = 4;
 
     // The parts of a whole set handed to the helper at once: it runs
@@ -61,17 +69,20 @@ public:
     // 1) in order meanwhile, reporting the helper's progress from there.
     // The first failure, on either side, stops both and is thrown; so is a
     // cancel.
-    void CopyParts(int count, const PartStep& step, const Alongside& alongside = {}, Pace pace = Pace::WithCopy);
+    void CopyParts(int count, const PartStep& step, const Alongside& alongside = {}, Pace pace = Pace::AfterCopy);
 
     // Extends crc with length bytes of from at offset, read again from this
-    // thread (for alongside): the bytes the helper is copying come from the
+    // thread (for alongside of Pace::AfterCopy): the bytes come from the
     // system's cache, so the check costs a second core rather than time.
     void Hash(File& from, std::uint64_t offset, std::uint64_t length, std::uint32_t& crc, const Report& report);
 
-    // The same for any digest (see HashRange).
-    void Hash(File& from, std::uint64_t offset, std::uint64_t length,
-              const std::function<void(const char* data, std::size_t size)>& consume,
-              const std::function<void()>& report);
+    // For alongside(index) of Pace::AsWritten: hands consume, in order,
+    // length bytes of to at offset as the copy of part index writes them
+    // there, read back through to. A step of that pace writes its part
+    // with one call of copy, front to back from offset, so that what is
+    // checked is what landed in to, whatever happens to the source.
+    void HashWritten(int index, File& to, std::uint64_t offset, std::uint64_t length,
+                     const std::function<void(const char* data, std::size_t size)>& consume, const Report& report);
 
     // Runs work (flushes, say) on the helper while the host is paced from
     // here. Work calls checkpoint() between its steps: after a cancel, that
@@ -88,6 +99,13 @@ private:
     using Meanwhile = std::function<void(const Report& report)>;
 
     void HelperLoop();
+    // How many of the length bytes at offset part index has written (see
+    // HashWritten).
+    std::uint64_t Landed(int index, std::uint64_t offset, std::uint64_t length) const;
+    // The copy for a step of part index: CopyRange, then the seam, then
+    // the end of what it wrote published in written_.
+    void CopyPart(int index, File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
+                  std::uint64_t length, const AfterChunk& afterChunk);
     void CopyPartsHere(int count, const PartStep& step, const Alongside& alongside);
     // beforeReport runs first in every report (CopyParts starts parts there).
     CopyTally Hand(Job job, const Meanwhile& meanwhile = {}, const Report& beforeReport = {});
@@ -97,6 +115,7 @@ private:
     void Follow(const Meanwhile& meanwhile, const Report& report);
 
     EventPacer& pacer_;
+    AfterWrite afterWrite_;
     std::vector<char> buffer_; // only if the kernel cannot copy by itself
     std::vector<char> hashBuffer_;
 
@@ -113,6 +132,9 @@ private:
     std::atomic<int> partsBegun_{ 0 };
     std::atomic<int> partsDone_{ 0 };    // steps over, for Pace::AfterCopy
     std::atomic<int> partsChecked_{ 0 }; // alongside over
+    // Where the copy of the part begun last has written up to, in its
+    // destination; reset before each part begins.
+    std::atomic<std::uint64_t> written_{ 0 };
     std::atomic<bool> failed_{ false };
     std::atomic<bool> cancel_{ false };
     std::thread helper_; // last: started once the rest is ready

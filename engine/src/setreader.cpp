@@ -127,6 +127,7 @@ SetReader::SetReader(const std::string& firstPartPath)
                           firstPartPath);
     count_ = *count;
     extension_ = fields.extension;
+    header_ = header;
     parts_.push_back(std::move(first));
 }
 

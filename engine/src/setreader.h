@@ -44,6 +44,9 @@ public:
     const SetNames& names() const noexcept { return names_; }
     int count() const noexcept { return count_; }
     const std::string& extension() const noexcept { return extension_; }
+    // Part 1's header as read here, the one the count and the extension
+    // come from.
+    const PartSet::Header& header() const noexcept { return header_; }
     std::string outputPath() const { return names_.Output(extension_); }
 
     // Opens parts 2 .. count (part 1 is open already) and judges their
@@ -62,6 +65,7 @@ private:
     SetNames names_;
     int count_ = 0;
     std::string extension_;
+    PartSet::Header header_{};
     std::vector<OpenedPart> parts_;
 };
 

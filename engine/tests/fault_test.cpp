@@ -3,8 +3,10 @@
 // the user may not touch, parts that change under a join. Whatever
 // happens, the source, an older join output and the folder come out as
 // they were, with a French message that says what went wrong.
+#include "digest.h"
 #include "engine_fixture.h"
 #include "fonctions.h"
+#include "join.h"
 #include "rangecopy.h"
 #include "recording_host.h"
 
@@ -442,6 +444,105 @@ TEST_F(FaultTest, PartsChangingUnderAJoin)
         EXPECT_EQ(after, expected) << "no partial output, the older one intact";
         EXPECT_EQ(Read("film_Qorvan.avi"), "précieux");
         EXPECT_TRUE(host.messages.empty());
+    }
+}
+
+// A part rewritten in place between the copy of its bytes and their check
+// (a download or a repair tool finishing it, through the copy's pause):
+// what is checked is what landed in the output, so a part copied damaged
+// and repaired meanwhile is refused, and one copied sound and damaged
+// meanwhile is joined exactly. Never other bytes with success.
+TEST_F(FaultTest, PartRewrittenInPlaceBetweenCopyAndCheck)
+{
+    const auto hexOf = [](Digest::Algorithm algorithm, const std::string& bytes) {
+        Digest digest(algorithm);
+        digest.Update(bytes.data(), bytes.size());
+        return Digest::Hex(digest.Final());
+    };
+    const auto plainParts = [this](const std::string& source) {
+        for (std::size_t k = 0; k * 1024 < source.size(); ++k)
+            Write("film.avi" + PartSuffix(static_cast<int>(k + 1)), source.substr(k * 1024, 1024));
+    };
+    struct Set {
+        const char* what;
+        std::function<void(const std::string& source)> make; // sound parts and their side file
+        const char* first;
+        const char* second;
+        const char* output;
+        bool plain;
+    };
+    const Set sets[] = {
+        { "ours, .sfv",
+          [this](const std::string& source) {
+              Write("film.avi", source);
+              RecordingHost host;
+              SplitFile(Path("film.avi"), 1, host);
+              fs::remove(Path("film.avi"));
+          },
+          "film.001", "film.002", "film_Qorvan.avi", false },
+        { "plain, .md5 of each part",
+          [&](const std::string& source) {
+              plainParts(source);
+              std::string list;
+              for (int k = 1; k <= 3; ++k)
+                  list += hexOf(Digest::Algorithm::Md5, Read("film.avi" + PartSuffix(k))) + "  film.avi" +
+                      PartSuffix(k) + "\n";
+              Write("film.avi.md5", list);
+          },
+          "film.avi.001", "film.avi.002", "film.avi", true },
+        { "plain, .sha256 of the whole file",
+          [&](const std::string& source) {
+              plainParts(source);
+              Write("film.avi.sha256", hexOf(Digest::Algorithm::Sha256, source) + "  film.avi\n");
+          },
+          "film.avi.001", "film.avi.002", "film.avi", true },
+    };
+    const auto flipInPlace = [this](const std::string& name) {
+        std::fstream part(FsPath(Path(name)), std::ios::in | std::ios::out | std::ios::binary);
+        part.seekg(100);
+        const char c = static_cast<char>(part.get());
+        part.seekp(100);
+        part.put(static_cast<char>(c ^ 0x20));
+    };
+    for (const Set& set : sets) {
+        for (const bool repaired : { true, false }) {
+            for (const bool buffered : { false, true }) {
+                SCOPED_TRACE(std::string(set.what) + (repaired ? ", repaired" : ", damaged") +
+                             (buffered ? " after a buffered copy" : " after an in-kernel copy"));
+                Reset();
+                const std::string source = RandomBytes(2500, 23);
+                set.make(source);
+                if (repaired)
+                    flipInPlace(set.second); // damaged until the copy has taken it
+                auto before = Snapshot();
+                ForceBufferedCopy(buffered);
+                bool rewritten = false;
+                RecordingHost host;
+                const Outcome o = Capture([&] {
+                    JoinFiles(Path(set.first), host, { .plain = set.plain }, [&](int index) {
+                        if (index == 1 && !rewritten)
+                            flipInPlace(set.second);
+                        rewritten = rewritten || index == 1;
+                    });
+                });
+                ForceBufferedCopy(false);
+                ASSERT_TRUE(rewritten);
+                if (!repaired) {
+                    EXPECT_FALSE(o.failed) << o;
+                    EXPECT_EQ(Read(set.output), source);
+                    continue;
+                }
+                EXPECT_TRUE(o.failed);
+                EXPECT_EQ(o.kind, ErrorKind::DamagedSet) << o;
+                EXPECT_TRUE(Mentions(o, set.second)) << o;
+                EXPECT_TRUE(Mentions(o, "a changé pendant la jonction")) << o;
+                auto after = Snapshot();
+                EXPECT_EQ(after[set.second], source.substr(1024, 1024)) << "the part is sound again";
+                after.erase(set.second);
+                before.erase(set.second);
+                EXPECT_EQ(after, before) << "nothing written, nothing hidden left";
+            }
+        }
     }
 }
 
