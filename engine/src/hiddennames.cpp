@@ -15,6 +15,7 @@ constexpr std::size_t kMarkSize = 8;
 constexpr std::string_view kTemporaryEnd = ".tmp";
 constexpr std::string_view kKeptEnd = ".old";
 constexpr std::string_view kJournalEnd = ".commit";
+constexpr char kCutSign = '~';
 
 // FNV-1a: short, stable across systems and versions, and plenty to tell
 // the sets of one folder apart.
@@ -60,11 +61,16 @@ HiddenNames::HiddenNames(std::string stem, std::size_t nameLimit)
 {
 }
 
+// A visible name too long to keep whole is cut and takes a hash of itself,
+// so that the parts of one long base keep names of their own.
 std::string HiddenNames::Hidden(const std::string& visible, const std::string& tail) const
 {
     const std::size_t fixed = 1 + 1 + kMarkSize + tail.size();
     const std::size_t room = limit_ > fixed ? limit_ - fixed : 0;
-    return "." + CutAt(visible, room) + "." + mark_ + tail;
+    if (visible.size() <= room)
+        return "." + visible + "." + mark_ + tail;
+    const std::size_t cut = room > kMarkSize + 1 ? room - kMarkSize - 1 : 0;
+    return "." + CutAt(visible, cut) + kCutSign + Mark(visible) + "." + mark_ + tail;
 }
 
 std::string HiddenNames::Lock() const
@@ -112,7 +118,9 @@ HiddenNames::Parsed HiddenNames::Parse(const std::string& name) const
             continue;
         // What is left of the visible name: the stem or a name that begins
         // with it, or the stem cut short.
-        const std::string_view visible = n.substr(1, at - 1);
+        std::string_view visible = n.substr(1, at - 1);
+        if (visible.size() > kMarkSize && visible[visible.size() - kMarkSize - 1] == kCutSign)
+            visible.remove_suffix(kMarkSize + 1);
         const bool ours = kind == Kind::Journal
             ? name == Journal(std::string(tag))
             : visible.starts_with(stem_) || (!visible.empty() && std::string_view(stem_).starts_with(visible));

@@ -8,7 +8,8 @@
 // rebuilt file's own name for a join's output). It carries a mark, a short
 // hash of the whole stem, so that a name tells whose it is whatever its
 // length: ".film.003.1f2e3d4c.k3Xa9Q.old". A name too long for the folder
-// is cut (at a character) before the mark, the same way for all of them.
+// is cut (at a character) the same way for all of them, and a hash of the
+// whole visible name follows the cut ("~9a8b7c6d").
 #pragma once
 
 #include <cstddef>
