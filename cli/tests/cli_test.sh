@@ -158,8 +158,8 @@ roundtrip)
 check)
   head -c 5000 /dev/urandom >"$work/README"
   run 0 split "$work/README" --size=1
-  # A name that does not come back as it was is told on stderr, before
-  # the split goes on.
+  # A name that does not come back as it was is told on stderr, once the
+  # set is written.
   notice="dererezi${nb}: Le fichier «${nb}README${nb}» sera reconstitué sous le nom «${nb}RE_Qorvan.DME${nb}»${nb}: seules les trois dernières lettres du nom sont gardées dans les parties."
   [[ $(cat "$io/err") == "$notice" ]] || fail "avis de nom changé : $(cat "$io/err")"
   [[ -e $work/RE.005 && ! -e $work/RE.006 ]] || fail "découpage après l'avis"
@@ -495,10 +495,10 @@ durability)
   logged split "$dir/film.avi" --size 1
   check_log film.sfv film.003 film.002 film.001
   line() { grep -n -E "$1" "$io/log" | head -n 1 | cut -d: -f1; }
-  journal=$(line "^fdatasync $dir/\.film\.[A-Za-z0-9]{6}\.commit$")
+  journal=$(line "^fdatasync $dir/\.film\.[0-9a-f]{8}\.[A-Za-z0-9]{6}\.commit$")
   first=$(line "^rename ")
-  aside1=$(line "^rename $dir/film\.001 $dir/\.film\.001\.[A-Za-z0-9]{6}\.old$")
-  asidesfv=$(line "^rename $dir/film\.sfv $dir/\.film\.sfv\.[A-Za-z0-9]{6}\.old$")
+  aside1=$(line "^rename $dir/film\.001 $dir/\.film\.001\.[0-9a-f]{8}\.[A-Za-z0-9]{6}\.old$")
+  asidesfv=$(line "^rename $dir/film\.sfv $dir/\.film\.sfv\.[0-9a-f]{8}\.[A-Za-z0-9]{6}\.old$")
   placed=$(line "^rename $dir/\.film\.[^ ]*\.tmp ")
   dirsync=$(awk -v dir="$dir" -v a="${aside1:-0}" -v p="${placed:-0}" \
     '$1 == "fsync" && $2 == dir && NR > a && NR < p { print NR; exit }' "$io/log")
