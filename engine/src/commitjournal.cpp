@@ -217,7 +217,7 @@ Leftovers RecoverSet(const HiddenNames& hidden, const std::string& what, Folder&
     for (const auto& [name, journal] : journals) {
         if (journal)
             found.notices.push_back(Settle(what, folder, *journal));
-        folder.Remove(name, "un fichier de travail caché de " + what);
+        folder.Remove(name, WorkFileLabel(what));
     }
     for (const auto& [name, parsed] : ours) {
         const Folder::Entry e = folder.Look(name);

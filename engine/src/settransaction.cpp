@@ -26,6 +26,12 @@ void Step(const std::string& name)
         Hook()(name);
 }
 
+// "du jeu « film.001 »" for "le jeu « film.001 »".
+std::string Of(const std::string& what)
+{
+    return what.rfind("le ", 0) == 0 ? "du " + what.substr(3) : "de " + what;
+}
+
 std::string NameOf(const std::string& path)
 {
     return SplitPath(path, true);
@@ -187,7 +193,7 @@ bool SetTransaction::Undo(const Moves& done, const std::string& journal) noexcep
         for (auto a = done.aside.rbegin(); a != done.aside.rend(); ++a)
             folder_.RenameReplace(a->second, a->first, folder_.PathOf(a->first));
         folder_.Flush();
-        folder_.Remove(journal, what_);
+        folder_.Remove(journal, WorkFileLabel(what_));
         return true;
     } catch (const EngineError&) {
         // The journal stays: the next operation on the set finishes this.
@@ -215,13 +221,13 @@ std::string SetTransaction::Tidy(const CommitJournal& journal, const std::string
         folder_.RemoveQuietly(journalName);
         left += folder_.Look(journalName).exists ? 1 : 0;
     } catch (...) {
-        return "Les nouveaux fichiers de " + what_ +
+        return "Les nouveaux fichiers " + Of(what_) +
             " sont en place, mais les fichiers d'avant mis de côté n'ont pas pu être supprimés\u00A0: la prochaine "
             "opération sur ce jeu s'en chargera.";
     }
     if (left == 0)
         return {};
-    return "Les nouveaux fichiers de " + what_ + " sont en place, mais " + std::to_string(left) +
+    return "Les nouveaux fichiers " + Of(what_) + " sont en place, mais " + std::to_string(left) +
         (left > 1 ? " fichiers de travail cachés" : " fichier de travail caché") + " (" + Megabytes(bytes) + ") n'" +
         (left > 1 ? "ont" : "a") + " pas pu être supprimé" + (left > 1 ? "s" : "") +
         " du dossier\u00A0: la prochaine opération sur ce jeu s'en "
@@ -264,7 +270,7 @@ std::string SetTransaction::Commit()
     Moves done;
     try {
         Step("journal");
-        SaveJournal(folder_, journalName, journal, "un fichier de travail caché de " + what_);
+        SaveJournal(folder_, journalName, journal, WorkFileLabel(what_));
         folder_.Flush();
         Move(journal, done);
     } catch (const EngineError& e) {

@@ -195,6 +195,10 @@ TEST_F(SetSafetyTest, ASourceThatIsAFileOfTheSetIsRefused)
         { "a part beside its set", "film.003", true, true },
         { "a part beyond the new count beside its set", "film.005", true, false },
         { "a lone side file, without a side file", "film.sfv", false, false },
+#ifndef _WIN32
+        // Whatever its name: a link to the set's side file.
+        { "a link to the side file beside its set, without a side file", "film.xyz", true, false },
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -205,6 +209,8 @@ TEST_F(SetSafetyTest, ASourceThatIsAFileOfTheSetIsRefused)
         } else {
             Write("film.sfv", RandomBytes(3000, 5));
         }
+        if (std::string(c.source) == "film.xyz")
+            fs::create_symlink("film.sfv", Path("film.xyz"));
         const auto before = Snapshot();
         RecordingHost host;
         SplitOptions options;
