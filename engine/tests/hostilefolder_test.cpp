@@ -496,4 +496,48 @@ TEST(HostileFolderTest, FilesThatWearOurNamesChangeNothingOutsideTheSet)
     GTEST_SKIP() << "links, hard links, owners and modes of POSIX, and fork() to run as another user";
 }
 
+namespace {
+
+class HeldFolderTest : public EngineFixture {
+protected:
+    void TearDown() override
+    {
+        SetTransaction::SetStepHookForTests({});
+        EngineFixture::TearDown();
+    }
+};
+
+} // namespace
+
+// Windows keeps a held folder in place: at every step of a commit, the
+// folder can be neither renamed nor removed, and the split ends whole.
+TEST_F(HeldFolderTest, TheFolderCannotBeMovedInMidCommit)
+{
+    fs::create_directory(Path("work"));
+    RecordingHost quiet;
+    Write("work\\film.avi", RandomBytes(5000, 1));
+    SplitFile(Path("work\\film.avi"), 1, quiet);
+    const std::string newer = RandomBytes(3000, 2);
+    Write("work\\film.avi", newer);
+    int tries = 0;
+    int moved = 0;
+    SetTransaction::SetStepHookForTests([&](const std::string&) {
+        ++tries;
+        std::error_code ec;
+        fs::rename(FsPath(Path("work")), FsPath(Path("moved")), ec);
+        if (!ec) {
+            ++moved;
+            fs::rename(FsPath(Path("moved")), FsPath(Path("work")), ec);
+        }
+    });
+    RecordingHost host;
+    SplitFile(Path("work\\film.avi"), 1, host);
+    SetTransaction::SetStepHookForTests({});
+    EXPECT_GT(tries, 0);
+    EXPECT_EQ(moved, 0);
+    fs::remove(FsPath(Path("work\\film.avi")));
+    JoinFiles(Path("work\\film.001"), quiet);
+    EXPECT_EQ(Read("work\\film_Qorvan.avi"), newer);
+}
+
 #endif
