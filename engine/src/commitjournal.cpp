@@ -128,7 +128,7 @@ std::string Settle(const std::string& what, Folder& folder, const CommitJournal&
         const bool placed = !e.temporary.empty() && !folder.Look(e.temporary).exists;
         if (newerWhole) {
             if (!e.kept.empty())
-                folder.Remove(e.kept, label);
+                folder.Remove(e.kept, WorkFileLabel(what));
             continue;
         }
         if (!e.kept.empty() && folder.Look(e.kept).exists) {
@@ -236,13 +236,6 @@ Leftovers RecoverSet(const HiddenNames& hidden, const std::string& what, Folder&
             (found.files.size() > 1 ? " ont été supprimés" : " a été supprimé") + " (" + Megabytes(found.bytes) +
             " libérés).");
     return found;
-}
-
-void Merge(Leftovers& into, Leftovers&& more)
-{
-    into.notices.insert(into.notices.end(), more.notices.begin(), more.notices.end());
-    into.files.insert(into.files.end(), more.files.begin(), more.files.end());
-    into.bytes += more.bytes;
 }
 
 void TellRecovery(const Leftovers& leftovers, EngineHost& host)

@@ -63,9 +63,6 @@ struct Leftovers {
 // hidden names but is not one of ours.
 Leftovers RecoverSet(const HiddenNames& hidden, const std::string& what, Folder& folder, bool remove);
 
-// Adds what a second recovery found.
-void Merge(Leftovers& into, Leftovers&& more);
-
 // Tells the host what RecoverSet did, one notice each.
 void TellRecovery(const Leftovers& leftovers, EngineHost& host);
 

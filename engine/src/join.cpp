@@ -151,7 +151,8 @@ struct JoinGuard {
     // film_Qorvan.avi), and a rebuilt name may be a part of a third set:
     // the lock of the name's owner keeps them from each other, and what
     // a killed run left of that name is settled before it is written.
-    void ClaimOutput(const std::string& outputPath, const std::string& operation)
+    // Returns what that settling did.
+    Leftovers ClaimOutput(const std::string& outputPath, const std::string& operation)
     {
         const std::string outputName = SplitPath(outputPath, true);
         outputNames.emplace(HiddenNames::OwnerOf(outputName), folder.NameLimit());
@@ -159,9 +160,9 @@ struct JoinGuard {
             ? "le fichier " + Quoted(outputPath)
             : "le jeu " + Quoted(folder.PathOf(outputNames->stem() + PartSuffix(1)));
         if (outputNames->stem() == setNames.stem())
-            return;
+            return {};
         outputLock.emplace(folder, *outputNames, outputWhat, operation);
-        Merge(left, RecoverSet(*outputNames, outputWhat, folder, true));
+        return RecoverSet(*outputNames, outputWhat, folder, true);
     }
 };
 
@@ -245,10 +246,10 @@ EngineResult JoinLocked(const std::string& firstPartPath, EngineHost& host, std:
     const SetNames names = FirstPartNames(firstPartPath);
     const std::string operation = "jonction de " + Quoted(names.name());
     JoinGuard guard(names, operation);
+    TellRecovery(guard.left, host);
     SetReader reader = ReadSet(firstPartPath);
     const std::string outputPath = reader.outputPath();
-    guard.ClaimOutput(outputPath, operation);
-    TellRecovery(guard.left, host);
+    TellRecovery(guard.ClaimOutput(outputPath, operation), host);
     const BusyFiles busy({ names.Claim(), outputPath });
     // A side file beside the set is read before anything is written.
     PartVerifier verifier(names, reader.count());
@@ -263,10 +264,10 @@ EngineResult JoinPlainLocked(const std::string& firstPartPath, EngineHost& host,
     const SetNames names = FirstPartNames(firstPartPath);
     const std::string operation = "jonction de " + Quoted(names.name());
     JoinGuard guard(names, operation);
+    TellRecovery(guard.left, host);
     PlainSet set = ReadPlainSet(firstPartPath);
     const std::string outputPath = set.OutputPath();
-    guard.ClaimOutput(outputPath, operation);
-    TellRecovery(guard.left, host);
+    TellRecovery(guard.ClaimOutput(outputPath, operation), host);
     const std::uint64_t older = ProbeOutput(names, outputPath);
     const BusyFiles busy({ names.Claim(), outputPath });
     // Side files are read before anything is written.
