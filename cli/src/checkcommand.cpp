@@ -119,7 +119,7 @@ int RunCheck(const std::string& firstPartPath, bool showProgress, bool plain, bo
         std::fputs(Typeset("dererezi : " + std::to_string(n) +
                            (n > 1 ? " fichiers de travail cachés laissés" : " fichier de travail caché laissé") +
                            " par une opération interrompue sur le jeu (" + Megabytes(v.leftoverBytes) +
-                           ") ; le prochain split ou join du jeu les supprimera" +
+                           ") ; le prochain split ou join du jeu " + (n > 1 ? "les" : "le") + " supprimera" +
                            (details ? " :\n" : " (check --details les nomme).\n"))
                        .c_str(),
                    stderr);

@@ -163,6 +163,12 @@ check)
   notice="dererezi${nb}: Le fichier «${nb}README${nb}» sera reconstitué sous le nom «${nb}RE_Qorvan.DME${nb}»${nb}: seules les trois dernières lettres du nom sont gardées dans les parties."
   [[ $(cat "$io/err") == "$notice" ]] || fail "avis de nom changé : $(cat "$io/err")"
   [[ -e $work/RE.005 && ! -e $work/RE.006 ]] || fail "découpage après l'avis"
+  # A split that is refused says why, and nothing before it.
+  mkdir "$work/.RE.lock"
+  run 1 split "$work/README" --size=1
+  grep -q "sera reconstitué" "$io/err" && fail "avis avant un refus : $(cat "$io/err")"
+  grep -q "mpossible de verrouiller" "$io/err" || fail "verrou refusé : $(cat "$io/err")"
+  rmdir "$work/.RE.lock"
   run 0 check "$work/RE.001"
   expected="Parties${nb}: 5
 Extension${nb}: DME
@@ -171,6 +177,23 @@ Taille${nb}: 5000 octets
 Nom d'origine${nb}: README
 Contenu${nb}: les 5 parties ont le CRC32 que donne le fichier de contrôle «${nb}RE.sfv${nb}»."
   [[ $(cat "$io/out") == "$expected" ]] || fail "check : $(cat "$io/out")"
+  # What a killed run left: one line with the size, names with --details.
+  fnv() {
+    local h=2166136261 c i
+    for ((i = 0; i < ${#1}; i++)); do
+      printf -v c '%d' "'${1:i:1}"
+      h=$((((h ^ c) * 16777619) & 0xFFFFFFFF))
+    done
+    printf '%08x' "$h"
+  }
+  left=".RE.002.$(fnv RE).AbCdEf.tmp"
+  head -c 300000 /dev/zero >"$work/$left"
+  run 0 check "$work/RE.001"
+  [[ $(grep -c . "$io/err") == 1 ]] && grep -q "1 fichier de travail caché laissé.*(0,3 Mo)" "$io/err" &&
+    ! grep -q -F "$left" "$io/err" || fail "check, fichier laissé : $(cat "$io/err")"
+  run 0 check "$work/RE.001" --details
+  grep -q -F "$left" "$io/err" || fail "check --details : $(cat "$io/err")"
+  rm "$work/$left"
   # A name that comes back whole gets neither the notice nor the line.
   head -c 3000 /dev/urandom >"$work/film.avi"
   run 0 split "$work/film.avi" --size=1
