@@ -254,13 +254,13 @@ TEST_F(HostileFolderTest, FilesThatWearOurNamesChangeNothingOutsideTheSet)
             SCOPED_TRACE(std::string(c.what) + ", " + name);
             MakeFolders();
             c.arrange();
-            const auto before = Tree();
+            auto before = Tree();
             const Outcome o = InChild(c.asNobody, op);
             auto after = Tree();
             if (c.says.empty()) {
                 EXPECT_FALSE(o.failed) << o.message;
                 // The set's own files are the operation's to change.
-                for (auto* tree : { &after, const_cast<std::map<std::string, std::string>*>(&before) })
+                for (auto* tree : { &after, &before })
                     std::erase_if(*tree, [](const auto& entry) {
                         return entry.first.starts_with("set/film.") || entry.first.starts_with("set/film_Qorvan");
                     });
