@@ -4,13 +4,23 @@
 #include "consolehost.h"
 #include "fonctions.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace Dererezi {
 
 namespace {
 
 using Fonctions::Typeset;
+
+// "1,1 Mo".
+std::string Megabytes(std::uint64_t bytes)
+{
+    const std::uint64_t tenths = (bytes * 10 + 524288) / 1048576;
+    return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " Mo";
+}
 
 // A damaged set: each problem on stderr, then the parts to fetch again.
 void ReportProblems(const Fonctions::SetVerification& v, const std::string& side)
@@ -89,7 +99,7 @@ void ReportSound(const std::string& firstPartPath, const Fonctions::SetVerificat
 
 } // namespace
 
-int RunCheck(const std::string& firstPartPath, bool showProgress, bool plain)
+int RunCheck(const std::string& firstPartPath, bool showProgress, bool plain, bool details)
 {
     ConsoleHost host(showProgress);
     Fonctions::SetVerification v;
@@ -102,13 +112,20 @@ int RunCheck(const std::string& firstPartPath, bool showProgress, bool plain)
     }
     host.EndProgress();
     const std::string side = Fonctions::Quoted(Fonctions::SplitPath(v.sideFilePath, true));
-    // What killed runs left beside the set; the next split or join of it
-    // removes them.
-    for (const auto& path : v.leftovers)
-        std::fputs((Fonctions::Typeset("dererezi : fichier laissé par une opération interrompue : ") +
-                    Fonctions::Quoted(path) + "\n")
+    // What killed runs left beside the set, in one line; the next split
+    // or join of it removes them.
+    if (!v.leftovers.empty()) {
+        const std::size_t n = v.leftovers.size();
+        std::fputs(Typeset("dererezi : " + std::to_string(n) +
+                           (n > 1 ? " fichiers de travail cachés laissés" : " fichier de travail caché laissé") +
+                           " par une opération interrompue sur le jeu (" + Megabytes(v.leftoverBytes) +
+                           ") ; le prochain split ou join du jeu " + (n > 1 ? "les" : "le") + " supprimera" +
+                           (details ? " :\n" : " (check --details les nomme).\n"))
                        .c_str(),
                    stderr);
+        for (const auto& path : details ? v.leftovers : std::vector<std::string>{})
+            std::fputs(("  " + Fonctions::Printable(path) + "\n").c_str(), stderr);
+    }
 
     if (!v.problems.empty()) {
         ReportProblems(v, side);

@@ -11,6 +11,6 @@ namespace Dererezi {
 // Engine failures (no readable header, an unusable side file) are thrown.
 // plain: a first part without a valid header is checked as a set cut by
 // another program, against whatever side files are beside it.
-int RunCheck(const std::string& firstPartPath, bool showProgress, bool plain);
+int RunCheck(const std::string& firstPartPath, bool showProgress, bool plain, bool details);
 
 } // namespace Dererezi

@@ -72,6 +72,11 @@ const Option kOptions[] = {
           cl.plain = true;
           return std::string();
       } },
+    { "--details", false, Bit(Action::Check),
+      [](CommandLine& cl, const std::string&) {
+          cl.details = true;
+          return std::string();
+      } },
     { "--stats", false, Bit(Action::Split) | Bit(Action::Join),
       [](CommandLine& cl, const std::string&) {
           cl.stats = true;

@@ -68,6 +68,9 @@ const char* const kUsage =
     "les outils SFV. Join vérifie alors chaque partie et refuse un jeu abîmé, check nomme chaque\n"
     "partie abîmée ou manquante. Option de split : --no-sfv n'écrit pas ce fichier.\n"
     "\n"
+    "Des fichiers de travail cachés laissés par une opération interrompue sont supprimés par le\n"
+    "prochain split ou join du jeu ; check les compte, et les nomme avec --details.\n"
+    "\n"
     "Option de split et join, pour les mesures de performance : --stats affiche sur la sortie\n"
     "d'erreur combien de fois l'opération a rendu la main et le plus long intervalle entre deux.\n"
     "\n"
@@ -196,11 +199,11 @@ int RunOperation(const Dererezi::CommandLine& cl)
     const InterruptionScope interruption;
     try {
         if (cl.action == Action::Split) {
-            // Told, not asked: scripts go on as before. A plain set gives
-            // the name back whole.
+            Fonctions::SplitFile(cl.path, cl.sizeKb, host, { .writeSideFile = !cl.noSideFile, .plain = cl.plain });
+            // Told, not asked, and only once the set is there: scripts go
+            // on as before. A plain set gives the name back whole.
             if (const std::string notice = cl.plain ? std::string() : Fonctions::RenameNotice(cl.path); !notice.empty())
                 Say(stderr, "dererezi : " + notice + "\n");
-            Fonctions::SplitFile(cl.path, cl.sizeKb, host, { .writeSideFile = !cl.noSideFile, .plain = cl.plain });
         } else {
             Fonctions::JoinFiles(cl.path, host, { .plain = cl.plain });
         }
@@ -239,7 +242,7 @@ int Run(const Dererezi::CommandLine& cl)
     case Action::Check: {
         const InterruptionScope interruption;
         try {
-            return Dererezi::RunCheck(cl.path, StderrIsTerminal(), cl.plain);
+            return Dererezi::RunCheck(cl.path, StderrIsTerminal(), cl.plain, cl.details);
         } catch (const Fonctions::EngineError& e) {
             if (e.kind() != Fonctions::ErrorKind::Cancelled || Dererezi::Interruption::Signal() == 0)
                 throw;

@@ -158,11 +158,17 @@ roundtrip)
 check)
   head -c 5000 /dev/urandom >"$work/README"
   run 0 split "$work/README" --size=1
-  # A name that does not come back as it was is told on stderr, before
-  # the split goes on.
+  # A name that does not come back as it was is told on stderr, once the
+  # set is written.
   notice="dererezi${nb}: Le fichier «${nb}README${nb}» sera reconstitué sous le nom «${nb}RE_Qorvan.DME${nb}»${nb}: seules les trois dernières lettres du nom sont gardées dans les parties."
   [[ $(cat "$io/err") == "$notice" ]] || fail "avis de nom changé : $(cat "$io/err")"
   [[ -e $work/RE.005 && ! -e $work/RE.006 ]] || fail "découpage après l'avis"
+  # A split that is refused says why, and nothing before it.
+  mkdir "$work/.RE.lock"
+  run 1 split "$work/README" --size=1
+  grep -q "sera reconstitué" "$io/err" && fail "avis avant un refus : $(cat "$io/err")"
+  grep -q "mpossible de verrouiller" "$io/err" || fail "verrou refusé : $(cat "$io/err")"
+  rmdir "$work/.RE.lock"
   run 0 check "$work/RE.001"
   expected="Parties${nb}: 5
 Extension${nb}: DME
@@ -171,6 +177,23 @@ Taille${nb}: 5000 octets
 Nom d'origine${nb}: README
 Contenu${nb}: les 5 parties ont le CRC32 que donne le fichier de contrôle «${nb}RE.sfv${nb}»."
   [[ $(cat "$io/out") == "$expected" ]] || fail "check : $(cat "$io/out")"
+  # What a killed run left: one line with the size, names with --details.
+  fnv() {
+    local h=2166136261 c i
+    for ((i = 0; i < ${#1}; i++)); do
+      printf -v c '%d' "'${1:i:1}"
+      h=$((((h ^ c) * 16777619) & 0xFFFFFFFF))
+    done
+    printf '%08x' "$h"
+  }
+  left=".RE.002.$(fnv RE).AbCdEf.tmp"
+  head -c 300000 /dev/zero >"$work/$left"
+  run 0 check "$work/RE.001"
+  [[ $(grep -c . "$io/err") == 1 ]] && grep -q "1 fichier de travail caché laissé.*(0,3 Mo)" "$io/err" &&
+    ! grep -q -F "$left" "$io/err" || fail "check, fichier laissé : $(cat "$io/err")"
+  run 0 check "$work/RE.001" --details
+  grep -q -F "$left" "$io/err" || fail "check --details : $(cat "$io/err")"
+  rm "$work/$left"
   # A name that comes back whole gets neither the notice nor the line.
   head -c 3000 /dev/urandom >"$work/film.avi"
   run 0 split "$work/film.avi" --size=1
@@ -495,10 +518,10 @@ durability)
   logged split "$dir/film.avi" --size 1
   check_log film.sfv film.003 film.002 film.001
   line() { grep -n -E "$1" "$io/log" | head -n 1 | cut -d: -f1; }
-  journal=$(line "^fdatasync $dir/\.film\.[A-Za-z0-9]{6}\.commit$")
+  journal=$(line "^fdatasync $dir/\.film\.[0-9a-f]{8}\.[A-Za-z0-9]{6}\.commit$")
   first=$(line "^rename ")
-  aside1=$(line "^rename $dir/film\.001 $dir/\.film\.001\.[A-Za-z0-9]{6}\.old$")
-  asidesfv=$(line "^rename $dir/film\.sfv $dir/\.film\.sfv\.[A-Za-z0-9]{6}\.old$")
+  aside1=$(line "^rename $dir/film\.001 $dir/\.film\.001\.[0-9a-f]{8}\.[A-Za-z0-9]{6}\.old$")
+  asidesfv=$(line "^rename $dir/film\.sfv $dir/\.film\.sfv\.[0-9a-f]{8}\.[A-Za-z0-9]{6}\.old$")
   placed=$(line "^rename $dir/\.film\.[^ ]*\.tmp ")
   dirsync=$(awk -v dir="$dir" -v a="${aside1:-0}" -v p="${placed:-0}" \
     '$1 == "fsync" && $2 == dir && NR > a && NR < p { print NR; exit }' "$io/log")

@@ -48,11 +48,14 @@ std::string PathOf(int fd)
     return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string("?");
 }
 
-// Relative names made absolute, as /proc gives them for descriptors.
-std::string Absolute(const char* path)
+// Relative names made absolute, as /proc gives them for descriptors:
+// from the current folder, or from the open folder dir of an *at call.
+std::string Absolute(const char* path, int dir = AT_FDCWD)
 {
     if (path[0] == '/')
         return path;
+    if (dir != AT_FDCWD)
+        return PathOf(dir) + "/" + path;
     char cwd[PATH_MAX];
     return std::string(::getcwd(cwd, sizeof cwd) ? cwd : ".") + "/" + path;
 }
@@ -91,11 +94,17 @@ int rename(const char* from, const char* to)
     return Next<int (*)(const char*, const char*)>("rename")(from, to);
 }
 
-// A rename that must not replace a file another program put there since:
-// logged as a rename, the tool calls it with paths from the current folder.
+// Renames within the folder an operation holds open, replacing or not:
+// logged as renames.
+int renameat(int fromDir, const char* from, int toDir, const char* to)
+{
+    Log("rename " + Absolute(from, fromDir) + " " + Absolute(to, toDir));
+    return Next<int (*)(int, const char*, int, const char*)>("renameat")(fromDir, from, toDir, to);
+}
+
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags)
 {
-    Log("rename " + Absolute(from) + " " + Absolute(to));
+    Log("rename " + Absolute(from, fromDir) + " " + Absolute(to, toDir));
     return Next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2")(fromDir, from, toDir, to,
                                                                                         flags);
 }
@@ -104,6 +113,12 @@ int unlink(const char* path)
 {
     Log("unlink " + Absolute(path));
     return Next<int (*)(const char*)>("unlink")(path);
+}
+
+int unlinkat(int dir, const char* path, int flags)
+{
+    Log("unlink " + Absolute(path, dir));
+    return Next<int (*)(int, const char*, int)>("unlinkat")(dir, path, flags);
 }
 
 } // extern "C"

@@ -2,23 +2,19 @@
 #include "commitjournal.h"
 
 #include "file.h"
-#include "fileplatform.h"
+#include "fileerror.h"
+#include "folder.h"
 #include "fonctions.h"
-#include "setlock.h"
 
-#include <filesystem>
+#include <algorithm>
+#include <set>
 #include <string_view>
 
 namespace Fonctions {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr std::string_view kMagic = "qorvan-commit 1";
-constexpr std::string_view kJournalEnd = ".commit";
-constexpr std::string_view kKeptEnd = ".old";
-constexpr std::string_view kTemporaryEnd = ".tmp";
 constexpr std::size_t kMaxJournal = std::size_t{ 1 } << 20;
 
 // Fields end in NUL: file names hold anything else.
@@ -48,131 +44,137 @@ std::optional<CommitJournal> ParseJournal(const std::string& text)
     return journal;
 }
 
-std::optional<CommitJournal> LoadJournal(const std::string& path)
+[[noreturn]] void RefuseForeign(const Folder& folder, const std::string& name, const std::string& why)
 {
-    try {
-        File file = File::OpenRead(path);
-        const std::uint64_t size = file.Size();
-        if (size > kMaxJournal)
-            return std::nullopt;
-        std::string text(static_cast<std::size_t>(size), '\0');
-        text.resize(file.ReadAt(0, text.data(), text.size()));
-        return ParseJournal(text);
-    } catch (const EngineError&) {
-        return std::nullopt;
-    }
+    const std::string path = folder.PathOf(name);
+    Refuse(ErrorKind::InvalidArgument,
+           "Le fichier " + Quoted(path) +
+               " porte le nom d'un fichier de travail de Qorvan Dererezi mais n'en est pas un (" + why +
+               ")\u00A0: rien n'a été déplacé ni supprimé. Retirez-le du dossier s'il ne vous sert pas, puis "
+               "recommencez.",
+           path);
 }
 
-bool Exists(const std::string& path)
+// Why the file at name cannot be one a run of ours made; "" when it can.
+std::string NotMadeByUs(const Folder::Entry& e)
 {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(FsPath(path), ec));
-}
-
-// Every file name of the folder, as UTF-8.
-std::vector<std::string> Names(const std::string& directory)
-{
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(FsPath(directory.empty() ? "." : directory), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const auto u8 = it->path().filename().u8string();
-        names.emplace_back(u8.begin(), u8.end());
-    }
-    return names;
-}
-
-// "film.003" from ".film.003.k3Xa9Q.old" (or ".tmp"); "" when name is
-// not of that form.
-std::string TargetOf(const std::string& name)
-{
-    const std::string_view n(name);
-    for (const auto end : { kKeptEnd, kTemporaryEnd }) {
-        const std::size_t tail = 1 + kTagSize + end.size();
-        if (n.size() > 1 + tail && n[0] == '.' && n.ends_with(end) && n[n.size() - tail] == '.' &&
-            IsTag(n.substr(n.size() - tail + 1, kTagSize)))
-            return std::string(n.substr(1, n.size() - 1 - tail));
-    }
+    if (e.link)
+        return "c'est un lien";
+    if (e.directory)
+        return "c'est un dossier";
+    if (!e.regular)
+        return "ce n'est pas un fichier ordinaire";
+    if (!e.mine)
+        return "il appartient à un autre utilisateur";
+    if (e.links != 1)
+        return "il a plusieurs noms (liens physiques)";
     return {};
 }
 
-bool IsJournalOf(const SetNames& names, const std::string& name)
+// Every name of the journal one that the stem's naming gives for the tag
+// of the journal, and every file it would act on one of ours: else why not.
+std::string Doubt(const HiddenNames& hidden, const Folder& folder, const std::string& tag, const CommitJournal& j)
 {
-    const std::string_view n(name);
-    const std::string head = "." + names.base() + ".";
-    return n.size() == head.size() + kTagSize + kJournalEnd.size() && n.starts_with(head) && n.ends_with(kJournalEnd) &&
-        IsTag(n.substr(head.size(), kTagSize));
+    std::set<std::string> targets;
+    bool keyFound = j.key.empty();
+    for (const auto& e : j.entries) {
+        if (!hidden.Covers(e.target) || !targets.insert(e.target).second)
+            return "il désigne " + Quoted(e.target) + ", qui n'est pas un fichier de ce jeu";
+        if (!e.kept.empty() && e.kept != hidden.Kept(e.target, tag))
+            return "il désigne " + Quoted(e.kept) + ", qui n'est pas un fichier mis de côté par lui";
+        if (!e.temporary.empty() && !hidden.IsTemporaryOf(e.temporary, e.target))
+            return "il désigne " + Quoted(e.temporary) + ", qui n'est pas un fichier temporaire de ce jeu";
+        keyFound = keyFound || (e.target == j.key && !e.temporary.empty());
+        for (const std::string* name : { &e.kept, &e.temporary }) {
+            const Folder::Entry found = name->empty() ? Folder::Entry{} : folder.Look(*name);
+            if (found.exists && !found.MadeByUs())
+                return "il désigne " + Quoted(*name) + "\u00A0; " + NotMadeByUs(found);
+        }
+        // A new file without an older one goes when the older set comes
+        // back: it must be the file that was renamed there.
+        const Folder::Entry target = folder.Look(e.target);
+        if (e.kept.empty() && !e.temporary.empty() && !folder.Look(e.temporary).exists && target.exists &&
+            !target.MadeByUs())
+            return "il supprimerait " + Quoted(e.target) + "\u00A0; " + NotMadeByUs(target);
+    }
+    return keyFound ? std::string() : "sa clé " + Quoted(j.key) + " n'est aucun de ses fichiers";
 }
 
-// The key in place: the newer set is whole and what was put aside goes.
-// Otherwise every new file goes and every kept one comes back. The
-// temporaries go last (they tell what was renamed).
-std::string Settle(const SetNames& names, const CommitJournal& journal)
+std::string Listed(const std::vector<std::string>& names)
 {
-    const std::string& dir = names.directory();
+    if (names.size() > 3)
+        return std::to_string(names.size()) + " fichiers";
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " et " : ", ") + Quoted(names[i]);
+    return text;
+}
+
+// The key in place: the newer files are whole and what was put aside
+// goes. Otherwise every new file goes and every kept one comes back. The
+// temporaries go last (they tell what was renamed).
+std::string Settle(const std::string& what, Folder& folder, const CommitJournal& journal)
+{
     // A rename is whole or not done: the key's temporary gone means the
     // key is in place, and with it every other new file.
     bool newerWhole = false;
     for (const auto& e : journal.entries)
-        newerWhole = newerWhole || (e.target == journal.key && !e.temporary.empty() && !Exists(dir + e.temporary));
+        newerWhole =
+            newerWhole || (e.target == journal.key && !e.temporary.empty() && !folder.Look(e.temporary).exists);
+    std::vector<std::string> restored;
+    std::vector<std::string> removed;
     for (const auto& e : journal.entries) {
-        const bool placed = !e.temporary.empty() && !Exists(dir + e.temporary);
+        const std::string label = folder.PathOf(e.target);
+        const bool placed = !e.temporary.empty() && !folder.Look(e.temporary).exists;
         if (newerWhole) {
             if (!e.kept.empty())
-                Remove(dir + e.kept);
+                folder.Remove(e.kept, WorkFileLabel(what));
             continue;
         }
-        if (!e.kept.empty() && Exists(dir + e.kept))
-            RenameReplace(dir + e.kept, dir + e.target);
-        else if (placed && e.kept.empty())
-            Remove(dir + e.target); // new, with nothing older of its name
+        if (!e.kept.empty() && folder.Look(e.kept).exists) {
+            folder.RenameReplace(e.kept, e.target, label);
+            restored.push_back(e.target);
+        } else if (placed && e.kept.empty()) {
+            folder.Remove(e.target, label); // new, with nothing older of its name
+            removed.push_back(e.target);
+        }
         if (!e.temporary.empty())
-            RemoveQuietly(dir + e.temporary);
+            folder.RemoveQuietly(e.temporary);
     }
-    FlushDirectory(dir);
-    const std::string set = Quoted(names.Part(1));
-    return newerWhole ? "Une opération interrompue sur le jeu " + set +
-            " avait mis ses nouveaux fichiers en place\u00A0: ils sont complets et ont été gardés, "
-            "les anciens qu'elle avait mis de côté ont été supprimés."
-                      : "Une opération interrompue pendant qu'elle remplaçait le jeu " + set +
-            " l'avait laissé à moitié remplacé\u00A0: les fichiers d'avant ont été remis en place, "
-            "tels qu'ils étaient.";
+    folder.Flush();
+    if (newerWhole)
+        return "Une opération interrompue sur " + what +
+            " avait mis ses nouveaux fichiers en place\u00A0: ils sont complets et ont été gardés, les fichiers "
+            "d'avant qu'elle avait mis de côté ont été supprimés.";
+    std::string done;
+    if (!restored.empty())
+        done = Listed(restored) +
+            (restored.size() > 1 ? " ont été remis en place, tels qu'ils étaient"
+                                 : " a été remis en place, tel qu'il était");
+    if (!removed.empty())
+        done += (done.empty() ? "" : "\u00A0; ") + Listed(removed) +
+            (removed.size() > 1 ? ", qu'elle venait d'écrire, ont été supprimés"
+                                : ", qu'elle venait d'écrire, a été supprimé");
+    return "Une opération interrompue sur " + what + " n'avait pas fini de mettre ses fichiers en place\u00A0: " +
+        (done.empty() ? std::string("rien n'avait encore été remplacé") : done) + ".";
 }
 
-// film_Qorvan.001 is both the rebuilt file of the set film and a part of
-// the set film_Qorvan: a live operation on that other set keeps its files.
-bool HeldByAnotherSet(const SetNames& names, const std::string& target)
+// The journal at name, if it can be read whole; nullopt for one cut short
+// by a crash before its flush (written before anything was moved).
+std::optional<CommitJournal> LoadJournal(Folder& folder, const std::string& name)
 {
-    try {
-        const SetNames other(names.directory() + target);
-        if (other.tooShort() || other.base() == names.base() || !other.IsMember(target))
-            return false;
-        const SetLock lock(other, "nettoyage de " + Quoted(names.Part(1)));
-        return false;
-    } catch (const EngineError&) {
-        return true; // busy, or a name we cannot tell: kept
-    }
-}
-
-std::string Megabytes(std::uint64_t bytes)
-{
-    const std::uint64_t tenths = (bytes * 10 + 524288) / 1048576;
-    return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " Mo";
+    File file = folder.OpenRead(name, folder.PathOf(name));
+    const std::uint64_t size = file.Size();
+    if (size > kMaxJournal)
+        RefuseForeign(folder, name, "il est bien trop grand");
+    std::string text(static_cast<std::size_t>(size), '\0');
+    text.resize(file.ReadAt(0, text.data(), text.size()));
+    return ParseJournal(text);
 }
 
 } // namespace
 
-std::string KeptName(const std::string& target, const std::string& tag)
-{
-    return "." + target + "." + tag + std::string(kKeptEnd);
-}
-
-std::string JournalPath(const SetNames& names, const std::string& tag)
-{
-    return names.directory() + "." + names.base() + "." + tag + std::string(kJournalEnd);
-}
-
-void SaveJournal(const std::string& path, const CommitJournal& journal)
+void SaveJournal(Folder& folder, const std::string& name, const CommitJournal& journal, const std::string& label)
 {
     std::string text;
     Put(text, std::string(kMagic));
@@ -182,40 +184,57 @@ void SaveJournal(const std::string& path, const CommitJournal& journal)
         Put(text, e.kept);
         Put(text, e.temporary);
     }
-    File file = File::CreateNew(path);
+    File file = folder.CreateNew(name, label);
     file.WriteAt(0, text.data(), text.size());
     file.Flush();
     file.Close();
 }
 
-Leftovers RecoverSet(const SetNames& names, bool remove)
+Leftovers RecoverSet(const HiddenNames& hidden, const std::string& what, Folder& folder, bool remove)
 {
     Leftovers found;
-    const std::string& dir = names.directory();
-    for (const auto& name : Names(dir)) {
-        if (!IsJournalOf(names, name))
+    std::vector<std::pair<std::string, HiddenNames::Parsed>> ours;
+    for (const auto& name : folder.Names()) {
+        const auto parsed = hidden.Parse(name);
+        if (parsed.kind == HiddenNames::Kind::None)
             continue;
-        if (const auto journal = LoadJournal(dir + name))
-            found.notices.push_back(Settle(names, *journal));
-        Remove(dir + name);
+        // Every file of this stem's names is looked at before any is
+        // acted on: one that is not ours stops everything.
+        if (const std::string why = NotMadeByUs(folder.Look(name)); !why.empty())
+            RefuseForeign(folder, name, why);
+        ours.emplace_back(name, parsed);
     }
-    for (const auto& name : Names(dir)) {
-        const std::string target = TargetOf(name);
-        if (target.empty() || !names.IsMember(target) || HeldByAnotherSet(names, target))
+    std::vector<std::pair<std::string, std::optional<CommitJournal>>> journals;
+    for (const auto& [name, parsed] : ours) {
+        if (parsed.kind != HiddenNames::Kind::Journal)
             continue;
-        std::error_code ec;
-        const auto size = fs::file_size(FsPath(dir + name), ec);
-        found.files.push_back(dir + name);
-        found.bytes += ec ? 0 : size;
+        auto journal = LoadJournal(folder, name);
+        if (journal)
+            if (const std::string why = Doubt(hidden, folder, parsed.tag, *journal); !why.empty())
+                RefuseForeign(folder, name, why);
+        journals.emplace_back(name, std::move(journal));
+    }
+    for (const auto& [name, journal] : journals) {
+        if (journal)
+            found.notices.push_back(Settle(what, folder, *journal));
+        folder.Remove(name, WorkFileLabel(what));
+    }
+    for (const auto& [name, parsed] : ours) {
+        const Folder::Entry e = folder.Look(name);
+        if (parsed.kind == HiddenNames::Kind::Journal || !e.exists)
+            continue;
+        found.files.push_back(folder.PathOf(name));
+        found.bytes += e.size;
         if (remove)
-            RemoveQuietly(dir + name);
+            folder.RemoveQuietly(name);
     }
     if (remove && !found.files.empty())
-        found.notices.push_back(std::to_string(found.files.size()) +
-                                (found.files.size() > 1 ? " fichiers laissés" : " fichier laissé") +
-                                " par une opération interrompue sur le jeu " + Quoted(names.Part(1)) +
-                                (found.files.size() > 1 ? " ont été supprimés" : " a été supprimé") + " (" +
-                                Megabytes(found.bytes) + " libérés).");
+        found.notices.push_back(
+            std::to_string(found.files.size()) +
+            (found.files.size() > 1 ? " fichiers de travail cachés laissés" : " fichier de travail caché laissé") +
+            " par une opération interrompue sur " + what +
+            (found.files.size() > 1 ? " ont été supprimés" : " a été supprimé") + " (" + Megabytes(found.bytes) +
+            " libérés).");
     return found;
 }
 
@@ -223,6 +242,12 @@ void TellRecovery(const Leftovers& leftovers, EngineHost& host)
 {
     for (const auto& notice : leftovers.notices)
         host.Notice(notice);
+}
+
+std::string Megabytes(std::uint64_t bytes)
+{
+    const std::uint64_t tenths = (bytes * 10 + 524288) / 1048576;
+    return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " Mo";
 }
 
 } // namespace Fonctions

@@ -4,17 +4,24 @@
 //
 // A commit (SetTransaction::Commit) first puts every older file it
 // replaces or removes aside under a hidden name that says what it was
-// (".film.003.k3Xa9Q.old"), then renames its new files into place, the key
-// (part 1 of a split, the rebuilt file of a join) last, then removes what
-// it put aside. Its journal (".film.k3Xa9Q.commit") lists all of that, and
-// is on the disk before the first rename: the key in place means every new
-// file is (the folder is flushed before the key's rename), so the newer
-// set is whole; the key missing means the older set comes back whole from
-// what was put aside.
+// (".film.003.1f2e3d4c.k3Xa9Q.old", hiddennames.h), then renames its new
+// files into place, the key (part 1 of a split, the rebuilt file of a
+// join) last, then removes what it put aside. Its journal lists all of
+// that, and is on the disk before the first rename: the key in place means
+// every new file is (the folder is flushed before the key's rename), so
+// the newer set is whole; the key missing means the older set comes back
+// whole from what was put aside.
+//
+// A journal is data, never a list of orders: a run acts on it only when
+// every name in it is one that the stem's own naming gives, in its folder,
+// and every file it would move or remove is one a run of ours could have
+// made (a regular file with one name, the user's own). Anything else (a
+// journal, a temporary or a kept-aside file brought in by an archive, a
+// link) is refused as a whole, with nothing moved or removed.
 #pragma once
 
 #include "fonctions.h"
-#include "setnames.h"
+#include "hiddennames.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,6 +29,8 @@
 #include <vector>
 
 namespace Fonctions {
+
+class Folder;
 
 struct CommitJournal {
     // File names, all in the set's folder.
@@ -34,13 +43,9 @@ struct CommitJournal {
     std::vector<Entry> entries;
 };
 
-// ".film.003.<tag>.old" for "film.003".
-std::string KeptName(const std::string& target, const std::string& tag);
-// "<dir>.film.<tag>.commit" for the set film.
-std::string JournalPath(const SetNames& names, const std::string& tag);
-
-// Writes the journal and waits until it is on the disk.
-void SaveJournal(const std::string& path, const CommitJournal& journal);
+// Writes the journal as name in folder and waits until it is on the disk;
+// errors name label.
+void SaveJournal(Folder& folder, const std::string& name, const CommitJournal& journal, const std::string& label);
 
 // What a run found of an earlier one that did not end.
 struct Leftovers {
@@ -49,13 +54,19 @@ struct Leftovers {
     std::uint64_t bytes = 0;          // their size
 };
 
-// Under the set's lock (no other operation on the set is alive): finishes
-// or undoes every commit of the set that a journal shows unfinished, then
-// finds the temporaries and kept-aside files left by killed runs, and
-// removes them when remove is true (check only lists them).
-Leftovers RecoverSet(const SetNames& names, bool remove);
+// Under the lock of hidden's stem (no other operation on it is alive):
+// finishes or undoes every commit of the stem that a journal shows
+// unfinished, then finds the temporaries and kept-aside files left by
+// killed runs, and removes them when remove is true (a check only lists
+// them). what names the stem's files for the user ("le jeu « film.001 »").
+// Throws, with nothing changed, on a file that has one of the stem's
+// hidden names but is not one of ours.
+Leftovers RecoverSet(const HiddenNames& hidden, const std::string& what, Folder& folder, bool remove);
 
 // Tells the host what RecoverSet did, one notice each.
 void TellRecovery(const Leftovers& leftovers, EngineHost& host);
+
+// "3,2 Mo".
+std::string Megabytes(std::uint64_t bytes);
 
 } // namespace Fonctions

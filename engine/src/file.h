@@ -103,17 +103,13 @@ public:
     };
     Identity Identify() const;
 
-    // Opens, creating it if need be, a file that only serves to be locked
-    // (SetLock). Any user who can write in the folder can open it.
-    static File OpenLockFile(const std::string& path);
     // Takes an exclusive lock of the system on this open file without
     // waiting: false when another open of it holds one. The system drops
     // it when the file is closed or its process ends, however it ends.
     bool TryLock();
-    // Whether path still names this open file.
-    bool IsAt(const std::string& path) const;
 
 private:
+    friend class Folder; // makes files inside the folder it holds
 #ifdef _WIN32
     using Handle = void*;
     static Handle InvalidHandle() noexcept;
@@ -145,7 +141,8 @@ std::optional<FreeSpace> FreeSpaceIn(const std::string& directory) noexcept;
 std::uint32_t CreationMode(std::uint32_t sourceMode);
 
 // Waits until the file at path is on the disk (see File::Flush).
-void FlushFile(const std::string& path);
+// Errors name label, or path when it is empty.
+void FlushFile(const std::string& path, const std::string& label = {});
 
 // Waits until everything written to the file system that holds directory
 // is on the disk, in one call, where the system has one (Linux: syncfs).
@@ -167,15 +164,15 @@ void CheckReplaceable(const std::string& path);
 
 // Moves source over target, replacing a file already there (read-only
 // included).
-void RenameReplace(const std::string& source, const std::string& target);
+void RenameReplace(const std::string& source, const std::string& target, const std::string& label = {});
 
 // Moves source to target, which must not exist: a file another program
 // put there meanwhile is kept and the rename fails (the file system's own
 // atomic test where it has one, else a look just before the rename).
-void RenameNoReplace(const std::string& source, const std::string& target);
+void RenameNoReplace(const std::string& source, const std::string& target, const std::string& label = {});
 
 // Removes a file; one already gone is no error.
-void Remove(const std::string& path);
+void Remove(const std::string& path, const std::string& label = {});
 
 // Lets this process hold a whole set open at once (999 parts and more),
 // where the system sets a lower limit by default that it may raise.

@@ -236,20 +236,6 @@ File::Identity File::Identify() const
              static_cast<std::uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim) };
 }
 
-File File::OpenLockFile(const std::string& path)
-{
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    } while (fd < 0 && errno == EINTR);
-    // Made by another user who left us no write access: a lock needs none.
-    if (fd < 0 && errno == EACCES)
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        throw FileError(LastError(), FileAction::Open, path);
-    return File(fd, path);
-}
-
 bool File::TryLock()
 {
     int rc;
@@ -261,14 +247,6 @@ bool File::TryLock()
     if (errno == EWOULDBLOCK)
         return false;
     throw FileError(LastError(), FileAction::Open, label_);
-}
-
-bool File::IsAt(const std::string& path) const
-{
-    struct stat mine;
-    struct stat there;
-    return ::fstat(handle_, &mine) == 0 && ::stat(path.c_str(), &there) == 0 && mine.st_dev == there.st_dev &&
-        mine.st_ino == there.st_ino;
 }
 
 void AllowManyOpenFiles() noexcept
@@ -352,12 +330,13 @@ std::uint32_t CreationMode(std::uint32_t sourceMode)
     return sourceMode & 0777 & ~static_cast<std::uint32_t>(ProcessUmask());
 }
 
-void FlushFile(const std::string& path)
+void FlushFile(const std::string& path, const std::string& label)
 {
+    const std::string& named = label.empty() ? path : label;
     const int fd = OpenForSync(path, O_RDONLY);
     if (fd < 0)
-        throw FileError(LastError(), FileAction::Flush, path);
-    SyncDescriptor(fd, true, path);
+        throw FileError(LastError(), FileAction::Flush, named);
+    SyncDescriptor(fd, true, named);
 }
 
 bool FlushFileSystemOf(const std::string& directory)
@@ -394,18 +373,19 @@ bool NameFits(const std::string& directory, const std::string& name)
     return name.size() <= NameLimit(directory);
 }
 
-void RenameReplace(const std::string& source, const std::string& target)
+void RenameReplace(const std::string& source, const std::string& target, const std::string& label)
 {
     if (::rename(source.c_str(), target.c_str()) != 0)
-        throw FileError(LastError(), FileAction::Rename, target);
+        throw FileError(LastError(), FileAction::Rename, label.empty() ? target : label);
 }
 
-void RenameNoReplace(const std::string& source, const std::string& target)
+void RenameNoReplace(const std::string& source, const std::string& target, const std::string& label)
 {
+    const std::string& named = label.empty() ? target : label;
     if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
         return;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        throw FileError(LastError(), FileAction::Rename, target);
+        throw FileError(LastError(), FileAction::Rename, named);
     // A file system without that test (some network ones): a hard link
     // fails on a taken name; one without links either, a last look.
     if (::link(source.c_str(), target.c_str()) == 0) {
@@ -413,20 +393,20 @@ void RenameNoReplace(const std::string& source, const std::string& target)
         return;
     }
     if (errno == EEXIST)
-        throw FileError(LastError(), FileAction::Rename, target);
+        throw FileError(LastError(), FileAction::Rename, named);
     if (::access(target.c_str(), F_OK) == 0 || errno != ENOENT)
-        throw FileError(std::make_error_code(std::errc::file_exists), FileAction::Rename, target);
-    RenameReplace(source, target);
+        throw FileError(std::make_error_code(std::errc::file_exists), FileAction::Rename, named);
+    RenameReplace(source, target, label);
 }
 
 void CheckReplaceable(const std::string&)
 {
 }
 
-void Remove(const std::string& path)
+void Remove(const std::string& path, const std::string& label)
 {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-        throw FileError(LastError(), FileAction::Remove, path);
+        throw FileError(LastError(), FileAction::Remove, label.empty() ? path : label);
 }
 
 } // namespace Fonctions

@@ -192,25 +192,6 @@ File::Identity File::Identify() const
              static_cast<std::int64_t>(basic.ChangeTime.QuadPart) };
 }
 
-// The lock file goes away with its last handle, a killed process's
-// included: nothing is left in the folder.
-File File::OpenLockFile(const std::string& path)
-{
-    const auto native = FsPath(path);
-    for (int attempt = 1;; ++attempt) {
-        HANDLE h = ::CreateFileW(native.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                                 FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (h != INVALID_HANDLE_VALUE)
-            return File(h, path);
-        // Refused while its last holder's handle closes and it goes.
-        const DWORD code = ::GetLastError();
-        if (code != ERROR_ACCESS_DENIED || attempt >= kRenameAttempts)
-            throw FileError(std::error_code(static_cast<int>(code), std::system_category()), FileAction::Open, path);
-        ::Sleep(kRenameRetryMs);
-    }
-}
-
 // One byte far past anything written: the lock of Windows keeps others
 // from reading what it covers, and the holder's note must stay readable.
 bool File::TryLock()
@@ -222,11 +203,6 @@ bool File::TryLock()
     if (::GetLastError() == ERROR_LOCK_VIOLATION || ::GetLastError() == ERROR_IO_PENDING)
         return false;
     throw FileError(LastError(), FileAction::Open, label_);
-}
-
-bool File::IsAt(const std::string&) const
-{
-    return true; // the file cannot go while a handle to it is open
 }
 
 void AllowManyOpenFiles() noexcept
@@ -258,18 +234,19 @@ std::uint32_t CreationMode(std::uint32_t sourceMode)
     return sourceMode;
 }
 
-void FlushFile(const std::string& path)
+void FlushFile(const std::string& path, const std::string& label)
 {
+    const std::string& named = label.empty() ? path : label;
     HANDLE h = ::CreateFileW(FsPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        throw FileError(LastError(), FileAction::Flush, path);
+        throw FileError(LastError(), FileAction::Flush, named);
     const bool ok = ::FlushFileBuffers(h) != 0;
     const std::error_code error = LastError();
     ::CloseHandle(h);
     if (!ok)
-        throw FileError(error, FileAction::Flush, path);
+        throw FileError(error, FileAction::Flush, named);
 }
 
 bool FlushFileSystemOf(const std::string&)
@@ -360,7 +337,7 @@ DWORD Move(const std::filesystem::path& from, const std::filesystem::path& to, D
 
 } // namespace
 
-void RenameReplace(const std::string& source, const std::string& target)
+void RenameReplace(const std::string& source, const std::string& target, const std::string& label)
 {
     const auto from = FsPath(source);
     const auto to = FsPath(target);
@@ -379,20 +356,22 @@ void RenameReplace(const std::string& source, const std::string& target)
         else if (::GetLastError() == ERROR_SHARING_VIOLATION)
             code = ERROR_SHARING_VIOLATION;
     }
-    throw FileError(std::error_code(static_cast<int>(code), std::system_category()), FileAction::Rename, target);
+    throw FileError(std::error_code(static_cast<int>(code), std::system_category()), FileAction::Rename,
+                    label.empty() ? target : label);
 }
 
-void RenameNoReplace(const std::string& source, const std::string& target)
+void RenameNoReplace(const std::string& source, const std::string& target, const std::string& label)
 {
     const auto from = FsPath(source);
     const auto to = FsPath(target);
     const DWORD code = Move(from, to, 0);
     if (code == ERROR_SUCCESS)
         return;
-    throw FileError(std::error_code(static_cast<int>(code), std::system_category()), FileAction::Rename, target);
+    throw FileError(std::error_code(static_cast<int>(code), std::system_category()), FileAction::Rename,
+                    label.empty() ? target : label);
 }
 
-void Remove(const std::string& path)
+void Remove(const std::string& path, const std::string& label)
 {
     const auto native = FsPath(path);
     const DWORD lifted = LiftReadOnly(native);
@@ -400,7 +379,8 @@ void Remove(const std::string& path)
         const DWORD code = ::GetLastError();
         if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
             PutBack(native, lifted);
-            throw FileError(std::error_code(static_cast<int>(code), std::system_category()), FileAction::Remove, path);
+            throw FileError(std::error_code(static_cast<int>(code), std::system_category()), FileAction::Remove,
+                            label.empty() ? path : label);
         }
     }
 }

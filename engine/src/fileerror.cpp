@@ -156,7 +156,15 @@ Reason Describe(std::error_code e)
 EngineError FileError(std::error_code error, FileAction action, const std::string& path)
 {
     Reason r = Describe(error);
-    return EngineError(r.kind, std::string(ActionText(action)) + " " + Quoted(path) + " : " + r.text + ".", path);
+    // A hidden work file is told as such, with its set (WorkFileLabel).
+    const bool workFile = path.rfind(kWorkFile, 0) == 0;
+    return EngineError(
+        r.kind, std::string(ActionText(action)) + " " + (workFile ? path : Quoted(path)) + " : " + r.text + ".", path);
+}
+
+std::string WorkFileLabel(const std::string& what)
+{
+    return std::string(kWorkFile) + (what.rfind("le ", 0) == 0 ? "du " + what.substr(3) : "de " + what);
 }
 
 void Refuse(ErrorKind kind, const std::string& text, const std::string& path)

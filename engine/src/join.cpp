@@ -7,6 +7,8 @@
 #include "eventpacer.h"
 #include "file.h"
 #include "fileerror.h"
+#include "folder.h"
+#include "hiddennames.h"
 #include "partset.h"
 #include "partverifier.h"
 #include "plainset.h"
@@ -164,10 +166,48 @@ JoinChecks PlainChecks(std::vector<OpenedPart>& parts, PlainVerifier& verifier, 
 
 // What every join does once its set is read and checked: the output
 // written whole under a temporary name, flushed, then put in place.
-EngineResult WriteOutput(const SetNames& names, std::vector<OpenedPart>& parts, std::uint64_t header,
+// The folder held for the operation, and the locks of the set and of the
+// file it writes, taken in that order; what the recoveries under them did.
+struct JoinGuard {
+    Folder folder;
+    HiddenNames setNames;
+    SetLock setLock;
+    Leftovers left;
+    std::optional<HiddenNames> outputNames;
+    std::optional<SetLock> outputLock;
+    std::string outputWhat;
+
+    JoinGuard(const SetNames& names, const std::string& operation)
+        : folder(names.directory()),
+          setNames(names.base(), folder.NameLimit()),
+          setLock(folder, setNames, SetLabel(names), operation),
+          left(RecoverSet(setNames, SetLabel(names), folder, true))
+    {
+    }
+
+    // Two sets may rebuild one name (film.001 and film.avi.001 both give
+    // film_Qorvan.avi), and a rebuilt name may be a part of a third set:
+    // the lock of the name's owner keeps them from each other, and what
+    // a killed run left of that name is settled before it is written.
+    // Returns what that settling did.
+    Leftovers ClaimOutput(const std::string& outputPath, const std::string& operation)
+    {
+        const std::string outputName = SplitPath(outputPath, true);
+        outputNames.emplace(HiddenNames::OwnerOf(outputName), folder.NameLimit());
+        outputWhat = outputNames->stem() == outputName
+            ? "le fichier " + Quoted(outputPath)
+            : "le jeu " + Quoted(folder.PathOf(outputNames->stem() + PartSuffix(1)));
+        if (outputNames->stem() == setNames.stem())
+            return {};
+        outputLock.emplace(folder, *outputNames, outputWhat, operation);
+        return RecoverSet(*outputNames, outputWhat, folder, true);
+    }
+};
+
+EngineResult WriteOutput(JoinGuard& guard, const SetNames& names, std::vector<OpenedPart>& parts, std::uint64_t header,
                          const std::string& outputPath, std::uint64_t olderOutput,
                          const std::function<JoinChecks(const ReadBack&)>& makeChecks, EngineHost& host,
-                         const RangeCopier::AfterWrite& afterWrite)
+                         const RangeCopier::AfterWrite& afterWrite, std::string& notice)
 {
     std::uint64_t data = 0;
     for (const auto& p : parts)
@@ -179,7 +219,7 @@ EngineResult WriteOutput(const SetNames& names, std::vector<OpenedPart>& parts, 
     RangeCopier copier(pacer, afterWrite);
     // Built under a temporary name: a failed join leaves no partial output
     // and an older file of that name intact.
-    SetTransaction set(names);
+    SetTransaction set(guard.folder, *guard.outputNames, guard.outputWhat);
     {
         File output = set.Create(outputPath);
         output.AdviseSequential();
@@ -189,7 +229,7 @@ EngineResult WriteOutput(const SetNames& names, std::vector<OpenedPart>& parts, 
     }
     copier.Run([&](const RangeCopier::Checkpoint& checkpoint) { set.MakeDurable(checkpoint); });
     pacer.LastCall();
-    set.Commit();
+    notice = set.Commit();
 
     EngineResult result{ { outputPath }, {}, data };
     for (const auto& p : parts)
@@ -239,38 +279,44 @@ namespace {
 
 // Everything that needs the set to itself; the lock goes before the
 // completion box, which may stay open a long time.
-EngineResult JoinLocked(const std::string& firstPartPath, EngineHost& host, const RangeCopier::AfterWrite& afterWrite)
+EngineResult JoinLocked(const std::string& firstPartPath, EngineHost& host, const RangeCopier::AfterWrite& afterWrite,
+                        std::string& notice)
 {
     const SetNames names = FirstPartNames(firstPartPath);
-    const SetLock lock(names, "jonction de " + Quoted(names.name()));
-    TellRecovery(RecoverSet(names, true), host);
+    const std::string operation = "jonction de " + Quoted(names.name());
+    JoinGuard guard(names, operation);
+    TellRecovery(guard.left, host);
     SetReader reader = ReadSet(firstPartPath);
     const std::string outputPath = reader.outputPath();
+    TellRecovery(guard.ClaimOutput(outputPath, operation), host);
     const BusyFiles busy({ names.Claim(), outputPath });
     // A side file beside the set is read before anything is written.
     PartVerifier verifier(names, reader.count());
     return WriteOutput(
-        names, reader.parts(), PartSet::kHeaderSize, outputPath, ProbeOutput(names, outputPath),
-        [&](const ReadBack& written) { return DesignedChecks(verifier, reader.header(), written); }, host, afterWrite);
+        guard, names, reader.parts(), PartSet::kHeaderSize, outputPath, ProbeOutput(names, outputPath),
+        [&](const ReadBack& written) { return DesignedChecks(verifier, reader.header(), written); }, host, afterWrite,
+        notice);
 }
 
 // The same for a plain set: whole parts, whatever side files are there.
 EngineResult JoinPlainLocked(const std::string& firstPartPath, EngineHost& host,
-                             const RangeCopier::AfterWrite& afterWrite)
+                             const RangeCopier::AfterWrite& afterWrite, std::string& notice)
 {
     const SetNames names = FirstPartNames(firstPartPath);
-    const SetLock lock(names, "jonction de " + Quoted(names.name()));
-    TellRecovery(RecoverSet(names, true), host);
+    const std::string operation = "jonction de " + Quoted(names.name());
+    JoinGuard guard(names, operation);
+    TellRecovery(guard.left, host);
     PlainSet set = ReadPlainSet(firstPartPath);
     const std::string outputPath = set.OutputPath();
+    TellRecovery(guard.ClaimOutput(outputPath, operation), host);
     const std::uint64_t older = ProbeOutput(names, outputPath);
     const BusyFiles busy({ names.Claim(), outputPath });
     // Side files are read before anything is written.
     PlainVerifier verifier(set);
     return WriteOutput(
-        names, set.parts(), 0, outputPath, older,
+        guard, names, set.parts(), 0, outputPath, older,
         [&](const ReadBack& written) { return PlainChecks(set.parts(), verifier, outputPath, written); }, host,
-        afterWrite);
+        afterWrite, notice);
 }
 
 } // namespace
@@ -283,10 +329,13 @@ void JoinFiles(const std::string& firstPartPath, EngineHost& host, const JoinOpt
 void JoinFiles(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options,
                const RangeCopier::AfterWrite& afterWrite)
 {
+    std::string notice;
     const EngineResult result = options.plain && !StartsWithValidHeader(firstPartPath)
-        ? JoinPlainLocked(firstPartPath, host, afterWrite)
-        : JoinLocked(firstPartPath, host, afterWrite);
+        ? JoinPlainLocked(firstPartPath, host, afterWrite, notice)
+        : JoinLocked(firstPartPath, host, afterWrite, notice);
     host.Finished(result);
+    if (!notice.empty())
+        host.Notice(Typeset(notice));
     host.ShowMessage(kJoinDone, kJoinTitle);
 }
 

@@ -119,21 +119,6 @@ SetNames FirstPartNames(const std::string& firstPartPath)
     return names;
 }
 
-std::string SetNames::LockPath() const
-{
-    // The name of the longest base may not take the additions: cut it (at
-    // a character); two such sets then share a lock, which costs nothing.
-    std::string base = base_;
-    const std::size_t limit = 255 - 6;
-    if (base.size() > limit) {
-        std::size_t cut = limit;
-        while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80)
-            --cut;
-        base.resize(cut);
-    }
-    return directory_ + "." + base + ".lock";
-}
-
 bool SetNames::IsMember(const std::string& fileName) const
 {
     // A plain set's rebuilt file, whichever of its two names it took.

@@ -43,8 +43,6 @@ public:
     std::string Output(const std::string& extension) const { return directory_ + OutputName(extension); }
     // <dir><base>.sfv, the set's side file.
     std::string SidePath() const { return directory_ + base_ + ".sfv"; }
-    // <dir>.<base>.lock, the hidden file that SetLock locks.
-    std::string LockPath() const;
     // Whether a file name of the same folder is one of the set's: a part
     // (".001" to ".9999"), the side file or a rebuilt file.
     bool IsMember(const std::string& fileName) const;

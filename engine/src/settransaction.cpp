@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "settransaction.h"
 
+#include "fileerror.h"
 #include "fileplatform.h"
+#include "folder.h"
 #include "fonctions.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
 #include <system_error>
 
 namespace Fonctions {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 SetTransaction::StepHook& Hook()
 {
@@ -26,10 +26,10 @@ void Step(const std::string& name)
         Hook()(name);
 }
 
-bool Exists(const std::string& path)
+// "du jeu « film.001 »" for "le jeu « film.001 »".
+std::string Of(const std::string& what)
 {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(FsPath(path), ec));
+    return what.rfind("le ", 0) == 0 ? "du " + what.substr(3) : "de " + what;
 }
 
 std::string NameOf(const std::string& path)
@@ -39,9 +39,10 @@ std::string NameOf(const std::string& path)
 
 } // namespace
 
-SetTransaction::SetTransaction(const SetNames& names)
-    : names_(names),
-      directory_(names.directory())
+SetTransaction::SetTransaction(Folder& folder, HiddenNames hidden, std::string what)
+    : folder_(folder),
+      hidden_(std::move(hidden)),
+      what_(std::move(what))
 {
 }
 
@@ -53,7 +54,7 @@ SetTransaction::~SetTransaction()
         return;
     for (const auto& e : entries_)
         if (!e.temporary.empty())
-            RemoveQuietly(e.temporary);
+            folder_.RemoveQuietly(e.temporary);
 }
 
 void SetTransaction::SetStepHookForTests(StepHook hook)
@@ -63,23 +64,33 @@ void SetTransaction::SetStepHookForTests(StepHook hook)
 
 void SetTransaction::Retire(std::string path)
 {
-    retire_.push_back(std::move(path));
+    retire_.push_back(NameOf(path));
 }
 
 File SetTransaction::Create(const std::string& target)
 {
-    const bool older = Exists(target);
-    File file = File::CreateTemporary(directory_, target);
-    const std::lock_guard lock(mutex_);
-    entries_.push_back({ file.path(), target, older });
-    return file;
+    const std::string name = NameOf(target);
+    const bool older = folder_.Look(name).exists;
+    for (int attempt = 0;; ++attempt) {
+        const std::string temporary = hidden_.Temporary(name, RandomTag());
+        try {
+            File file = folder_.CreateNew(temporary, target);
+            const std::lock_guard lock(mutex_);
+            entries_.push_back({ temporary, name, target, older });
+            return file;
+        } catch (const EngineError&) {
+            // A name another run took a moment ago, rarely: try another.
+            if (attempt >= kTemporaryAttempts || !folder_.Look(temporary).exists)
+                throw;
+        }
+    }
 }
 
 void SetTransaction::Written(File& file, std::uint32_t mode)
 {
     const std::lock_guard lock(mutex_);
     for (auto& e : entries_) {
-        if (e.temporary != file.path())
+        if (folder_.PathOf(e.temporary) != file.path())
             continue;
         file.SetMode(mode);
         file.StartWriteBack(0, 0);
@@ -98,14 +109,14 @@ void SetTransaction::MakeDurable(const std::function<void()>& between)
     // the system has no such call, file by file.
     const bool pending =
         std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.written && !e.durable; });
-    if (pending && FlushFileSystemOf(directory_)) {
+    if (pending && folder_.FlushFileSystem()) {
         for (auto& e : entries_)
             e.durable = e.durable || e.written;
         return;
     }
     for (auto& e : entries_) {
         if (e.written && !e.durable) {
-            FlushFile(e.temporary);
+            folder_.FlushFile(e.temporary, e.label);
             e.durable = true;
             if (between)
                 between();
@@ -118,21 +129,19 @@ void SetTransaction::MakeDurable(const std::function<void()>& between)
 CommitJournal SetTransaction::Plan(const std::string& tag) const
 {
     CommitJournal journal;
-    journal.key = entries_.empty() ? std::string() : NameOf(entries_.front().target);
-    const auto older = [&](const std::string& path) {
-        return Exists(path) && !fs::is_directory(fs::symlink_status(FsPath(path))) ? KeptName(NameOf(path), tag)
-                                                                                   : std::string();
+    journal.key = entries_.empty() ? std::string() : entries_.front().target;
+    const auto older = [&](const std::string& name) {
+        const Folder::Entry e = folder_.Look(name);
+        return e.exists && !e.directory ? hidden_.Kept(name, tag) : std::string();
     };
-    for (const auto& path : retire_) {
-        const bool replaced =
-            std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.target == path; });
+    for (const auto& name : retire_) {
         const auto e =
-            std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) { return entry.target == path; });
-        journal.entries.push_back({ NameOf(path), older(path), replaced ? NameOf(e->temporary) : std::string() });
+            std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) { return entry.target == name; });
+        journal.entries.push_back({ name, older(name), e != entries_.end() ? e->temporary : std::string() });
     }
     for (auto e = entries_.rbegin(); e != entries_.rend(); ++e) {
         if (std::find(retire_.begin(), retire_.end(), e->target) == retire_.end())
-            journal.entries.push_back({ NameOf(e->target), older(e->target), NameOf(e->temporary) });
+            journal.entries.push_back({ e->target, older(e->target), e->temporary });
     }
     return journal;
 }
@@ -143,13 +152,13 @@ void SetTransaction::Move(const CommitJournal& journal, Moves& done)
         if (e.kept.empty())
             continue;
         Step("aside");
-        RenameReplace(directory_ + e.target, directory_ + e.kept);
+        folder_.RenameReplace(e.target, e.kept, folder_.PathOf(e.target));
         done.aside.emplace_back(e.target, e.kept);
     }
-    FlushDirectory(directory_);
+    folder_.Flush();
     const Entry* key = nullptr;
     for (auto e = entries_.rbegin(); e != entries_.rend(); ++e) {
-        if (NameOf(e->target) == journal.key) {
+        if (e->target == journal.key) {
             key = &*e;
             continue;
         }
@@ -159,7 +168,7 @@ void SetTransaction::Move(const CommitJournal& journal, Moves& done)
     }
     if (!key)
         return;
-    FlushDirectory(directory_);
+    folder_.Flush();
     Step("key");
     Place(*key);
     done.placed.push_back(key->target);
@@ -170,92 +179,122 @@ void SetTransaction::Place(const Entry& e)
     // A name that was free when the file was begun is not taken from a
     // file another program has put there since.
     if (e.replaces)
-        RenameReplace(e.temporary, e.target);
+        folder_.RenameReplace(e.temporary, e.target, e.label);
     else
-        RenameNoReplace(e.temporary, e.target);
+        folder_.RenameNoReplace(e.temporary, e.target, e.label);
 }
 
-void SetTransaction::Undo(const Moves& done, const std::string& journalPath) noexcept
+// True when every older file is back and the journal gone.
+bool SetTransaction::Undo(const Moves& done, const std::string& journal) noexcept
 {
     try {
         for (auto p = done.placed.rbegin(); p != done.placed.rend(); ++p)
-            Remove(*p);
+            folder_.Remove(*p, folder_.PathOf(*p));
         for (auto a = done.aside.rbegin(); a != done.aside.rend(); ++a)
-            RenameReplace(directory_ + a->second, directory_ + a->first);
-        FlushDirectory(directory_);
-        Remove(journalPath);
+            folder_.RenameReplace(a->second, a->first, folder_.PathOf(a->first));
+        folder_.Flush();
+        folder_.Remove(journal, WorkFileLabel(what_));
+        return true;
     } catch (const EngineError&) {
         // The journal stays: the next operation on the set finishes this.
+        return false;
     }
 }
 
-void SetTransaction::Tidy(const CommitJournal& journal, const std::string& journalPath) noexcept
+std::string SetTransaction::Tidy(const CommitJournal& journal, const std::string& journalName) noexcept
 {
     // What is left here (a failure, a crash) the next run clears.
+    std::size_t left = 0;
+    std::uint64_t bytes = 0;
     try {
         Step("tidy");
-        for (const auto& e : journal.entries)
-            if (!e.kept.empty())
-                RemoveQuietly(directory_ + e.kept);
-        RemoveQuietly(journalPath);
+        for (const auto& e : journal.entries) {
+            if (e.kept.empty())
+                continue;
+            const Folder::Entry kept = folder_.Look(e.kept);
+            folder_.RemoveQuietly(e.kept);
+            if (kept.exists && folder_.Look(e.kept).exists) {
+                ++left;
+                bytes += kept.size;
+            }
+        }
+        folder_.RemoveQuietly(journalName);
+        left += folder_.Look(journalName).exists ? 1 : 0;
     } catch (...) {
+        return "Les nouveaux fichiers " + Of(what_) +
+            " sont en place, mais les fichiers d'avant mis de côté n'ont pas pu être supprimés\u00A0: la prochaine "
+            "opération sur ce jeu s'en chargera.";
     }
+    if (left == 0)
+        return {};
+    return "Les nouveaux fichiers " + Of(what_) + " sont en place, mais " + std::to_string(left) +
+        (left > 1 ? " fichiers de travail cachés" : " fichier de travail caché") + " (" + Megabytes(bytes) + ") n'" +
+        (left > 1 ? "ont" : "a") + " pas pu être supprimé" + (left > 1 ? "s" : "") +
+        " du dossier\u00A0: la prochaine opération sur ce jeu s'en "
+        "chargera.";
 }
 
-void SetTransaction::Commit()
+// A folder that took a target's name since the plan would stop the
+// renames half-way: better refuse while nothing has changed. So would a
+// file that took a free name: it is another program's.
+void SetTransaction::CheckTargets() const
 {
-    MakeDurable();
-    // A folder that took a target's name since the plan would stop the
-    // renames half-way: better refuse while nothing has changed.
-    // So would a file that took a free name: it is another program's.
     for (const auto& e : entries_) {
-        std::error_code ec;
-        const auto status = fs::symlink_status(FsPath(e.target), ec);
-        if (fs::is_directory(status))
+        const Folder::Entry there = folder_.Look(e.target);
+        if (there.directory)
             throw EngineError(ErrorKind::InvalidArgument,
-                              "Le fichier " + Quoted(e.target) + " ne peut être écrit : un dossier porte ce nom.",
-                              e.target);
-        if (!e.replaces && fs::exists(status))
+                              "Le fichier " + Quoted(e.label) + " ne peut être écrit : un dossier porte ce nom.",
+                              e.label);
+        if (!e.replaces && there.exists)
             throw EngineError(ErrorKind::AccessDenied,
-                              "Le fichier " + Quoted(e.target) +
+                              "Le fichier " + Quoted(e.label) +
                                   " a été créé par un autre programme pendant l'opération : il a été gardé et "
                                   "rien n'a été modifié.",
-                              e.target);
+                              e.label);
     }
     // Windows refuses to rename a file another program holds open: find
     // that out before the first older file goes.
-    for (const auto& path : retire_)
-        CheckReplaceable(path);
+    for (const auto& name : retire_)
+        CheckReplaceable(folder_.PathOf(name));
     for (const auto& e : entries_)
-        CheckReplaceable(e.target);
+        CheckReplaceable(e.label);
+}
 
+std::string SetTransaction::Commit()
+{
+    MakeDurable();
+    CheckTargets();
     const std::string tag = RandomTag();
     const CommitJournal journal = Plan(tag);
-    const std::string journalPath = JournalPath(names_, tag);
+    const std::string journalName = hidden_.Journal(tag);
     Moves done;
     try {
         Step("journal");
-        SaveJournal(journalPath, journal);
-        FlushDirectory(directory_);
+        SaveJournal(folder_, journalName, journal, WorkFileLabel(what_));
+        folder_.Flush();
         Move(journal, done);
     } catch (const EngineError& e) {
-        Undo(done, journalPath);
-        journalLeft_ = Exists(journalPath);
+        journalLeft_ = !Undo(done, journalName) && folder_.Look(journalName).exists;
+        const bool touched = !done.aside.empty() || !done.placed.empty();
         throw EngineError(e.kind(),
                           std::string(e.what()) +
-                              (journalLeft_ ? " L'ancien jeu sera remis en place par la prochaine "
-                                              "opération sur ce jeu."
-                                            : " Les fichiers d'avant sont remis en place, tels qu'ils "
-                                              "étaient."),
+                              (journalLeft_  ? " Les fichiers d'avant seront remis en place par la prochaine "
+                                               "opération sur ce jeu."
+                                   : touched ? " Les fichiers d'avant sont remis en place, tels qu'ils étaient."
+                                             : " Rien n'a été modifié."),
                           e.path());
     } catch (...) {
-        Undo(done, journalPath);
-        journalLeft_ = Exists(journalPath);
+        journalLeft_ = !Undo(done, journalName) && folder_.Look(journalName).exists;
         throw;
     }
     committed_ = true;
-    FlushDirectory(directory_);
-    Tidy(journal, journalPath);
+    try {
+        folder_.Flush();
+    } catch (const EngineError&) {
+        // The renames are done; a folder that cannot be flushed now keeps
+        // them as the file system does.
+    }
+    return Tidy(journal, journalName);
 }
 
 } // namespace Fonctions

@@ -2,11 +2,11 @@
 // Replaces files in one folder all at once or not at all, as far as a
 // reader of the set can tell, and can be undone until it is done.
 //
-// Every new file is written under a temporary name of its own (File::
-// CreateTemporary). Until Commit() nothing else in the folder changes, and
-// the destructor of a transaction that was not committed removes its
-// temporaries: a failure or a cancel leaves every older file as it was.
-// Commit() then, in this order (commitjournal.h):
+// Every new file is written under a temporary name of its own
+// (HiddenNames::Temporary), in the folder held open for the operation
+// (Folder): every step below is taken there, whatever becomes of its path. Until Commit() nothing else in the folder
+// changes, and the destructor of a transaction that was not committed removes its temporaries: a failure or a cancel
+// leaves every older file as it was. Commit() then, in this order (commitjournal.h):
 //   1. writes its journal and flushes it and the folder;
 //   2. puts every older file it replaces or retires aside under a hidden
 //      name (the first retired first: the older set is unreadable from
@@ -22,7 +22,7 @@
 
 #include "commitjournal.h"
 #include "file.h"
-#include "setnames.h"
+#include "hiddennames.h"
 
 #include <cstdint>
 #include <functional>
@@ -33,10 +33,14 @@
 
 namespace Fonctions {
 
+class Folder;
+
 class SetTransaction {
 public:
-    // names: the set, whose folder holds every file.
-    explicit SetTransaction(const SetNames& names);
+    // hidden: the names of the stem whose lock the caller holds and which
+    // covers every file written or retired; what names those files for
+    // the user ("le jeu « film.001 »"). Every file is in folder.
+    SetTransaction(Folder& folder, HiddenNames hidden, std::string what);
     ~SetTransaction();
     SetTransaction(const SetTransaction&) = delete;
     SetTransaction& operator=(const SetTransaction&) = delete;
@@ -65,8 +69,9 @@ public:
     // (Windows) a target or an older file to remove is held open by
     // another program: nothing is changed then.
     // A failed step puts the older files back before the error goes on,
-    // its message saying so.
-    void Commit();
+    // its message saying so. Returns what the user should hear once the
+    // files are in place: a tidy-up that failed ("" when none).
+    std::string Commit();
 
     // For the tests: called before each step of a commit with its name
     // ("journal", "aside", "place", "key", "tidy"); what it throws fails
@@ -80,23 +85,26 @@ private:
         std::vector<std::string> placed;
     };
     CommitJournal Plan(const std::string& tag) const;
+    void CheckTargets() const;
     void Move(const CommitJournal& journal, Moves& done);
-    void Undo(const Moves& done, const std::string& journalPath) noexcept;
-    void Tidy(const CommitJournal& journal, const std::string& journalPath) noexcept;
+    bool Undo(const Moves& done, const std::string& journal) noexcept;
+    std::string Tidy(const CommitJournal& journal, const std::string& journalName) noexcept;
 
     struct Entry {
-        std::string temporary;
+        std::string temporary; // names in the folder
         std::string target;
+        std::string label;     // the target's path, for messages
         bool replaces = false; // a file had that name when it was begun
         bool written = false;
         bool durable = false;
     };
     void Place(const Entry& e);
 
-    SetNames names_;
-    std::mutex mutex_; // Create and Written may run on two threads
-    std::string directory_;
-    std::vector<std::string> retire_;
+    Folder& folder_;
+    HiddenNames hidden_;
+    std::string what_;
+    std::mutex mutex_;                // Create and Written may run on two threads
+    std::vector<std::string> retire_; // names
     std::vector<Entry> entries_;
     bool committed_ = false;
     bool journalLeft_ = false;

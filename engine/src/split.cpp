@@ -5,6 +5,8 @@
 #include "eventpacer.h"
 #include "file.h"
 #include "fileerror.h"
+#include "folder.h"
+#include "hiddennames.h"
 #include "partset.h"
 #include "rangecopier.h"
 #include "sidefilewriter.h"
@@ -127,6 +129,20 @@ bool SetStandsBeside(const SetNames& names)
     }
 }
 
+// A source that is the set's side file under another name (a link to it)
+// would be replaced by the commit, or outlive it as a stale list.
+void RefuseSideFileSource(const SetNames& names, const std::string& sourcePath)
+{
+    std::error_code ec;
+    if (SplitPath(sourcePath, true) != SplitPath(names.SidePath(), true) &&
+        fs::equivalent(FsPath(sourcePath), FsPath(names.SidePath()), ec))
+        Refuse(ErrorKind::InvalidArgument,
+               "Le fichier " + Quoted(sourcePath) + " est le fichier de contrôle " + Quoted(names.SidePath()) +
+                   " du jeu sous un autre nom : le découper remplacerait ce fichier. Découpez le fichier "
+                   "d'origine.",
+               sourcePath);
+}
+
 // One rule for a source that is a file of the set it would be cut into: a
 // part (film.003) or the side file (film.sfv, with or without one to
 // write). Beside a first part of that base that reads as a set, the source
@@ -134,6 +150,7 @@ bool SetStandsBeside(const SetNames& names)
 // is refused when the commit would replace or remove it itself.
 void RefuseSourceInSet(const SetNames& names, int partCount)
 {
+    RefuseSideFileSource(names, names.path());
     const std::string& name = names.name();
     if (!names.IsMember(name) || name.size() < names.base().size() + PartSet::kSuffixChars)
         return;
@@ -199,6 +216,12 @@ SplitPlan Plan(SetNames names, std::string field, std::int32_t sizeKb, const Fil
     plan.partBytes = static_cast<std::uint64_t>(sizeKb) * PartSet::kKilobyte;
     plan.partCount = CountParts(sourcePath, plan.length, plan.partBytes);
     RefuseSourceInSet(plan.names, plan.partCount);
+    const std::string longest = plan.names.PartName(plan.partCount);
+    if (!NameFits(plan.names.directory(), longest))
+        Refuse(ErrorKind::InvalidArgument,
+               "Le nom " + Quoted(plan.names.name()) + " est trop long : la partie " + Quoted(longest) +
+                   " dépasserait la longueur de nom permise.",
+               sourcePath);
     plan.files = ProbePartNames(plan, sourcePath);
     return plan;
 }
@@ -228,6 +251,7 @@ SplitPlan PlainPlan(SetNames names, const std::string& sourcePath, std::int32_t 
     plan.partBytes = static_cast<std::uint64_t>(sizeKb) * PartSet::kKilobyte;
     plan.partCount = CountParts(sourcePath, plan.length, plan.partBytes);
     RefuseHeaderLikeStart(sourcePath, source);
+    RefuseSideFileSource(plan.names, sourcePath);
     const std::string longest = plan.names.PartName(plan.partCount);
     if (!NameFits(dir, longest) || !NameFits(dir, plan.names.base() + ".sfv"))
         Refuse(ErrorKind::InvalidArgument,
@@ -348,8 +372,9 @@ namespace {
 
 // Everything after the plan, under the set's lock. notice gets what the
 // user should hear of the side file once the set is in place.
-EngineResult SplitLocked(const SplitPlan& plan, File& source, const File::Identity& before, EngineHost& host,
-                         const SplitOptions& options, std::string& notice)
+EngineResult SplitLocked(const SplitPlan& plan, File& source, const File::Identity& before, Folder& folder,
+                         const HiddenNames& hidden, EngineHost& host, const SplitOptions& options,
+                         std::vector<std::string>& notices)
 {
     const BusyFiles busy({ source.path(), plan.names.Claim() });
     source.AdviseSequential();
@@ -360,7 +385,7 @@ EngineResult SplitLocked(const SplitPlan& plan, File& source, const File::Identi
     RangeCopier copier(pacer);
     // Every part is written beside the older set, which stays whole until
     // the new one is complete and on the disk.
-    SetTransaction set(plan.names);
+    SetTransaction set(folder, hidden, SetLabel(plan.names));
     set.Retire(plan.names.Part(1));
     for (const auto& older : plan.stale)
         set.Retire(older);
@@ -376,8 +401,8 @@ EngineResult SplitLocked(const SplitPlan& plan, File& source, const File::Identi
     copier.Run([&](const RangeCopier::Checkpoint& checkpoint) { set.MakeDurable(checkpoint); });
     source.Close();
     pacer.LastCall();
-    set.Commit();
-    notice = sideFile.Notice();
+    notices.push_back(set.Commit());
+    notices.push_back(sideFile.Notice());
 
     EngineResult result{ {}, { source.path() }, plan.length };
     for (int k = 1; k <= plan.partCount; ++k)
@@ -398,19 +423,23 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
     std::string field;
     SetNames names = options.plain ? SetNames(sourcePath + PartSuffix(1)) : ReadNames(sourcePath, field);
     EngineResult result;
-    std::string notice;
+    std::vector<std::string> notices;
     {
-        // The lock goes before the completion box, which may stay open a
-        // long time.
-        const SetLock lock(names, "découpage de " + Quoted(SplitPath(sourcePath, true)));
-        TellRecovery(RecoverSet(names, true), host);
+        // The folder is held, and the lock taken, before anything is
+        // looked at; the lock goes before the completion box, which may
+        // stay open a long time.
+        Folder folder(names.directory());
+        const HiddenNames hidden(names.base(), folder.NameLimit());
+        const SetLock lock(folder, hidden, SetLabel(names), "découpage de " + Quoted(SplitPath(sourcePath, true)));
+        TellRecovery(RecoverSet(hidden, SetLabel(names), folder, true), host);
         const SplitPlan plan = options.plain ? PlainPlan(std::move(names), sourcePath, sizeKb, source)
                                              : Plan(std::move(names), std::move(field), sizeKb, source);
-        result = SplitLocked(plan, source, before, host, options, notice);
+        result = SplitLocked(plan, source, before, folder, hidden, host, options, notices);
     }
     host.Finished(result);
-    if (!notice.empty())
-        host.Notice(Typeset(notice));
+    for (const auto& notice : notices)
+        if (!notice.empty())
+            host.Notice(Typeset(notice));
     host.ShowMessage(kSplitDone, kSplitTitle);
 }
 

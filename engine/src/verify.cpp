@@ -6,6 +6,8 @@
 #include "commitjournal.h"
 #include "eventpacer.h"
 #include "file.h"
+#include "folder.h"
+#include "hiddennames.h"
 #include "partset.h"
 #include "plainset.h"
 #include "plainverifier.h"
@@ -128,11 +130,13 @@ void JudgePlainSet(PlainSet& set, EngineHost& host, SetVerification& result)
 
 SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options)
 {
+    const SetNames names = FirstPartNames(firstPartPath);
+    Folder folder(names.directory());
+    const HiddenNames hidden(names.base(), folder.NameLimit());
+    const SetLock lock(folder, hidden, SetLabel(names), "vérification de " + Quoted(names.name()));
+    const Leftovers left = RecoverSet(hidden, SetLabel(names), folder, false);
+    TellRecovery(left, host);
     if (options.plain && !StartsWithValidHeader(firstPartPath)) {
-        const SetNames names = FirstPartNames(firstPartPath);
-        const SetLock lock(names, "vérification de " + Quoted(names.name()));
-        const Leftovers left = RecoverSet(names, false);
-        TellRecovery(left, host);
         PlainSet set = PlainSet::Open(firstPartPath);
         SetVerification result;
         result.leftovers = left.files;
@@ -140,10 +144,6 @@ SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, co
         JudgePlainSet(set, host, result);
         return result;
     }
-    const SetNames names = FirstPartNames(firstPartPath);
-    const SetLock lock(names, "vérification de " + Quoted(names.name()));
-    const Leftovers left = RecoverSet(names, false);
-    TellRecovery(left, host);
     SetReader reader(firstPartPath);
     reader.OpenParts();
 

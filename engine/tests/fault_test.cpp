@@ -340,7 +340,7 @@ TEST_F(FaultTest, FoldersAndFilesThatRefuseAccess)
                               fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
           },
-          ErrorKind::AccessDenied, "film.001\u00A0»\u00A0: accès refusé" },
+          ErrorKind::AccessDenied, "mpossible de verrouiller le jeu" },
         { "split of a source that cannot be read", false,
           [&] { fs::permissions(Path("film.avi"), fs::perms::owner_write); }, ErrorKind::AccessDenied, "film.avi" },
         { "join in a folder that refuses writing", true,
@@ -349,7 +349,7 @@ TEST_F(FaultTest, FoldersAndFilesThatRefuseAccess)
                               fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
           },
-          ErrorKind::AccessDenied, "film_Qorvan.avi\u00A0»\u00A0: accès refusé" },
+          ErrorKind::AccessDenied, "mpossible de verrouiller le jeu" },
         { "join with a part that cannot be read", true,
           [&] { fs::permissions(Path("film.002"), fs::perms::owner_write); }, ErrorKind::AccessDenied, "film.002" },
     };

@@ -7,6 +7,7 @@
 #include "recording_host.h"
 
 #include "fonctions.h"
+#include "hiddennames.h"
 #include "setlock.h"
 #include "setnames.h"
 #include "settransaction.h"
@@ -194,6 +195,10 @@ TEST_F(SetSafetyTest, ASourceThatIsAFileOfTheSetIsRefused)
         { "a part beside its set", "film.003", true, true },
         { "a part beyond the new count beside its set", "film.005", true, false },
         { "a lone side file, without a side file", "film.sfv", false, false },
+#ifndef _WIN32
+        // Whatever its name: a link to the set's side file.
+        { "a link to the side file beside its set, without a side file", "film.xyz", true, false },
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,6 +209,8 @@ TEST_F(SetSafetyTest, ASourceThatIsAFileOfTheSetIsRefused)
         } else {
             Write("film.sfv", RandomBytes(3000, 5));
         }
+        if (std::string(c.source) == "film.xyz")
+            fs::create_symlink("film.sfv", Path("film.xyz"));
         const auto before = Snapshot();
         RecordingHost host;
         SplitOptions options;
@@ -236,9 +243,9 @@ TEST_F(SetSafetyTest, ACommitThatFailsAtAnyStepPutsTheOlderSetBack)
         const Failure f = Try([&] { SplitFile(Path("film.avi"), 1, host); });
         SetTransaction::SetStepHookForTests({});
         EXPECT_TRUE(f.failed);
-        if (std::string(step) != "journal") {
-            EXPECT_TRUE(Has(f.text, "remis en place, tels qu'ils étaient")) << f.text;
-        }
+        // Before the first rename nothing was changed, and the message says so.
+        const bool renamed = std::string(step) != "journal" && !(std::string(step) == "aside" && nth == 1);
+        EXPECT_TRUE(Has(f.text, renamed ? "remis en place, tels qu'ils étaient" : "Rien n'a été modifié")) << f.text;
         EXPECT_EQ(Snapshot(), before) << "the older set byte for byte, nothing hidden left";
     }
 }
@@ -253,9 +260,18 @@ TEST_F(SetSafetyTest, ACommitKilledAtAnyStepIsSettledByTheNextRun)
         const char* step;
         int nth;
         bool newer;
+        std::string said; // by the run that settles it
     };
-    const Case cases[] = { { "journal", 1, false }, { "aside", 1, false }, { "aside", 3, false }, { "place", 1, false },
-                           { "place", 3, false },   { "key", 1, false },   { "tidy", 1, true } };
+    const Case cases[] = {
+        { "journal", 1, false, "" },
+        { "aside", 1, false, "rien n'avait encore été remplacé" },
+        // The older part 1 and side file went aside before the third move.
+        { "aside", 3, false, Quoted("film.001") + " et " + Quoted("film.sfv") + " ont été remis en place" },
+        { "place", 1, false, "4 fichiers ont été remis en place" },
+        { "place", 3, false, "4 fichiers ont été remis en place" },
+        { "key", 1, false, "4 fichiers ont été remis en place" },
+        { "tidy", 1, true, "complets et ont été gardés" },
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.step) + " " + std::to_string(c.nth));
         Reset();
@@ -283,10 +299,9 @@ TEST_F(SetSafetyTest, ACommitKilledAtAnyStepIsSettledByTheNextRun)
         RecordingHost check;
         const SetVerification v = VerifySet(Path("film.001"), check);
         EXPECT_TRUE(v.problems.empty());
-        if (std::string(c.step) != "journal") {
+        if (!c.said.empty()) {
             ASSERT_FALSE(check.messages.empty());
-            EXPECT_TRUE(Has(check.messages[0].text, c.newer ? "complets et ont été gardés" : "remis en place"))
-                << check.messages[0].text;
+            EXPECT_TRUE(Has(check.messages[0].text, c.said)) << check.messages[0].text;
         }
         EXPECT_EQ(JoinResult(), c.newer ? newer : olderSource_);
         EXPECT_TRUE(Hidden().empty()) << ::testing::PrintToString(Hidden());
@@ -303,33 +318,35 @@ TEST_F(SetSafetyTest, ACommitKilledAtAnyStepIsSettledByTheNextRun)
 TEST_F(SetSafetyTest, LeftoversOfKilledRunsAreListedByCheckAndClearedByTheNextRun)
 {
     MakeOlderSet();
-    Write(".film.002.AbCdEf.tmp", std::string(600 * 1024, 'x'));
-    Write(".film.001.AbCdEf.old", std::string(500 * 1024, 'y'));
-    Write(".film_Qorvan.avi.Xy12Zw.tmp", "z");
-    Write(".other.001.AbCdEf.tmp", "another set's");
-    Write(".film.002.notag.tmp", "not one of ours");
+    const HiddenNames film("film", 255);
+    const HiddenNames rebuilt("film_Qorvan.avi", 255);
+    Write(film.Temporary("film.002", "AbCdEf"), std::string(600 * 1024, 'x'));
+    Write(film.Kept("film.001", "AbCdEf"), std::string(500 * 1024, 'y'));
+    Write(rebuilt.Temporary("film_Qorvan.avi", "Xy12Zw"), "z");
+    // The plain set film.avi rebuilds film_Qorvan.avi too; its files and
+    // another set's are theirs, whatever their names start with.
+    const std::vector<std::string> others = { HiddenNames("film.avi", 255).Temporary("film.avi.002", "AbCdEf"),
+                                              HiddenNames("other", 255).Temporary("other.001", "AbCdEf"),
+                                              ".film.002.notag.tmp", ".film.002.AbCdEf.tmp" };
+    for (const auto& name : others)
+        Write(name, "not this set's");
 
     RecordingHost check;
     const SetVerification v = VerifySet(Path("film.001"), check);
-    EXPECT_EQ(v.leftovers.size(), 3u);
-    EXPECT_EQ(v.leftoverBytes, 1100u * 1024 + 1);
-    EXPECT_TRUE(Exists(".film.002.AbCdEf.tmp")) << "a check writes nothing";
-
-    // film_Qorvan.001 is also a part of the set film_Qorvan, whose live
-    // split keeps it.
-    Write(".film_Qorvan.001.Qw12Er.tmp", "live");
-    const SetLock live(SetNames(Path("film_Qorvan.avi")), "découpage de « film_Qorvan.avi »");
+    EXPECT_EQ(v.leftovers.size(), 2u);
+    EXPECT_EQ(v.leftoverBytes, 1100u * 1024);
+    EXPECT_TRUE(Exists(film.Temporary("film.002", "AbCdEf"))) << "a check writes nothing";
 
     RecordingHost join;
     JoinFiles(Path("film.001"), join);
-    ASSERT_GE(join.messages.size(), 2u);
-    EXPECT_TRUE(Has(join.messages[0].text, "3 fichiers") && Has(join.messages[0].text, "1,1 Mo libérés"))
+    ASSERT_GE(join.messages.size(), 3u);
+    EXPECT_TRUE(Has(join.messages[0].text, "2 fichiers") && Has(join.messages[0].text, "1,1 Mo libérés"))
         << join.messages[0].text;
-    auto hidden = Hidden();
-    hidden.erase(std::remove(hidden.begin(), hidden.end(), ".film_Qorvan.lock"), hidden.end());
-    EXPECT_EQ(
-        hidden,
-        (std::vector<std::string>{ ".film.002.notag.tmp", ".film_Qorvan.001.Qw12Er.tmp", ".other.001.AbCdEf.tmp" }));
+    EXPECT_TRUE(Has(join.messages[1].text, "1 fichier") && Has(join.messages[1].text, "film_Qorvan.avi"))
+        << join.messages[1].text;
+    auto expected = others;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Hidden(), expected);
 }
 
 TEST_F(SetSafetyTest, CheckNamesTheRightCulprit)
