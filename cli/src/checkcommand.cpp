@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "checkcommand.h"
 
+#include "console.h"
 #include "consolehost.h"
 #include "fonctions.h"
 
@@ -17,7 +18,7 @@ void ReportProblems(const Fonctions::SetVerification& v, const std::string& side
 {
     // Failures go where the tool's other failures go, one line each.
     for (const auto& p : v.problems)
-        std::fputs(Typeset("dererezi : " + p.description + "\n").c_str(), stderr);
+        Console::Write(stderr, Typeset("dererezi : " + p.description + "\n"));
     std::string names;
     std::size_t parts = 0;
     for (const auto& p : v.problems) {
@@ -29,19 +30,17 @@ void ReportProblems(const Fonctions::SetVerification& v, const std::string& side
     if (parts > 0) {
         const std::string count = std::to_string(parts) + (parts > 1 ? " parties" : " partie");
         // The names follow the typeset words as they are.
-        std::fputs(
-            (Typeset("dererezi : " + count + " sur " + std::to_string(v.partCount) + " à récupérer à nouveau : ") +
-             names + ".\n")
-                .c_str(),
-            stderr);
+        Console::Write(
+            stderr,
+            Typeset("dererezi : " + count + " sur " + std::to_string(v.partCount) + " à récupérer à nouveau : ") +
+                names + ".\n");
     }
     if (!v.sideFileUsed)
-        std::fputs(Typeset(v.plainSet ? std::string("dererezi : sans fichier de contrôle, le contenu des parties "
-                                                    "n'a pas été vérifié.\n")
-                                      : "dererezi : sans fichier de contrôle " + side +
-                                   ", le contenu des parties n'a pas été vérifié.\n")
-                       .c_str(),
-                   stderr);
+        Console::Write(stderr,
+                       Typeset(v.plainSet ? std::string("dererezi : sans fichier de contrôle, le contenu "
+                                                        "des parties n'a pas été vérifié.\n")
+                                          : "dererezi : sans fichier de contrôle " + side +
+                                       ", le contenu des parties n'a pas été vérifié.\n"));
 }
 
 // A sound set: what a join would make of it, on stdout.
@@ -50,11 +49,11 @@ void ReportSound(const std::string& firstPartPath, const Fonctions::SetVerificat
 {
     const Fonctions::SetInfo info = Fonctions::CheckSet(firstPartPath, options);
     const auto line = [](const std::string& label, const std::string& value) {
-        std::fputs((Typeset(label + " : ") + value + "\n").c_str(), stdout);
+        Console::Write(stdout, Typeset(label + " : ") + value + "\n");
     };
     line("Parties", std::to_string(info.partCount));
     if (v.plainSet)
-        std::puts("Jeu sans en-tête, fait par un autre programme");
+        Console::Write(stdout, "Jeu sans en-tête, fait par un autre programme\n");
     else
         line("Extension", Fonctions::Printable(info.extension));
     line("Fichier reconstitué", Fonctions::Printable(info.outputPath));
@@ -105,10 +104,9 @@ int RunCheck(const std::string& firstPartPath, bool showProgress, bool plain)
     // What killed runs left beside the set; the next split or join of it
     // removes them.
     for (const auto& path : v.leftovers)
-        std::fputs((Fonctions::Typeset("dererezi : fichier laissé par une opération interrompue : ") +
-                    Fonctions::Quoted(path) + "\n")
-                       .c_str(),
-                   stderr);
+        Console::Write(stderr,
+                       Fonctions::Typeset("dererezi : fichier laissé par une opération interrompue : ") +
+                           Fonctions::Quoted(path) + "\n");
 
     if (!v.problems.empty()) {
         ReportProblems(v, side);

@@ -58,6 +58,9 @@ usage)
     grep -qF -- "$form" "$io/out" || fail "l'aide ne montre pas « $form »"
   done
   grep -q "Utilisation${nb}:" "$io/out" || fail "aide : pas d'espace insécable avant « : »"
+  # A terminal's width; the signals this system has.
+  (($(LC_ALL=C.UTF-8 wc -L <"$io/out") <= 80)) || fail "aide plus large que 80 colonnes"
+  grep -q "SIGTERM" "$io/out" || fail "l'aide ne dit pas SIGTERM"
   run 0 --version
   grep -q "^dererezi [0-9]" "$io/out" || fail "version"
   grep -q "licence MIT" "$io/out" || fail "version sans la licence"
@@ -158,11 +161,14 @@ roundtrip)
 check)
   head -c 5000 /dev/urandom >"$work/README"
   run 0 split "$work/README" --size=1
-  # A name that does not come back as it was is told on stderr, before
-  # the split goes on.
+  # A name that does not come back as it was is told on stderr, once the
+  # set is written.
   notice="dererezi${nb}: Le fichier «${nb}README${nb}» sera reconstitué sous le nom «${nb}RE_Qorvan.DME${nb}»${nb}: seules les trois dernières lettres du nom sont gardées dans les parties."
   [[ $(cat "$io/err") == "$notice" ]] || fail "avis de nom changé : $(cat "$io/err")"
   [[ -e $work/RE.005 && ! -e $work/RE.006 ]] || fail "découpage après l'avis"
+  # Never before a refusal: a missing source gets its error alone.
+  run 1 split "$work/absent.docx"
+  ! grep -q "reconstitué" "$io/err" || fail "avis avant un refus : $(cat "$io/err")"
   run 0 check "$work/RE.001"
   expected="Parties${nb}: 5
 Extension${nb}: DME
