@@ -15,12 +15,10 @@ class DllEntryPointsTest : public QObject {
     Q_OBJECT
 
 private:
-    template <typename Function>
-    static Function entryPoint(const char* name)
+    template <typename Function> static Function entryPoint(const char* name)
     {
         const HMODULE library = ::GetModuleHandleW(L"QVcmd.dll");
-        return library ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(library, name)))
-                       : nullptr;
+        return library ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(library, name))) : nullptr;
     }
 
 private slots:
@@ -42,8 +40,7 @@ private slots:
         // Not even the in-process registry's class, registered.
         QCOMPARE(QVcmd::RegisterServer(), QVcmd::kOk);
         CLSID registered{};
-        QCOMPARE(::CLSIDFromString(QString::fromLatin1(QVcmd::kClassId).toStdWString().c_str(), &registered),
-                 NOERROR);
+        QCOMPARE(::CLSIDFromString(QString::fromLatin1(QVcmd::kClassId).toStdWString().c_str(), &registered), NOERROR);
         QCOMPARE(getClassObject(registered, IID_IClassFactory, &object), CLASS_E_CLASSNOTAVAILABLE);
         QCOMPARE(object, nullptr);
         QCOMPARE(getClassObject(registered, IID_IClassFactory, nullptr), E_POINTER);
