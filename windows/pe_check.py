@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # What Windows reads in our program and library files, checked as a
 # Windows developer would read it (Debian's python3-pefile):
-#   pe_check.py KIND FILE PRODUCT_VERSION FILE_VERSION [NM]
+#   pe_check.py KIND FILE PRODUCT_VERSION FILE_VERSION [NM [fortified]]
 # KIND: console or window (a program) or library. Every file: ASLR with
 # high entropy and DEP, the MinGW runtime linked in (no runtime DLL
 # imported), a French version block that names the maker, says what the
@@ -10,8 +10,10 @@
 # the user, Windows 10 and 11, long paths; the window also DPI-aware per
 # monitor and common controls 6). The library: not marked
 # self-registering, since it registers nothing in the system. With NM (the
-# MinGW nm) and a file not stripped: built with the stack protector and
-# _FORTIFY_SOURCE, as the Debian packages are.
+# MinGW nm) and a file not stripped: built with the stack protector, and,
+# with "fortified", with _FORTIFY_SOURCE, as the Debian packages are: a
+# checked copy (__memcpy_chk, ...) linked in, which only code that makes
+# such a copy has.
 import subprocess
 import sys
 import xml.etree.ElementTree as ET
@@ -20,6 +22,7 @@ import pefile
 
 kind, path, product_version, file_version = sys.argv[1:5]
 nm = sys.argv[5] if len(sys.argv) > 5 else None
+fortified = len(sys.argv) > 6 and sys.argv[6] == "fortified"
 failures = []
 
 
@@ -31,8 +34,11 @@ if nm:
     symbols = subprocess.run([nm, path], capture_output=True, text=True, check=True).stdout.split()
     if "__stack_chk_fail" not in symbols:
         fail("compilé sans protection de la pile (__stack_chk_fail absent)")
-    if "__chk_fail" not in symbols:
-        fail("compilé sans _FORTIFY_SOURCE (__chk_fail absent)")
+    # __chk_fail comes with the stack protector's own object: a checked
+    # function itself tells.
+    checked = [s for s in symbols if s.startswith("__") and s.endswith("_chk") and s != "__stack_chk_fail"]
+    if fortified and not checked:
+        fail("compilé sans _FORTIFY_SOURCE (aucune fonction __*_chk)")
 
 
 pe = pefile.PE(path)
