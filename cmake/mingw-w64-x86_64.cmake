@@ -29,11 +29,19 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ENV{PKG_CONFIG_LIBDIR} "${CMAKE_FIND_ROOT_PATH}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Hardened as the Debian packages are (dpkg-buildflags): the stack
+# protector and _FORTIFY_SOURCE, whose checks GCC's libssp gives (linked in
+# like the rest of the runtime); ASLR with high entropy and DEP, which the
+# linker gives by default, asked for all the same so that they stay.
+set(qorvan_hardening "-fstack-protector-strong -D_FORTIFY_SOURCE=2")
+set(CMAKE_C_FLAGS_INIT "${qorvan_hardening}")
+set(CMAKE_CXX_FLAGS_INIT "${qorvan_hardening}")
+set(qorvan_link "-static -fstack-protector-strong -Wl,--dynamicbase,--nxcompat,--high-entropy-va")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "${qorvan_link}")
 # The import library of a DLL would be found first: take the static ones.
 set(ZLIB_USE_STATIC_LIBS ON)
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "${qorvan_link}")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "${qorvan_link}")
 
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   find_program(QORVAN_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)

@@ -13,7 +13,7 @@ SECONDS=0
 
 bash scripts/deps.sh cmake ninja-build g++-mingw-w64-x86-64-posix wine64 \
   libz-mingw-w64-dev dpkg-dev qt6-base-dev qt6-base-dev-tools qt6-translations-l10n \
-  nsis fonts-wine fonts-dejavu-core xvfb openbox xdotool imagemagick x11-utils unzip
+  nsis fonts-wine fonts-dejavu-core xvfb openbox xdotool imagemagick x11-utils unzip python3-pefile
 
 qt=$(bash scripts/qt-windows.sh | tail -n 1)
 echo "Qt pour Windows : $qt (${SECONDS} s)"

@@ -12,7 +12,8 @@ root=$PWD
 build=$root/build-windows
 SECONDS=0
 
-bash scripts/deps.sh cmake ninja-build g++ g++-mingw-w64-x86-64-posix wine64 googletest libz-mingw-w64-dev
+bash scripts/deps.sh cmake ninja-build g++ g++-mingw-w64-x86-64-posix wine64 googletest libz-mingw-w64-dev \
+  python3-pefile
 
 source scripts/wineprefix.sh
 exe=$build/bin/dererezi.exe
@@ -154,6 +155,69 @@ wait "$pid" || code=$?
 grep -q "interrompu" "$rt/cancel.err" || fail "Ctrl+C : $(cat "$rt/cancel.err")"
 after=$(cd "$rt/cancel" && ls -A | grep -v '^gros\.bin$' | xargs md5sum)
 [[ $after == "$before" ]] || fail "Ctrl+C : l'ancien jeu a changé ou des fichiers sont restés : $after"
+
+# Names Windows drops the end of (a final dot or blank), through a plain
+# path and through "\\?\": refused before anything is read or written, and
+# no notice before the refusal.
+echo "== noms finissant par un point ou une espace"
+nd=$build/names
+rm -rf "$nd"
+mkdir -p "$nd"
+head -c 3000 /dev/urandom >"$nd/film.avi."
+cp "$nd/film.avi." "$nd/film.avi"
+head -c 3000 /dev/urandom >"$nd/film.avi "
+# The parts of "film.avi." cut elsewhere: the join would write
+# "film._Qorvan.vi.".
+printf 'vi.  002data' >"$nd/film..001"
+printf 'more' >"$nd/film..002"
+before=$(cd "$nd" && ls -A | xargs -d '\n' md5sum)
+for prefix in "" '\\?\'; do
+  for args in "split|film.avi.|finit par un point" "split|film.avi |finit par une espace" \
+    "join|film..001|finirait par un point" "check|film..001|finirait par un point"; do
+    IFS='|' read -r command name reason <<<"$args"
+    out=$( (cd "$nd" && "$wine" "$exe" "$command" "$prefix$(windows_path "$nd")\\$name") 2>&1 | tr -d '\r') &&
+      fail "$command « $prefix$name » accepté"
+    grep -q "$reason" <<<"$out" || fail "$command « $prefix$name » : $out"
+    [[ $(grep -c . <<<"$out") -eq 1 ]] || fail "$command « $prefix$name » : plus que le refus : $out"
+  done
+done
+[[ $(cd "$nd" && ls -A | xargs -d '\n' md5sum) == "$before" ]] || fail "noms refusés : le dossier a changé"
+
+# A folder deeper than Windows' older 260-character limit, given as a
+# plain path: the engine adds "\\?\" where the system needs it.
+echo "== chemin de plus de 260 caractères"
+lp=$build/long
+rm -rf "$lp"
+deep=$lp
+for letter in a b c d; do deep+=/$(printf "$letter%.0s" {1..70}); done
+mkdir -p "$deep"
+head -c $((5 * 1024 + 3)) /dev/urandom >"$lp/source"
+cp "$lp/source" "$deep/film.avi"
+wdeep=$(windows_path "$deep")
+((${#wdeep} > 260)) || fail "chemin de ${#wdeep} caractères seulement"
+win "$lp" split "$wdeep\\film.avi" --size 2 >/dev/null || fail "split au-delà de 260 caractères"
+rm "$deep/film.avi"
+win "$lp" join "$wdeep\\film.001" >/dev/null || fail "join au-delà de 260 caractères"
+cmp -s "$lp/source" "$deep/film_Qorvan.avi" || fail "chemin long : fichier reconstitué différent"
+
+# The help as a Windows console shows it: 80 columns, the console's keys
+# and the exit codes that apply there.
+echo "== aide"
+out=$(win "$rt" --help)
+(($(wc -L <<<"$out") <= 80)) || fail "aide plus large que 80 colonnes"
+grep -q "Ctrl+Pause" <<<"$out" || fail "l'aide ne dit pas Ctrl+Pause"
+! grep -q "SIGTERM\|SIGHUP\|143\|129" <<<"$out" || fail "l'aide parle des signaux POSIX"
+
+# In a terminal Wine gives the tool a console, set here to the French OEM
+# code page (850): the texts reach it as characters, not as UTF-8 bytes.
+echo "== console"
+mkdir -p "$rt/console"
+head -c 3000 /dev/urandom >"$rt/console/Noël.avi"
+script -qec "cd '$rt/console' && '$wine' cmd /c 'chcp 850 >nul & $(windows_path "$exe") split Noël.avi --size 1'" \
+  /dev/null >"$rt/console.txt" </dev/null || fail "split dans une console"
+grep -q "Découpage Terminé" "$rt/console.txt" && grep -q "Noël.avi -> Noël.001" "$rt/console.txt" ||
+  fail "console : $(tr -d '\r' <"$rt/console.txt")"
+! grep -q "Ã" "$rt/console.txt" || fail "console : UTF-8 lu dans la page de code 850"
 
 echo "test-windows.sh : ${SECONDS} s"
 ((failures == 0))

@@ -3,22 +3,27 @@
 
 #include "qvcmd/registry.h"
 
-long DllRegisterServer()
+#include <olectl.h>
+
+HRESULT __stdcall DllRegisterServer()
 {
-    return QVcmd::RegisterServer();
+    return SELFREG_E_CLASS;
 }
 
-long DllUnregisterServer()
+HRESULT __stdcall DllUnregisterServer()
 {
-    return QVcmd::UnregisterServer();
+    return SELFREG_E_CLASS;
 }
 
-long DllGetClassObject(const char* classId, const char* interfaceId, void** factoryOut)
+HRESULT __stdcall DllGetClassObject(REFCLSID, REFIID, LPVOID* ppv)
 {
-    return QVcmd::GetClassObject(classId, interfaceId, factoryOut);
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    return CLASS_E_CLASSNOTAVAILABLE;
 }
 
-long DllCanUnloadNow()
+HRESULT __stdcall DllCanUnloadNow()
 {
-    return QVcmd::CanUnloadNow();
+    return QVcmd::CanUnloadNow() == QVcmd::kOk ? S_OK : S_FALSE;
 }

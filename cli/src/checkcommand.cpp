@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "checkcommand.h"
 
+#include "console.h"
 #include "consolehost.h"
 #include "fonctions.h"
 
@@ -27,7 +28,7 @@ void ReportProblems(const Fonctions::SetVerification& v, const std::string& side
 {
     // Failures go where the tool's other failures go, one line each.
     for (const auto& p : v.problems)
-        std::fputs(Typeset("dererezi : " + p.description + "\n").c_str(), stderr);
+        Console::Write(stderr, Typeset("dererezi : " + p.description + "\n"));
     std::string names;
     std::size_t parts = 0;
     for (const auto& p : v.problems) {
@@ -39,19 +40,17 @@ void ReportProblems(const Fonctions::SetVerification& v, const std::string& side
     if (parts > 0) {
         const std::string count = std::to_string(parts) + (parts > 1 ? " parties" : " partie");
         // The names follow the typeset words as they are.
-        std::fputs(
-            (Typeset("dererezi : " + count + " sur " + std::to_string(v.partCount) + " à récupérer à nouveau : ") +
-             names + ".\n")
-                .c_str(),
-            stderr);
+        Console::Write(
+            stderr,
+            Typeset("dererezi : " + count + " sur " + std::to_string(v.partCount) + " à récupérer à nouveau : ") +
+                names + ".\n");
     }
     if (!v.sideFileUsed)
-        std::fputs(Typeset(v.plainSet ? std::string("dererezi : sans fichier de contrôle, le contenu des parties "
-                                                    "n'a pas été vérifié.\n")
-                                      : "dererezi : sans fichier de contrôle " + side +
-                                   ", le contenu des parties n'a pas été vérifié.\n")
-                       .c_str(),
-                   stderr);
+        Console::Write(stderr,
+                       Typeset(v.plainSet ? std::string("dererezi : sans fichier de contrôle, le contenu "
+                                                        "des parties n'a pas été vérifié.\n")
+                                          : "dererezi : sans fichier de contrôle " + side +
+                                       ", le contenu des parties n'a pas été vérifié.\n"));
 }
 
 // A sound set: what a join would make of it, on stdout.
@@ -60,11 +59,11 @@ void ReportSound(const std::string& firstPartPath, const Fonctions::SetVerificat
 {
     const Fonctions::SetInfo info = Fonctions::CheckSet(firstPartPath, options);
     const auto line = [](const std::string& label, const std::string& value) {
-        std::fputs((Typeset(label + " : ") + value + "\n").c_str(), stdout);
+        Console::Write(stdout, Typeset(label + " : ") + value + "\n");
     };
     line("Parties", std::to_string(info.partCount));
     if (v.plainSet)
-        std::puts("Jeu sans en-tête, fait par un autre programme");
+        Console::Write(stdout, "Jeu sans en-tête, fait par un autre programme\n");
     else
         line("Extension", Fonctions::Printable(info.extension));
     line("Fichier reconstitué", Fonctions::Printable(info.outputPath));
@@ -116,15 +115,15 @@ int RunCheck(const std::string& firstPartPath, bool showProgress, bool plain, bo
     // or join of it removes them.
     if (!v.leftovers.empty()) {
         const std::size_t n = v.leftovers.size();
-        std::fputs(Typeset("dererezi : " + std::to_string(n) +
-                           (n > 1 ? " fichiers de travail cachés laissés" : " fichier de travail caché laissé") +
-                           " par une opération interrompue sur le jeu (" + Megabytes(v.leftoverBytes) +
-                           ") ; le prochain split ou join du jeu " + (n > 1 ? "les" : "le") + " supprimera" +
-                           (details ? " :\n" : " (check --details les nomme).\n"))
-                       .c_str(),
-                   stderr);
+        Console::Write(
+            stderr,
+            Fonctions::Typeset("dererezi : " + std::to_string(n) +
+                               (n > 1 ? " fichiers de travail cachés laissés" : " fichier de travail caché laissé") +
+                               " par une opération interrompue sur le jeu (" + Megabytes(v.leftoverBytes) +
+                               ") ; le prochain split ou join du jeu " + (n > 1 ? "les" : "le") + " supprimera" +
+                               (details ? " :\n" : " (check --details les nomme).\n")));
         for (const auto& path : details ? v.leftovers : std::vector<std::string>{})
-            std::fputs(("  " + Fonctions::Printable(path) + "\n").c_str(), stderr);
+            Console::Write(stderr, "  " + Fonctions::Printable(path) + "\n");
     }
 
     if (!v.problems.empty()) {

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The engine's host in a terminal: completion texts on stdout, a progress
 // line on stderr when stderr is a terminal, a cancel when a signal came
-// (see Interruption), and optional timing figures.
+// (see Interruption), and optional timing figures. Text goes out through
+// Console::Write.
 #pragma once
 
 #include "fonctions.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -46,27 +46,6 @@ private:
     std::chrono::microseconds longestGap_{ 0 };
     int pumps_ = 0;
     Fonctions::EngineResult result_;
-};
-
-// The number of the first signal (SIGINT, SIGTERM, SIGHUP; on Windows,
-// SIGINT for a console's Ctrl+C or Ctrl+Break, SIGTERM for its window being
-// closed) received since Interruption::Catch(), 0 if none.
-class Interruption {
-public:
-    static void Catch();
-    static int Signal() noexcept { return signal_.load(); }
-    // From the handler: the first signal is the one reported.
-    static void Raise(int number) noexcept
-    {
-        int none = 0;
-        signal_.compare_exchange_strong(none, number);
-    }
-    // The operation is over, cleaned up or not: a closing console window
-    // (Windows), held until now, may end the process.
-    static void Release() noexcept;
-
-private:
-    static std::atomic<int> signal_;
 };
 
 } // namespace Dererezi

@@ -2,115 +2,83 @@
 // dererezi: cuts a file into a part set and joins it back, from a shell.
 #include "checkcommand.h"
 #include "commandline.h"
+#include "console.h"
 #include "consolehost.h"
 #include "fonctions.h"
+#include "interruption.h"
 
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#include <shellapi.h>
-#else
-#include <csignal>
-#include <unistd.h>
-#endif
-
 namespace {
 
+using Dererezi::Console;
 using Fonctions::Quoted;
 using Fonctions::Typeset;
 
 // Our own texts, typeset; names in them are Quoted and stay as they are.
 void Say(std::FILE* stream, const std::string& text)
 {
-    std::fputs(Typeset(text).c_str(), stream);
+    Console::Write(stream, Typeset(text));
 }
 
 constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
 constexpr int kBadUsage = 2;
 
-// Typeset() when printed.
-const char* const kUsage =
-    "Utilisation :\n"
-    "  dererezi split FICHIER [--size KO] [--no-sfv]\n"
-    "                                       découpe FICHIER en parties de KO kilo-octets\n"
-    "                                       (1 à 2097151, 1400 par défaut) :\n"
-    "                                       film.avi donne film.001, film.002... et film.sfv\n"
-    "  dererezi join PREMIERE_PARTIE        rassemble le jeu dont PREMIERE_PARTIE (*.001) est la\n"
-    "                                       première partie : film.001 donne film_Qorvan.avi\n"
-    "  dererezi check PREMIERE_PARTIE       vérifie un jeu comme le ferait join, sans rien écrire ;\n"
-    "                                       avec son fichier de contrôle (film.sfv), vérifie aussi le\n"
-    "                                       contenu de chaque partie et nomme chaque partie abîmée\n"
-    "  dererezi join --plain FICHIER.001    rassemble un jeu fait par un autre programme, sans en-tête\n"
-    "                                       (film.avi.001, film.avi.002... donnent film.avi), vérifié\n"
-    "                                       avec le fichier de contrôle présent (.sfv, .md5, .sha1,\n"
-    "                                       .sha256, .sha512 ou .crc) ; check --plain le vérifie\n"
-    "  dererezi split --plain FICHIER       écrit un jeu pour les autres programmes : film.avi.001,\n"
-    "                                       film.avi.002... sans en-tête, et film.avi.sfv\n"
-    "  dererezi -h | --help                 affiche cette aide (aussi : dererezi split --help)\n"
-    "  dererezi -V | --version              affiche la version\n"
-    "\n"
-    "Après --, tout argument est un nom de fichier, même s'il commence par un tiret.\n"
-    "\n"
-    "Un nouveau jeu (ou fichier rassemblé) n'apparaît qu'une fois écrit en entier sur le disque ;\n"
-    "jusque-là, l'ancien jeu de même nom reste tel quel. Ctrl+C (ou SIGTERM, SIGHUP) arrête\n"
-    "l'opération sans rien laisser derrière elle. Sur un terminal, la progression s'affiche\n"
-    "sur la sortie d'erreur.\n"
-    "\n"
-    "Split écrit aussi film.sfv, le fichier de contrôle : le CRC32 de chaque partie, que lisent\n"
-    "les outils SFV. Join vérifie alors chaque partie et refuse un jeu abîmé, check nomme chaque\n"
-    "partie abîmée ou manquante. Option de split : --no-sfv n'écrit pas ce fichier.\n"
-    "\n"
-    "Des fichiers de travail cachés laissés par une opération interrompue sont supprimés par le\n"
-    "prochain split ou join du jeu ; check les compte, et les nomme avec --details.\n"
-    "\n"
-    "Option de split et join, pour les mesures de performance : --stats affiche sur la sortie\n"
-    "d'erreur combien de fois l'opération a rendu la main et le plus long intervalle entre deux.\n"
-    "\n"
-    "Code de sortie : 0 en cas de succès, 1 en cas d'échec, 2 si la commande est mal formée,\n"
-    "130, 143 ou 129 si l'opération a été interrompue par SIGINT, SIGTERM ou SIGHUP.\n";
+// Typeset() when printed, followed by Console::StoppingHelp(); within 80
+// columns, a console's width.
+const char* const kUsage = "Utilisation :\n"
+                           "  dererezi split FICHIER [--size KO] [--no-sfv]\n"
+                           "      découpe FICHIER en parties de KO kilo-octets (1 à 2097151, 1400 par\n"
+                           "      défaut) : film.avi donne film.001, film.002... et film.sfv\n"
+                           "  dererezi join PREMIERE_PARTIE\n"
+                           "      rassemble le jeu dont PREMIERE_PARTIE (*.001) est la première partie :\n"
+                           "      film.001 donne film_Qorvan.avi\n"
+                           "  dererezi check PREMIERE_PARTIE\n"
+                           "      vérifie un jeu comme le ferait join, sans rien écrire ; avec son\n"
+                           "      fichier de contrôle (film.sfv), vérifie aussi le contenu de chaque\n"
+                           "      partie et nomme chaque partie abîmée\n"
+                           "  dererezi join --plain FICHIER.001\n"
+                           "      rassemble un jeu fait par un autre programme, sans en-tête\n"
+                           "      (film.avi.001, film.avi.002... donnent film.avi), vérifié avec le\n"
+                           "      fichier de contrôle présent (.sfv, .md5, .sha1, .sha256, .sha512 ou\n"
+                           "      .crc) ; check --plain le vérifie\n"
+                           "  dererezi split --plain FICHIER\n"
+                           "      écrit un jeu pour les autres programmes : film.avi.001, film.avi.002...\n"
+                           "      sans en-tête, et film.avi.sfv\n"
+                           "  dererezi -h | --help\n"
+                           "      affiche cette aide (aussi : dererezi split --help)\n"
+                           "  dererezi -V | --version\n"
+                           "      affiche la version\n"
+                           "\n"
+                           "Après --, tout argument est un nom de fichier, même s'il commence par un\n"
+                           "tiret.\n"
+                           "\n"
+                           "Un nouveau jeu (ou fichier rassemblé) n'apparaît qu'une fois écrit en entier\n"
+                           "sur le disque ; jusque-là, l'ancien jeu de même nom reste tel quel. Sur un\n"
+                           "terminal, la progression s'affiche sur la sortie d'erreur.\n"
+                           "\n"
+                           "Split écrit aussi film.sfv, le fichier de contrôle : le CRC32 de chaque\n"
+                           "partie, que lisent les outils SFV. Join vérifie alors chaque partie et\n"
+                           "refuse un jeu abîmé, check nomme chaque partie abîmée ou manquante. Option\n"
+                           "de split : --no-sfv n'écrit pas ce fichier.\n"
+                           "\n"
+                           "Des fichiers de travail cachés laissés par une opération interrompue sont\n"
+                           "supprimés par le prochain split ou join du jeu ; check les compte, et les\n"
+                           "nomme avec --details.\n"
+                           "\n"
+                           "Option de split et join, pour les mesures de performance : --stats affiche\n"
+                           "sur la sortie d'erreur combien de fois l'opération a rendu la main et le\n"
+                           "plus long intervalle entre deux.\n"
+                           "\n";
 
-#ifdef _WIN32
 bool StderrIsTerminal()
 {
-    // _isatty() also says yes for NUL: only a console has a console mode.
-    DWORD mode = 0;
-    return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+    return Console::IsTerminal(stderr);
 }
-
-// Texts are UTF-8; the console shows them so, and gets its own code page
-// back when the tool ends.
-class Utf8Console {
-public:
-    Utf8Console()
-        : previous_(::GetConsoleOutputCP())
-    {
-        ::SetConsoleOutputCP(CP_UTF8);
-    }
-    ~Utf8Console()
-    {
-        if (previous_)
-            ::SetConsoleOutputCP(previous_);
-    }
-    Utf8Console(const Utf8Console&) = delete;
-    Utf8Console& operator=(const Utf8Console&) = delete;
-
-private:
-    UINT previous_;
-};
-#else
-bool StderrIsTerminal()
-{
-    return isatty(fileno(stderr)) != 0;
-}
-#endif
 
 // Catches the signals while an operation runs; however it ends, a console
 // window being closed (Windows) waits for it to clean up.
@@ -172,10 +140,11 @@ void PrintSummary(const Dererezi::CommandLine& cl, const Fonctions::EngineResult
 {
     if (cl.action == Dererezi::CommandLine::Action::Split) {
         const std::size_t n = r.files.size();
-        std::printf("%s -> %s (%zu %s, %s)\n", NameOf(cl.path).c_str(), Range(r.files).c_str(), n,
-                    n == 1 ? "partie" : "parties", Size(r.dataBytes).c_str());
+        Console::Write(stdout,
+                       NameOf(cl.path) + " -> " + Range(r.files) + " (" + std::to_string(n) +
+                           (n == 1 ? " partie, " : " parties, ") + Size(r.dataBytes) + ")\n");
     } else {
-        std::printf("%s -> %s (%s)\n", Range(r.read).c_str(), Range(r.files).c_str(), Size(r.dataBytes).c_str());
+        Console::Write(stdout, Range(r.read) + " -> " + Range(r.files) + " (" + Size(r.dataBytes) + ")\n");
     }
 }
 
@@ -200,10 +169,6 @@ int RunOperation(const Dererezi::CommandLine& cl)
     try {
         if (cl.action == Action::Split) {
             Fonctions::SplitFile(cl.path, cl.sizeKb, host, { .writeSideFile = !cl.noSideFile, .plain = cl.plain });
-            // Told, not asked, and only once the set is there: scripts go
-            // on as before. A plain set gives the name back whole.
-            if (const std::string notice = cl.plain ? std::string() : Fonctions::RenameNotice(cl.path); !notice.empty())
-                Say(stderr, "dererezi : " + notice + "\n");
         } else {
             Fonctions::JoinFiles(cl.path, host, { .plain = cl.plain });
         }
@@ -221,9 +186,14 @@ int RunOperation(const Dererezi::CommandLine& cl)
     host.EndProgress();
     // A signal too late to stop anything: the files are in place, and
     // that is what is reported.
-    if (!host.result().files.empty())
+    if (!host.result().files.empty()) {
         PrintSummary(cl, host.result());
-    else if (cl.action == Action::Split) // an empty source: nothing to cut
+        // Told once the set is written, never before a refusal: scripts go
+        // on as before. A plain set gives the name back whole.
+        if (cl.action == Action::Split && !cl.plain)
+            if (const std::string notice = Fonctions::RenameNotice(cl.path); !notice.empty())
+                Say(stderr, "dererezi : " + notice + "\n");
+    } else if (cl.action == Action::Split) // an empty source: nothing to cut
         Say(stdout, Quoted(cl.path) + " est vide : rien à découper, aucun fichier écrit.\n");
     if (cl.stats)
         PrintStats(host);
@@ -237,8 +207,10 @@ int Run(const Dererezi::CommandLine& cl)
 {
     using Action = Dererezi::CommandLine::Action;
     switch (cl.action) {
-    case Action::Help: Say(stdout, kUsage); return kSuccess;
-    case Action::Version: std::printf("dererezi %s (Qorvan Dererezi)\n%s", QORVAN_VERSION, kLicence); return kSuccess;
+    case Action::Help: Say(stdout, kUsage + std::string(Console::StoppingHelp())); return kSuccess;
+    case Action::Version:
+        Console::Write(stdout, std::string("dererezi ") + QORVAN_VERSION + " (Qorvan Dererezi)\n" + kLicence);
+        return kSuccess;
     case Action::Check: {
         const InterruptionScope interruption;
         try {
@@ -289,43 +261,12 @@ void PrintPlainHint(const Dererezi::CommandLine& cl)
                 what + ") : " + command + " (ces 8 octets compris).\n");
 }
 
-// The engine takes UTF-8 paths; Windows hands argv over in its ANSI code
-// page, so the arguments are read again from the wide command line.
-std::vector<std::string> Arguments(int argc, char** argv)
-{
-#ifdef _WIN32
-    (void)argc, (void)argv;
-    std::vector<std::string> args;
-    int count = 0;
-    LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    for (int i = 1; wide && i < count; ++i) {
-        const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-        std::string arg(size > 0 ? static_cast<std::size_t>(size - 1) : 0, '\0');
-        if (size > 1)
-            ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), size, nullptr, nullptr);
-        args.push_back(std::move(arg));
-    }
-    ::LocalFree(wide);
-    return args;
-#else
-    return std::vector<std::string>(argv + 1, argv + argc);
-#endif
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-#ifndef _WIN32
-    // A file-size limit (ulimit -f) must end in an error message and a
-    // clean-up, not in a signal that kills the process half-way; a reader
-    // that went away, in a write error once the work is done.
-    std::signal(SIGXFSZ, SIG_IGN);
-    std::signal(SIGPIPE, SIG_IGN);
-#else
-    const Utf8Console console;
-#endif
-    const std::vector<std::string> args = Arguments(argc, argv);
+    Console::Prepare();
+    const std::vector<std::string> args = Console::Arguments(argc, argv);
     const auto cl = Dererezi::CommandLine::Parse(args);
     if (!cl.error.empty()) {
         // Parse() quotes what it names with Quoted().

@@ -58,6 +58,9 @@ usage)
     grep -qF -- "$form" "$io/out" || fail "l'aide ne montre pas « $form »"
   done
   grep -q "Utilisation${nb}:" "$io/out" || fail "aide : pas d'espace insécable avant « : »"
+  # A terminal's width; the signals this system has.
+  (($(LC_ALL=C.UTF-8 wc -L <"$io/out") <= 80)) || fail "aide plus large que 80 colonnes"
+  grep -q "SIGTERM" "$io/out" || fail "l'aide ne dit pas SIGTERM"
   run 0 --version
   grep -q "^dererezi [0-9]" "$io/out" || fail "version"
   grep -q "licence MIT" "$io/out" || fail "version sans la licence"
@@ -169,6 +172,9 @@ check)
   grep -q "sera reconstitué" "$io/err" && fail "avis avant un refus : $(cat "$io/err")"
   grep -q "mpossible de verrouiller" "$io/err" || fail "verrou refusé : $(cat "$io/err")"
   rmdir "$work/.RE.lock"
+  # Never before a refusal: a missing source gets its error alone.
+  run 1 split "$work/absent.docx"
+  ! grep -q "reconstitué" "$io/err" || fail "avis avant un refus : $(cat "$io/err")"
   run 0 check "$work/RE.001"
   expected="Parties${nb}: 5
 Extension${nb}: DME

@@ -232,7 +232,8 @@ struct RebuiltName {
     std::string sideFileName;
 };
 // nullopt when SplitFile would refuse the name anyway (shorter than four
-// characters, not UTF-8, an extension field it cannot write).
+// characters, not UTF-8, an extension field it cannot write, a final dot
+// or blank that Windows drops).
 std::optional<RebuiltName> RebuiltNameOf(const std::string& sourcePath);
 // For a name that comes back changed, the sentence that says so (French,
 // no-break spaces where French typography puts them); empty otherwise.

@@ -102,11 +102,6 @@ bool File::isOpen() const noexcept
     return handle_ != InvalidHandle();
 }
 
-std::filesystem::path FsPath(const std::string& utf8)
-{
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 void RemoveQuietly(const std::string& path) noexcept
 {
     // Through Remove: a read-only file goes too on Windows.

@@ -12,7 +12,10 @@
 
 namespace Fonctions {
 
-// UTF-8 text to a path the platform's calls accept (wide on Windows).
+// UTF-8 text to a path the platform's calls accept. On Windows: wide, and
+// a path too long for the system's older limit (MAX_PATH) made absolute
+// and given the "\\?\" prefix, which lifts it whatever the machine's
+// settings.
 std::filesystem::path FsPath(const std::string& utf8);
 
 class File {
@@ -155,6 +158,11 @@ void FlushDirectory(const std::string& directory);
 
 // Whether a file called name fits the file system that holds directory.
 bool NameFits(const std::string& directory, const std::string& name);
+
+// Whether the system keeps a file name as it is written. Windows drops the
+// dots and blanks that end a name: "film.avi." opens "film.avi", and
+// through "\\?\" makes a file other programs cannot open.
+bool NameKept(const std::string& name);
 
 // Throws, naming path, when the file there cannot be replaced or removed
 // now: on Windows, another program holds it open (after waiting half a

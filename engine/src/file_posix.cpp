@@ -27,6 +27,11 @@ std::error_code LastError()
     return std::error_code(errno, std::generic_category());
 }
 
+std::filesystem::path FsPath(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 std::size_t NameLimit(const std::string& directory)
 {
     const long limit = ::pathconf(directory.empty() ? "." : directory.c_str(), _PC_NAME_MAX);
@@ -371,6 +376,11 @@ void FlushDirectory(const std::string& directory)
 bool NameFits(const std::string& directory, const std::string& name)
 {
     return name.size() <= NameLimit(directory);
+}
+
+bool NameKept(const std::string&)
+{
+    return true;
 }
 
 void RenameReplace(const std::string& source, const std::string& target, const std::string& label)

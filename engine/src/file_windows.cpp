@@ -21,7 +21,46 @@ namespace {
 constexpr int kRenameAttempts = 10;
 constexpr DWORD kRenameRetryMs = 50;
 
+// The longest path the system takes without "\\?\" where long paths are
+// not turned on: MAX_PATH less room for a name, as a new folder needs.
+constexpr std::size_t kShortPathLimit = MAX_PATH - 12;
+
+// The absolute path the system would make of path, or nothing.
+std::wstring FullPath(const std::wstring& path)
+{
+    const DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return {};
+    std::wstring full(size, L'\0');
+    const DWORD length = ::GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size)
+        return {};
+    full.resize(length);
+    return full;
+}
+
 } // namespace
+
+std::filesystem::path FsPath(const std::string& utf8)
+{
+    std::filesystem::path path(std::u8string(utf8.begin(), utf8.end()));
+    const std::wstring& native = path.native();
+    if (native.starts_with(L"\\\\?\\") || native.starts_with(L"\\\\.\\"))
+        return path;
+    // Resolved as the system resolves a short path (current folder, "..",
+    // "/", a dropped final dot), then taken as it is through "\\?\".
+    const std::wstring full = FullPath(native);
+    if (full.size() < kShortPathLimit)
+        return path;
+    if (full.starts_with(L"\\\\")) // \\server\share\...
+        return std::filesystem::path(L"\\\\?\\UNC\\" + full.substr(2));
+    return std::filesystem::path(L"\\\\?\\" + full);
+}
+
+bool NameKept(const std::string& name)
+{
+    return name.empty() || (name.back() != '.' && name.back() != ' ');
+}
 
 std::error_code LastError()
 {

@@ -16,6 +16,7 @@
 #include "rangecopier.h"
 #include "roomcheck.h"
 #include "setlock.h"
+#include "setnames.h"
 #include "setreader.h"
 #include "settransaction.h"
 
@@ -42,6 +43,7 @@ std::uint64_t ProbeOutput(const SetNames& names, const std::string& output)
                    " aurait un nom trop long pour le système de fichiers : renommez les parties de " +
                    Quoted(names.path()) + " avec un nom plus court.",
                names.path());
+    RequireKeptOutputName(outputName, names.path());
     std::error_code ec;
     if (fs::is_directory(fs::status(FsPath(output), ec)))
         Refuse(ErrorKind::InvalidArgument,
@@ -267,6 +269,7 @@ std::optional<PlainSetInfo> FindPlainSet(const std::string& firstPartPath)
 SetInfo CheckSet(const std::string& firstPartPath, const JoinOptions& options)
 {
     if (options.plain && !StartsWithValidHeader(firstPartPath)) {
+        RequireKeptName(firstPartPath);
         const PlainSet set = ReadPlainSet(firstPartPath);
         ProbeOutput(set.names(), set.OutputPath());
         return { set.partCount(), {}, set.OutputPath(), set.size() };

@@ -16,6 +16,7 @@ namespace Fonctions {
 std::optional<RebuiltName> RebuiltNameOf(const std::string& sourcePath)
 {
     try {
+        RequireKeptName(sourcePath);
         const SetNames names(sourcePath);
         if (names.tooShort())
             return std::nullopt;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "setnames.h"
 
+#include "file.h"
 #include "fonctions.h"
 #include "partset.h"
 #include "text.h"
@@ -16,6 +17,12 @@ std::string Cut(const std::string& path, bool nameOnly, std::string::size_type p
     if (nameOnly)
         return pos == std::string::npos ? path : path.substr(pos + 1);
     return pos == std::string::npos ? std::string() : path.substr(0, pos + 1);
+}
+
+// "un point" or "une espace": what ends a name the system would change.
+std::string Ending(const std::string& name)
+{
+    return name.back() == '.' ? "un point" : "une espace";
 }
 
 } // namespace
@@ -108,8 +115,31 @@ std::string SetNames::OutputName(const std::string& extension) const
     return base_ + "_Qorvan." + extension;
 }
 
+void RequireKeptName(const std::string& path)
+{
+    const std::string name = SplitPath(path, true);
+    if (!NameKept(name))
+        throw EngineError(ErrorKind::InvalidArgument,
+                          "Le nom " + Quoted(name) + " finit par " + Ending(name) +
+                              " : Windows enlève le point ou l'espace qui finit un nom de fichier, et ce nom "
+                              "désignerait un autre fichier. Renommez le fichier.",
+                          path);
+}
+
+void RequireKeptOutputName(const std::string& outputName, const std::string& path)
+{
+    if (!NameKept(outputName))
+        throw EngineError(ErrorKind::InvalidArgument,
+                          "Le fichier rassemblé " + Quoted(outputName) + " finirait par " + Ending(outputName) +
+                              " : Windows enlève le point ou l'espace qui finit un nom de fichier, et ce fichier "
+                              "ne pourrait être écrit sous ce nom. Rassemblez le jeu " +
+                              Quoted(path) + " sur un autre système.",
+                          path);
+}
+
 SetNames FirstPartNames(const std::string& firstPartPath)
 {
+    RequireKeptName(firstPartPath);
     SetNames names(firstPartPath);
     if (names.tooShort())
         throw EngineError(ErrorKind::InvalidArgument,

@@ -62,8 +62,17 @@ private:
 };
 
 // The names around a first part given to the join or the check; refused
-// (naming it) when too short to be one.
+// (naming it) when too short to be one, or when the system would not keep
+// its name as written.
 SetNames FirstPartNames(const std::string& firstPartPath);
+
+// Refuses a source or a first part whose name the system would not keep as
+// written (Windows drops a final dot or blank): another file than the one
+// named would be read, and the set's names would not be its own.
+void RequireKeptName(const std::string& path);
+// Refuses a set whose rebuilt file, outputName, the system could not
+// write under that name; path names the set in the message.
+void RequireKeptOutputName(const std::string& outputName, const std::string& path);
 
 // Whether a header's extension (UTF-8, trailing blanks gone) can end a file
 // name in the parts' folder: no control character, nothing that leads

@@ -99,13 +99,8 @@ void JudgeLengths(std::vector<OpenedPart>& parts)
 }
 
 SetReader::SetReader(const std::string& firstPartPath)
-    : names_(firstPartPath)
+    : names_(FirstPartNames(firstPartPath))
 {
-    if (names_.tooShort())
-        throw EngineError(ErrorKind::InvalidArgument,
-                          "Le nom " + Quoted(names_.name()) +
-                              " est trop court pour celui d'une première partie (*.001).",
-                          firstPartPath);
     OpenedPart first;
     first.number = 1;
     first.path = firstPartPath;

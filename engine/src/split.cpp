@@ -414,6 +414,9 @@ EngineResult SplitLocked(const SplitPlan& plan, File& source, const File::Identi
 
 void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& host, const SplitOptions& options)
 {
+    // Before anything is opened: Windows would open another file than
+    // the one named.
+    RequireKeptName(sourcePath);
     // The source is only ever read: a missing one is reported, not created.
     File source = File::OpenRead(sourcePath);
     const File::Identity before = source.Identify();

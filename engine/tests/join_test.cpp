@@ -110,8 +110,17 @@ TEST_F(JoinTest, BlankExtensionFieldGivesANameEndingInThePoint)
 {
     Write("x.001", "     001data");
     RecordingHost host;
-    JoinFiles(Path("x.001"), host);
-    EXPECT_EQ(Read("x_Qorvan."), "data");
+    if (NameKept("x_Qorvan.")) {
+        JoinFiles(Path("x.001"), host);
+        EXPECT_EQ(Read("x_Qorvan."), "data");
+        return;
+    }
+    // Windows would drop the point and write x_Qorvan: refused, and
+    // nothing written.
+    const auto before = Snapshot();
+    EXPECT_THROW(JoinFiles(Path("x.001"), host), EngineError);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(JoinTest, ReplacesALongerExistingOutput)

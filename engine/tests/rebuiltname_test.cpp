@@ -2,6 +2,7 @@
 // The name a join gives back, told before the split; and the source's name
 // that the side file keeps.
 #include "engine_fixture.h"
+#include "file.h"
 #include "fonctions.h"
 #include "recording_host.h"
 
@@ -40,6 +41,10 @@ TEST(RebuiltName, KeepsOnlyTheLastThreeCharacters)
     };
     for (const auto& c : cases) {
         const auto rebuilt = RebuiltNameOf(c.source);
+        if (!NameKept(c.source)) { // Windows: the split refuses a final blank
+            EXPECT_FALSE(rebuilt) << c.source;
+            continue;
+        }
         ASSERT_TRUE(rebuilt) << c.source;
         EXPECT_EQ(rebuilt->name, c.rebuilt) << c.source;
         EXPECT_EQ(rebuilt->changed, c.changed) << c.source;

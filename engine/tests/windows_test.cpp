@@ -4,12 +4,16 @@
 #include "engine_fixture.h"
 #include "file.h"
 #include "fonctions.h"
+#include "partset.h"
 #include "recording_host.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 #include <windows.h>
 
@@ -189,4 +193,126 @@ TEST_F(WindowsTest, FreeSpaceIsAskedOfTheVolumeHoldingTheFolder)
         EXPECT_EQ(space->blockSize & (space->blockSize - 1), 0u) << "a power of two: " << where;
     }
     EXPECT_FALSE(FreeSpaceIn(dir_ + "\\absent\\").has_value());
+}
+
+TEST_F(WindowsTest, NamesWindowsWouldChangeAreRefusedBeforeAnythingIsTouched)
+{
+    // A final dot or blank: Windows drops it from a plain path (the file
+    // beside would be read or written) and keeps it through "\\?\" (a file
+    // other programs cannot open).
+    PartSet::Header dotted = PartSet::EncodeHeader("vi.", 2);
+    PartSet::Header blank = PartSet::EncodeHeader("   ", 2);
+    const std::string part2 = RandomBytes(100, 34);
+    struct Case {
+        const char* what;
+        std::string prefix; // before the scratch folder
+        bool join;
+        std::string named; // what the operation is given
+        std::string refusal;
+    };
+    const std::string longPath = "\\\\?\\";
+    const Case cases[] = {
+        { "split, final dot", "", false, "film.avi.", "finit par un point" },
+        { "split, final dot, long-path prefix", longPath, false, "film.avi.", "finit par un point" },
+        { "split, final blank", "", false, "film.avi ", "finit par une espace" },
+        { "split, final blank, long-path prefix", longPath, false, "film.avi ", "finit par une espace" },
+        { "join, first part with a final dot", "", true, "film.001.", "finit par un point" },
+        { "join, rebuilt name with a final dot", "", true, "film..001", "finirait par un point" },
+        { "join, rebuilt name with a final dot, long-path prefix", longPath, true, "film..001",
+          "finirait par un point" },
+        { "join, blank extension", "", true, "film .001", "finirait par un point" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Through "\\?\": the names a plain path cannot reach go too.
+        for (const auto& e : fs::directory_iterator(FsPath("\\\\?\\" + dir_)))
+            fs::remove(e.path());
+        // What each spelling would reach, and the file named exactly.
+        for (const std::string& name : { std::string("film.avi"), std::string("film.001") })
+            Write(name, std::string(reinterpret_cast<const char*>(dotted.data()), dotted.size()) + "data");
+        const std::string exact = "\\\\?\\" + Path(c.named);
+        const auto& header = c.named == "film .001" ? blank : dotted;
+        std::ofstream(FsPath(exact), std::ios::binary)
+            << std::string(reinterpret_cast<const char*>(header.data()), header.size()) << "data";
+        if (c.named.ends_with("001"))
+            std::ofstream(FsPath("\\\\?\\" + Path(c.named.substr(0, c.named.size() - 1) + "2")), std::ios::binary)
+                << part2;
+        const auto before = Snapshot();
+        RecordingHost host;
+        const std::string path = c.prefix + Path(c.named);
+        if (!c.join) {
+            EXPECT_FALSE(RebuiltNameOf(path)) << "no rename notice for a name refused";
+        }
+        for (int operation = 0; operation < (c.join ? 2 : 1); ++operation) {
+            try {
+                if (!c.join)
+                    SplitFile(path, 1, host);
+                else if (operation == 0)
+                    JoinFiles(path, host);
+                else
+                    CheckSet(path);
+                ADD_FAILURE() << "not refused (" << operation << ")";
+            } catch (const EngineError& e) {
+                EXPECT_EQ(e.kind(), ErrorKind::InvalidArgument) << e.what();
+                EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+            }
+        }
+        EXPECT_EQ(Snapshot(), before) << "nothing written, nothing removed";
+        EXPECT_TRUE(host.messages.empty()) << host.messages.front().text;
+    }
+    for (const auto& e : fs::directory_iterator(FsPath("\\\\?\\" + dir_)))
+        fs::remove(e.path());
+}
+
+TEST_F(WindowsTest, FsPathLiftsTheOlderPathLimitOnlyWhereItApplies)
+{
+    const std::string folder(200, 'd');
+    const std::wstring wide = FsPath(dir_).wstring();
+    struct Case {
+        std::string path;
+        std::wstring native;
+    };
+    const Case cases[] = {
+        { "film.avi", L"film.avi" },
+        { dir_ + "\\film.avi", wide + L"\\film.avi" },
+        { dir_ + "\\" + folder + "\\film.avi", L"\\\\?\\" + wide + L"\\" + std::wstring(200, L'd') + L"\\film.avi" },
+        // Resolved as the system resolves a short path.
+        { dir_ + "/" + folder + "/x/../film.avi.",
+          L"\\\\?\\" + wide + L"\\" + std::wstring(200, L'd') + L"\\film.avi" },
+        { "\\\\?\\" + dir_ + "\\" + folder + "\\film.avi.",
+          L"\\\\?\\" + wide + L"\\" + std::wstring(200, L'd') + L"\\film.avi." },
+        { "\\\\serveur\\partage\\" + folder + folder + "\\film.avi",
+          L"\\\\?\\UNC\\serveur\\partage\\" + std::wstring(400, L'd') + L"\\film.avi" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FsPath(c.path).native(), c.native) << c.path;
+}
+
+TEST_F(WindowsTest, PathsBeyondTheOlderLimitAreSplitAndJoined)
+{
+    std::vector<std::string> folders; // from the outermost
+    for (int i = 0; i < 4; ++i)
+        folders.push_back((folders.empty() ? dir_ : folders.back()) + "\\" +
+                          std::string(70, static_cast<char>('a' + i)));
+    const std::string& deep = folders.back();
+    ASSERT_GT(deep.size(), 300u);
+    for (const auto& folder : folders)
+        ASSERT_TRUE(::CreateDirectoryW(FsPath(folder).c_str(), nullptr)) << folder;
+    const std::string data = RandomBytes(3 * 1024 + 5, 35);
+    std::ofstream(FsPath(deep + "\\film.avi"), std::ios::binary) << data;
+    RecordingHost host;
+    SplitFile(deep + "\\film.avi", 1, host);
+    EXPECT_TRUE(::DeleteFileW(FsPath(deep + "\\film.avi").c_str()));
+    EXPECT_EQ(CheckSet(deep + "/film.001").partCount, 4);
+    JoinFiles(deep + "\\film.001", host);
+    {
+        std::ifstream in(FsPath(deep + "\\film_Qorvan.avi"), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), data);
+    }
+    // The fixture's clean-up cannot reach that far: what the test made
+    // goes here, by name.
+    for (const char* name : { "film.001", "film.002", "film.003", "film.004", "film.sfv", "film_Qorvan.avi" })
+        EXPECT_TRUE(::DeleteFileW(FsPath(deep + "\\" + name).c_str())) << name;
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
+        EXPECT_TRUE(::RemoveDirectoryW(FsPath(*folder).c_str())) << *folder;
 }
