@@ -32,6 +32,7 @@ for f in \
   share/man/fr/man1/dererezi.1 share/man/fr/man1/qorvan-dererezi.1 \
   "$libdir/pkgconfig/QVcmd.pc" "share/icons/hicolor/scalable/apps/$app_id.svg" \
   share/doc/libqvcmd-dev/qvcmd-api.md share/doc/libqvcmd-dev/examples/consumer/main.cpp \
+  share/doc/qorvan-dererezi/side-file.md share/qorvan-dererezi/aide.htm \
   share/bash-completion/completions/dererezi "share/mime/packages/$app_id.xml"; do
   [[ -e $prefix/$f ]] || fail "$f absent"
 done
