@@ -122,7 +122,7 @@ done
 # a round trip with dererezi, the window started offscreen, programs built
 # on the library with CMake and with pkg-config.
 bash "$source/scripts/deps.sh" autopkgtest >>"$work/apt.log" 2>&1 || fail "installation d'autopkgtest"
-autopkgtest --no-built-binaries "$build/qorvan-dererezi-$version" -- null >"$work/autopkgtest.log" 2>&1 ||
+autopkgtest --no-built-binaries "$build/qorvan-dererezi-$version/" -- null >"$work/autopkgtest.log" 2>&1 ||
   fail "autopkgtest : $(tail -n 30 "$work/autopkgtest.log")"
 grep -E '^(roundtrip|window|consumer) ' "$work/autopkgtest.log" | sed 's/^/autopkgtest : /'
 
