@@ -6,6 +6,7 @@
 #include "buttonsite.h"
 #include "commandtexts.h"
 #include "controlloader.h"
+#include "helppage.h"
 #include "makerinfo.h"
 #include "menupictures.h"
 #include "messageboxservice.h"
@@ -501,8 +502,7 @@ void Form1::propos_Click()
 
 void Form1::aide_Click()
 {
-    // Looked up in the folder the program was started from.
-    shell_.open(QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("aide.htm"))));
+    shell_.open(QUrl::fromLocalFile(HelpPage::path(QDir::current(), QCoreApplication::applicationDirPath())));
 }
 
 void Form1::Qorvan_Click()

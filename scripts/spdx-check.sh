@@ -3,8 +3,16 @@
 # Lists the project's source files (C++, shell, CMake, Python) whose first
 # lines lack "SPDX-License-Identifier: MIT", and fails if there is one:
 #   bash scripts/spdx-check.sh
+# The list comes from git: outside a checkout of this tree (an unpacked
+# source package) there is none, and it says so and exits 77, which ctest
+# reports as skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [[ $(git rev-parse --show-toplevel 2>/dev/null) != "$PWD" ]]; then
+  echo "$PWD n'est pas une copie de travail git : vérification SPDX sautée" >&2
+  exit 77
+fi
 
 missing=0
 while IFS= read -r -d '' file; do

@@ -2,10 +2,14 @@
 # SPDX-License-Identifier: MIT
 # Installs the build into a temporary prefix and uses it as a user and as
 # another program's developer would:
-#   install_test.sh CMAKE BUILD_DIR SOURCE_DIR LIBDIR APP_ID
+#   install_test.sh CMAKE BUILD_DIR SOURCE_DIR LIBDIR APP_ID [INSTALL_RPATH]
+# INSTALL_RPATH is the program's install search path: empty in a build for
+# /usr, whose library folder the system searches by itself (a package
+# build); the installed programs then find the library through
+# LD_LIBRARY_PATH here, as the system would find it there.
 set -uo pipefail
 
-cmake=$1 build=$2 source=$3 libdir=$4 app_id=$5
+cmake=$1 build=$2 source=$3 libdir=$4 app_id=$5 install_rpath=${6:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -32,6 +36,7 @@ for f in \
   share/man/fr/man1/dererezi.1 share/man/fr/man1/qorvan-dererezi.1 \
   "$libdir/pkgconfig/QVcmd.pc" "share/icons/hicolor/scalable/apps/$app_id.svg" \
   share/doc/libqvcmd-dev/qvcmd-api.md share/doc/libqvcmd-dev/examples/consumer/main.cpp \
+  share/doc/qorvan-dererezi/side-file.md share/qorvan-dererezi/aide.htm \
   share/bash-completion/completions/dererezi "share/mime/packages/$app_id.xml"; do
   [[ -e $prefix/$f ]] || fail "$f absent"
 done
@@ -52,9 +57,14 @@ fi
 
 # Nothing of the build tree in the installed program's search path.
 runpath=$(readelf -d "$prefix/bin/qorvan-dererezi" | grep -E 'RUNPATH|RPATH')
-[[ $runpath == *'[$ORIGIN/../'"$libdir"']'* ]] || fail "chemin de recherche : $runpath"
-[[ $(ldd "$prefix/bin/qorvan-dererezi") == *"$prefix/bin/../$libdir/libQVcmd.so.2"* ]] ||
-  fail "libQVcmd.so.2 n'est pas prise dans le préfixe : $(ldd "$prefix/bin/qorvan-dererezi" | grep QVcmd)"
+if [[ -n $install_rpath ]]; then
+  [[ $runpath == *'[$ORIGIN/../'"$libdir"']'* ]] || fail "chemin de recherche : $runpath"
+  [[ $(ldd "$prefix/bin/qorvan-dererezi") == *"$prefix/bin/../$libdir/libQVcmd.so.2"* ]] ||
+    fail "libQVcmd.so.2 n'est pas prise dans le préfixe : $(ldd "$prefix/bin/qorvan-dererezi" | grep QVcmd)"
+else
+  [[ -z $runpath ]] || fail "chemin de recherche sous /usr : $runpath"
+  export LD_LIBRARY_PATH=$prefix/$libdir
+fi
 
 # The library needs no search path of its own (Qt is the system's).
 lib_runpath=$(readelf -d "$prefix/$libdir/libQVcmd.so.2" | grep -E 'RUNPATH|RPATH')

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the three Debian packages as scripts/package.sh does (the
-# "package" preset, in a build folder of its own), then checks them as the
-# archive and a user would: lintian --pedantic with no error or warning
-# that the packages do not override with a reason, hardening-check on every
-# ELF file, apt install in order, the installed menu entry, manuals,
-# library and pkg-config file, and a purge that leaves nothing.
+# Builds the source and binary packages with scripts/package.sh
+# (dpkg-buildpackage) into a folder of its own, then checks them as the
+# archive and a user would: lintian --pedantic on the .changes with no
+# error or warning that the packages do not override with a reason,
+# hardening-check on every ELF file, no build path in any file, apt install
+# in order, the installed menu entry, manuals, help page, library and
+# pkg-config file, and a purge that leaves nothing.
 #   package_test.sh CMAKE SOURCE_DIR BUILD_DIR APP_ID
 set -uo pipefail
 
@@ -25,57 +26,73 @@ failures=0
 fail() { echo "ÉCHEC : $*" >&2; failures=$((failures + 1)); }
 die() { echo "ÉCHEC : $*" >&2; exit 1; }
 
-(cd "$source" && "$cmake" --preset package -B "$build" >"$work/build.log" 2>&1 &&
-  "$cmake" --build "$build" >>"$work/build.log" 2>&1) || { tail -n 40 "$work/build.log" >&2; die "construction"; }
-debs=$build/debs
-rm -rf "$debs"
-bash "$source/scripts/make-debs.sh" "$build" "$debs" >"$work/debs.log" 2>&1 || { cat "$work/debs.log" >&2; die "make-debs.sh"; }
-deb() { echo "$debs/$1_1.0.0-1_$(dpkg --print-architecture).deb"; }
-for pkg in "${packages[@]}"; do
+# The tests ran in this build already: the package build leaves them out
+# (nocheck) unless DEB_BUILD_OPTIONS says otherwise.
+export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-nocheck}
+bash "$source/scripts/package.sh" "$build" >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log" >&2; die "package.sh"; }
+version=$(cd "$source" && dpkg-parsechangelog -S Version)
+arch=$(dpkg --print-architecture)
+deb() { echo "$build/$1_${version}_$arch.deb"; }
+for pkg in "${packages[@]}" libqvcmd2-dbgsym qorvan-dererezi-dbgsym; do
   [[ -f $(deb "$pkg") ]] || die "$(basename "$(deb "$pkg")") absent"
 done
+changes=$build/qorvan-dererezi_${version}_$arch.changes
+[[ -f $build/qorvan-dererezi_$version.dsc && -f $changes ]] || die "paquet source absent"
 
 # Every override says why, on the comment line just above it.
-for overrides in "$source"/packaging/debian/*.lintian-overrides; do
+for overrides in "$source"/debian/*lintian-overrides "$source"/debian/source/lintian-overrides; do
   [[ -f $overrides ]] || continue
   awk '!/^#/ && NF && prev !~ /^# ./ {print FILENAME ": " $0 " sans raison"; bad=1} {prev=$0} END {exit bad}' \
     "$overrides" >&2 || fail "surcharge lintian sans raison"
 done
-lintian --pedantic --fail-on error,warning --tag-display-limit 0 "$debs"/*.deb >"$work/lintian.log" 2>&1 ||
+lintian --pedantic --fail-on error,warning --tag-display-limit 0 "$changes" >"$work/lintian.log" 2>&1 ||
   fail "lintian : $(cat "$work/lintian.log")"
 grep -E '^[EW]: ' "$work/lintian.log" >&2 && fail "lintian signale des erreurs ou des avertissements"
 sed 's/^/lintian : /' "$work/lintian.log"
 
 # The fields a user and apt see.
 field() { dpkg-deb -f "$(deb "$1")" "$2"; }
-[[ $(field libqvcmd-dev Depends) == "libqvcmd2 (= 1.0.0-1), qt6-base-dev" ]] ||
+[[ $(field libqvcmd-dev Depends) == "libqvcmd2 (= $version), qt6-base-dev (>= 6.4)" ]] ||
   fail "libqvcmd-dev Depends : $(field libqvcmd-dev Depends)"
-for dep in "libqvcmd2 (>= 1.0.0)" libqt6widgets6 qt6-qpa-plugins; do
+for dep in "libqvcmd2 (>= 1.0.0)" libqt6widgets6 qt6-qpa-plugins libdeflate0; do
   [[ $(field qorvan-dererezi Depends) == *"$dep"* ]] || fail "qorvan-dererezi Depends sans $dep : $(field qorvan-dererezi Depends)"
 done
-[[ $(dpkg-deb --ctrl-tarfile "$(deb libqvcmd2)" | tar -xO ./triggers 2>/dev/null) == "activate-noawait ldconfig" ]] ||
-  fail "libqvcmd2 sans déclencheur ldconfig"
-[[ $(dpkg-deb --ctrl-tarfile "$(deb libqvcmd2)" | tar -xO ./shlibs 2>/dev/null) == "libQVcmd 2 libqvcmd2 (>= 1.0.0)" ]] ||
-  fail "libqvcmd2 : shlibs"
+control_file() { dpkg-deb --ctrl-tarfile "$(deb "$1")" | tar -xO "./$2" 2>/dev/null; }
+[[ $(control_file libqvcmd2 triggers) == *"activate-noawait ldconfig"* ]] || fail "libqvcmd2 sans déclencheur ldconfig"
+[[ $(control_file libqvcmd2 shlibs) == "libQVcmd 2 libqvcmd2 (>= 1.0.0)" ]] || fail "libqvcmd2 : shlibs"
+[[ $(control_file libqvcmd2 symbols) == *"Build-Depends-Package: libqvcmd-dev"* ]] || fail "libqvcmd2 : symbols"
 
 # Debian's hardening flags reached every program and library. A library's
 # only fortifiable calls may be memmove of sizes known at run time (Qt's
 # containers), which hardening-check counts as unprotected: for libraries
 # the compile commands show _FORTIFY_SOURCE instead. Control-flow marking
 # is not asked for: Debian 12's own start files (Scrt1.o, crti.o) carry no
-# IBT/SHSTK note, so no program linked on it can be marked.
-for pkg in "${packages[@]}"; do
+# IBT/SHSTK note, so no program linked on it can be marked. No binary, nor
+# its debug symbols, names the folder it was built in.
+src=$build/qorvan-dererezi-$version
+for pkg in "${packages[@]}" libqvcmd2-dbgsym qorvan-dererezi-dbgsym; do
   dpkg-deb -x "$(deb "$pkg")" "$work/root"
 done
+grep -rlF "$src" "$work/root" >&2 && fail "le dossier de construction figure dans les paquets"
 while IFS= read -r -d '' elf; do
-  [[ $(file -b "$elf") == ELF* ]] || continue
+  [[ $(file -b "$elf") == ELF* && $elf != */debug/* ]] || continue
   nofortify=()
   [[ $elf == *.so* ]] && nofortify=(--nofortify)
   out=$(hardening-check --nocfprotection "${nofortify[@]}" "$elf" 2>&1) || fail "hardening-check : $out"
   [[ $(readelf -d "$elf") != *RUNPATH* && $(readelf -d "$elf") != *RPATH* ]] || fail "${elf#"$work"/root} porte un RUNPATH"
 done < <(find "$work/root" -type f -print0)
-unfortified=$(grep '"command"' "$build/compile_commands.json" | grep -vc -- '-D_FORTIFY_SOURCE=')
+unfortified=$(grep '"command"' "$src"/obj-*/compile_commands.json | grep -vc -- '-D_FORTIFY_SOURCE=')
 ((unfortified == 0)) || fail "$unfortified fichier(s) compilé(s) sans _FORTIFY_SOURCE"
+
+# The program's documents are the program's, compressed; the help page F1
+# finds is plain HTML.
+for f in side-file.md.gz other-programs.md.gz performance.md.gz; do
+  [[ -f $work/root/usr/share/doc/qorvan-dererezi/$f ]] || fail "qorvan-dererezi sans $f"
+done
+[[ -z $(dpkg-deb -c "$(deb libqvcmd-dev)" | grep -E 'side-file|other-programs|performance|windows\.md') ]] ||
+  fail "libqvcmd-dev porte les documents du programme"
+[[ -f $work/root/usr/share/qorvan-dererezi/aide.htm ]] || fail "page d'aide absente"
+[[ $(grep '^prefix=' "$work"/root/usr/lib/*/pkgconfig/QVcmd.pc) == prefix=/usr ]] || fail "QVcmd.pc : préfixe"
 
 # Installed in order, as apt would take them from an archive.
 purge
@@ -96,27 +113,23 @@ ldconfig -p | grep -q 'libQVcmd\.so\.2 ' || fail "libQVcmd.so.2 absente du cache
 /usr/bin/dererezi --version | grep -q 'licence MIT' || fail "dererezi --version"
 /usr/bin/qorvan-dererezi --version | grep -q 'licence MIT' || fail "qorvan-dererezi --version"
 
-# Another program, from the example the -dev package ships, built with
-# pkg-config and with the CMake package.
-example=/usr/share/doc/libqvcmd-dev/examples/consumer
-export QT_QPA_PLATFORM=offscreen
-# shellcheck disable=SC2046
-if g++ -std=c++17 -o "$work/consumer" "$example/main.cpp" $(pkg-config --cflags --libs QVcmd) 2>"$work/gcc.log"; then
-  [[ $("$work/consumer" 2>/dev/null) == "Essai 4 1" ]] || fail "programme construit avec pkg-config : $("$work/consumer" 2>&1)"
-else
-  fail "g++ \$(pkg-config --cflags --libs QVcmd) : $(cat "$work/gcc.log")"
-fi
-if "$cmake" -S "$example" -B "$work/cmake-consumer" -G Ninja >"$work/cmake.log" 2>&1 &&
-  "$cmake" --build "$work/cmake-consumer" >>"$work/cmake.log" 2>&1; then
-  [[ $("$work/cmake-consumer/qvcmd-consumer" 2>/dev/null) == "Essai 4 1" ]] || fail "programme construit avec find_package"
-else
-  fail "find_package(QVcmd) : $(tail -n 20 "$work/cmake.log")"
-fi
+# The example the -dev package ships, as a developer finds it.
+for f in CMakeLists.txt main.cpp; do
+  [[ -f /usr/share/doc/libqvcmd-dev/examples/consumer/$f ]] || fail "exemple $f absent"
+done
+
+# The source package's own tests (debian/tests) on the installed packages:
+# a round trip with dererezi, the window started offscreen, programs built
+# on the library with CMake and with pkg-config.
+bash "$source/scripts/deps.sh" autopkgtest >>"$work/apt.log" 2>&1 || fail "installation d'autopkgtest"
+autopkgtest --no-built-binaries "$build/qorvan-dererezi-$version/" -- null >"$work/autopkgtest.log" 2>&1 ||
+  fail "autopkgtest : $(tail -n 30 "$work/autopkgtest.log")"
+grep -E '^(roundtrip|window|consumer) ' "$work/autopkgtest.log" | sed 's/^/autopkgtest : /'
 
 # Purged, nothing of the packages stays.
 purge || fail "apt-get purge"
 for path in /usr/bin/qorvan-dererezi /usr/bin/dererezi /usr/include/qvcmd "$desktop" \
-  /usr/share/doc/libqvcmd2 /usr/share/doc/libqvcmd-dev /usr/share/doc/qorvan-dererezi; do
+  /usr/share/doc/libqvcmd2 /usr/share/doc/libqvcmd-dev /usr/share/doc/qorvan-dererezi /usr/share/qorvan-dererezi; do
   [[ ! -e $path ]] || fail "$path reste après la purge"
 done
 compgen -G "/usr/lib/*/libQVcmd*" >/dev/null && fail "libQVcmd reste après la purge"

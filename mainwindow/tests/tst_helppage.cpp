@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// Which "aide.htm" F1 opens: the current folder's first, then the one
+// installed beside the program, else the current folder's (which shows
+// nothing).
+#include "helppage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <utility>
+
+class TestHelpPage : public QObject {
+    Q_OBJECT
+private slots:
+    void findsPage_data();
+    void findsPage();
+};
+
+void TestHelpPage::findsPage_data()
+{
+    QTest::addColumn<bool>("inCurrent");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<bool>("expectInstalled");
+    QTest::newRow("current folder only") << true << false << false;
+    QTest::newRow("installed only") << false << true << true;
+    QTest::newRow("both: the current folder wins") << true << true << false;
+    QTest::newRow("neither") << false << false << false;
+}
+
+void TestHelpPage::findsPage()
+{
+    QFETCH(bool, inCurrent);
+    QFETCH(bool, installed);
+    QFETCH(bool, expectInstalled);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QDir top(root.path());
+    QVERIFY(top.mkpath(QStringLiteral("work")) && top.mkpath(QStringLiteral("prefix/bin")));
+    const QString programDir = top.absoluteFilePath(QStringLiteral("prefix/bin"));
+    const QString dataDir = QDir::cleanPath(programDir + QStringLiteral("/" QORVAN_DATA_FROM_BIN));
+    QVERIFY(QDir().mkpath(dataDir));
+    const QDir current(top.absoluteFilePath(QStringLiteral("work")));
+    const QString local = current.absoluteFilePath(QStringLiteral("aide.htm"));
+    const QString shipped = dataDir + QStringLiteral("/aide.htm");
+    for (const auto& [wanted, file] : { std::pair{ inCurrent, local }, std::pair{ installed, shipped } }) {
+        QFile page(file);
+        if (wanted)
+            QVERIFY(page.open(QIODevice::WriteOnly));
+    }
+
+    QCOMPARE(HelpPage::path(current, programDir), expectInstalled ? shipped : local);
+}
+
+QTEST_GUILESS_MAIN(TestHelpPage)
+#include "tst_helppage.moc"
