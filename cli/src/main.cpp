@@ -173,6 +173,13 @@ void PrintSummary(const Dererezi::CommandLine& cl, const Fonctions::EngineResult
                     n == 1 ? "partie" : "parties", Size(r.dataBytes).c_str());
     } else {
         std::printf("%s -> %s (%s)\n", Range(r.read).c_str(), Range(r.files).c_str(), Size(r.dataBytes).c_str());
+        // A join that verified nothing does not read like one that did.
+        std::string checks;
+        for (const auto& check : r.checks)
+            checks += (checks.empty() ? "" : ", ") + check;
+        const std::string line =
+            checks.empty() ? std::string(Fonctions::kContentNotVerified) : Typeset("Contenu vérifié : ") + checks + ".";
+        std::fputs((line + "\n").c_str(), stdout);
     }
 }
 
@@ -269,8 +276,8 @@ void PrintPlainHint(const Dererezi::CommandLine& cl)
         std::to_string(set->partCount) + (set->partCount == 1 ? " partie, " : " parties, ") + Size(set->size);
     const std::string output = Quoted(Fonctions::SplitPath(set->outputPath, true));
     const bool join = cl.action == Action::Join;
-    const std::string command =
-        std::string("dererezi ") + (join ? "join" : "check") + " --plain " + Fonctions::Printable(cl.path);
+    const std::string command = std::string("dererezi ") + (join ? "join" : "check") + " --plain " +
+        Fonctions::Printable(set->firstPartPath.empty() ? cl.path : set->firstPartPath);
     const std::string todo = join ? "Pour le joindre tel quel en " + output : "Pour le vérifier tel quel";
     if (set->damagedHeader.empty())
         Say(stderr,

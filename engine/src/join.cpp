@@ -49,13 +49,14 @@ std::uint64_t ProbeOutput(const SetNames& names, const std::string& output)
     return ec ? 0 : older;
 }
 
-// The one look at the set: every part open and as a split makes it.
-SetReader ReadSet(const std::string& firstPartPath)
+// The one look at the set: every part open and as a split makes it (its
+// lengths left to the side file's CRCs when they vouch for them).
+SetReader ReadSet(const std::string& firstPartPath, bool lengthsVouched = false)
 {
     SetReader reader(firstPartPath);
     ProbeOutput(reader.names(), reader.outputPath());
     reader.OpenParts();
-    reader.RefuseFirstProblem();
+    reader.RefuseFirstProblem(lengthsVouched);
     return reader;
 }
 
@@ -152,22 +153,22 @@ EngineResult WriteOutput(const SetNames& names, std::vector<OpenedPart>& parts, 
     pacer.LastCall();
     set.Commit();
 
-    EngineResult result{ { outputPath }, {}, data };
+    EngineResult result{ { outputPath }, {}, data, {} };
     for (const auto& p : parts)
         result.read.push_back(p.path);
     return result;
 }
 
-// A plain set read under its lock, or refused naming its first problem.
+// A plain set read under its lock; refused when its first part turned
+// out to be one of ours.
 PlainSet ReadPlainSet(const std::string& firstPartPath)
 {
     PlainSet set = PlainSet::Open(firstPartPath);
     if (set.validHeader())
         Refuse(ErrorKind::DamagedSet,
-               "Le fichier " + Quoted(firstPartPath) +
+               "Le fichier " + Quoted(set.firstPartPath()) +
                    " a changé : il commence maintenant par un en-tête de Qorvan Dererezi. Recommencez.",
-               firstPartPath);
-    set.RefuseFirstProblem();
+               set.firstPartPath());
     return set;
 }
 
@@ -177,9 +178,14 @@ std::optional<PlainSetInfo> FindPlainSet(const std::string& firstPartPath)
 {
     try {
         const PlainSet set = PlainSet::Open(firstPartPath);
-        if (set.validHeader() || !set.Problems().empty())
+        const auto problems = set.Problems();
+        // Lengths alone do not rule a set out when a list vouches for them,
+        // or when the parts have no fixed size (the join then says why).
+        if (set.validHeader() || problems.size() > set.lengthProblems().size())
             return std::nullopt;
-        return PlainSetInfo{ set.partCount(), set.size(), set.OutputPath(), set.damagedHeader() };
+        if (!set.lengthProblems().empty() && set.lengthProblems().front().part != 0 && !PlainVerifier(set).active())
+            return std::nullopt;
+        return PlainSetInfo{ set.partCount(), set.size(), set.OutputPath(), set.damagedHeader(), set.firstPartPath() };
     } catch (const EngineError&) {
         return std::nullopt;
     }
@@ -189,6 +195,8 @@ SetInfo CheckSet(const std::string& firstPartPath, const JoinOptions& options)
 {
     if (options.plain && !StartsWithValidHeader(firstPartPath)) {
         const PlainSet set = ReadPlainSet(firstPartPath);
+        set.RefuseFirstProblem(true);
+        set.RefuseFirstProblem(PlainVerifier(set).active());
         ProbeOutput(set.names(), set.OutputPath());
         return { set.partCount(), {}, set.OutputPath(), set.size() };
     }
@@ -205,31 +213,41 @@ EngineResult JoinLocked(const std::string& firstPartPath, EngineHost& host)
     const SetNames names = FirstPartNames(firstPartPath);
     const SetLock lock(names, "jonction de " + Quoted(names.name()));
     TellRecovery(RecoverSet(names, true), host);
-    SetReader reader = ReadSet(firstPartPath);
+    SetReader reader = ReadSet(firstPartPath, true);
     const std::string outputPath = reader.outputPath();
     const BusyFiles busy({ names.Claim(), outputPath });
-    // A side file beside the set is read before anything is written.
+    // A side file beside the set is read before anything is written; its
+    // CRCs, when it is there, judge the parts rather than their lengths.
     PartVerifier verifier(names, reader.count());
-    return WriteOutput(
+    reader.RefuseFirstProblem(verifier.active());
+    EngineResult result = WriteOutput(
         names, reader.parts(), PartSet::kHeaderSize, outputPath, ProbeOutput(names, outputPath),
         [&](RangeCopier& copier) { return DesignedChecks(reader.parts(), verifier, copier); }, host);
+    if (verifier.active())
+        result.checks.push_back("CRC32 de chaque partie (" + Quoted(SplitPath(verifier.sidePath(), true)) + ")");
+    return result;
 }
 
 // The same for a plain set: whole parts, whatever side files are there.
 EngineResult JoinPlainLocked(const std::string& firstPartPath, EngineHost& host)
 {
-    const SetNames names = FirstPartNames(firstPartPath);
-    const SetLock lock(names, "jonction de " + Quoted(names.name()));
+    const SetNames names = PlainSetNames(firstPartPath);
+    const SetLock lock(names, "jonction de " + Quoted(SplitPath(firstPartPath, true)));
     TellRecovery(RecoverSet(names, true), host);
     PlainSet set = ReadPlainSet(firstPartPath);
+    set.RefuseFirstProblem(true);
+    // Side files are read before anything is written: every part they
+    // list must be there, and their sums vouch for the lengths.
+    PlainVerifier verifier(set);
+    set.RefuseFirstProblem(verifier.active());
     const std::string outputPath = set.OutputPath();
     const std::uint64_t older = ProbeOutput(names, outputPath);
     const BusyFiles busy({ names.Claim(), outputPath });
-    // Side files are read before anything is written.
-    PlainVerifier verifier(set);
-    return WriteOutput(
+    EngineResult result = WriteOutput(
         names, set.parts(), 0, outputPath, older,
         [&](RangeCopier& copier) { return PlainChecks(set.parts(), verifier, copier, outputPath); }, host);
+    result.checks = verifier.used();
+    return result;
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Checks a plain set against whatever side files other programs left
 // beside it, as the bytes go by: <base>.sfv (CRC-32 per part or of the
-// whole file), <base>.md5 .sha1 .sha256 .sha512 (coreutils lists, per part
-// or whole file) and <base>.crc (the whole file's name, size and CRC-32).
+// whole file), <base>.md5 .sha1 .sha256 .sha512 and .md5sum ... .sha512sum
+// (coreutils lists, per part or whole file), <base>.crc (the whole file's
+// name, size and CRC-32); and, when they name the set, the folder's
+// MD5SUMS ... SHA512SUMS and <base less its extension>.sfv.
 #pragma once
 
 #include "digest.h"
@@ -27,6 +29,8 @@ public:
     const std::vector<std::string>& used() const noexcept { return used_; }
     bool perPart() const noexcept { return perPart_; }
 
+    using Listed = std::vector<std::pair<std::string, std::vector<unsigned char>>>;
+
     // Part index (0 for the first) is about to be fed, whole, in order.
     void Begin(std::size_t index);
     void Feed(const char* data, std::size_t size);
@@ -42,8 +46,12 @@ private:
         std::string sidePath;
     };
 
-    void AddListed(const std::string& sidePath, Digest::Algorithm algorithm,
-                   const std::vector<std::pair<std::string, std::vector<unsigned char>>>& listed);
+    struct Match;
+    void UseList(const std::string& sidePath, Digest::Algorithm algorithm, bool shared);
+    Match MatchName(const std::string& listed) const;
+    std::string NamesNeither(const Listed& listed) const;
+    void AddListed(const std::string& sidePath, Digest::Algorithm algorithm, const Listed& listed, bool shared);
+    std::string LengthHints() const;
     void AddCrcFile(const std::string& sidePath, const std::string& text);
     static std::optional<std::string> Compare(std::vector<Digest>& running, const std::vector<Expected>& expected,
                                               const std::string& what);

@@ -4,6 +4,7 @@
 #include "file.h"
 #include "fileerror.h"
 #include "fonctions.h"
+#include "namecase.h"
 #include "setnames.h"
 
 #include <filesystem>
@@ -81,6 +82,30 @@ std::string ThisToolOnlyNotice(const std::string& sidePath)
     return "Le fichier de contrôle " + Quoted(sidePath) +
         " ne peut être lu que par dererezi et cksfv : le nom des parties contient « \\ », que d'autres "
         "outils SFV (rhash) lisent comme un séparateur de dossiers.";
+}
+
+std::optional<std::uint32_t> Find(const std::map<std::string, std::uint32_t>& listed, const std::string& partName)
+{
+    if (const auto exact = listed.find(partName); exact != listed.end())
+        return exact->second;
+    const std::string key = FileNameKey(partName);
+    std::optional<std::uint32_t> found;
+    int matches = 0;
+    for (const auto& [name, crc] : listed) {
+        const std::size_t cut = name.find_last_of("/\\");
+        if (FileNameKey(cut == std::string::npos ? name : name.substr(cut + 1)) == key) {
+            found = crc;
+            ++matches;
+        }
+    }
+    return matches == 1 ? found : std::nullopt;
+}
+
+std::string NotListed(int number, const std::string& partPath, const std::string& sidePath)
+{
+    return "La partie " + std::to_string(number) + " " + Quoted(partPath) +
+        " n'est pas listée dans le fichier de contrôle " + Quoted(SplitPath(sidePath, true)) +
+        " : ce fichier n'est pas celui du jeu. Supprimez-le pour joindre sans vérifier le contenu des parties.";
 }
 
 std::string Hex(std::uint32_t crc)

@@ -67,6 +67,15 @@ std::optional<std::string> ReadText(const std::string& sidePath);
 // large, an I/O error) is an EngineError naming it.
 std::optional<std::map<std::string, std::uint32_t>> Load(const std::string& sidePath);
 
+// The CRC listed for a part: under its name, or under its name behind a
+// folder (a list made with paths, by either system's separator) when only
+// one line gives it so. Letter case as the system compares names.
+std::optional<std::uint32_t> Find(const std::map<std::string, std::uint32_t>& listed, const std::string& partName);
+
+// What the join and the check say of a part that the side file does not
+// list: the file is not the set's.
+std::string NotListed(int number, const std::string& partPath, const std::string& sidePath);
+
 // Refuses a side file (of any of the kinds read) whose line cannot be read,
 // saying which line and why.
 [[noreturn]] void Unusable(const std::string& sidePath, std::size_t line, const std::string& why);

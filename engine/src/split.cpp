@@ -379,7 +379,7 @@ EngineResult SplitLocked(const SplitPlan& plan, File& source, const File::Identi
     set.Commit();
     notice = sideFile.Notice();
 
-    EngineResult result{ {}, { source.path() }, plan.length };
+    EngineResult result{ {}, { source.path() }, plan.length, {} };
     for (int k = 1; k <= plan.partCount; ++k)
         result.files.push_back(plan.names.Part(k));
     return result;
