@@ -196,7 +196,10 @@ SetInfo CheckSet(const std::string& firstPartPath, const JoinOptions& options)
     if (options.plain && !StartsWithValidHeader(firstPartPath)) {
         const PlainSet set = ReadPlainSet(firstPartPath);
         set.RefuseFirstProblem(true);
-        set.RefuseFirstProblem(PlainVerifier(set).active());
+        const PlainVerifier verifier(set);
+        if (!verifier.problems().empty())
+            Refuse(ErrorKind::DamagedSet, verifier.problems().front().description, verifier.problems().front().path);
+        set.RefuseFirstProblem(verifier.active());
         ProbeOutput(set.names(), set.OutputPath());
         return { set.partCount(), {}, set.OutputPath(), set.size() };
     }
@@ -239,6 +242,9 @@ EngineResult JoinPlainLocked(const std::string& firstPartPath, EngineHost& host)
     // Side files are read before anything is written: every part they
     // list must be there, and their sums vouch for the lengths.
     PlainVerifier verifier(set);
+    if (!verifier.problems().empty())
+        Refuse(ErrorKind::DamagedSet, verifier.problems().front().description + " Rien n'a été écrit.",
+               verifier.problems().front().path);
     set.RefuseFirstProblem(verifier.active());
     const std::string outputPath = set.OutputPath();
     const std::uint64_t older = ProbeOutput(names, outputPath);

@@ -85,6 +85,68 @@ PlainVerifier::Listed ReadList(const std::string& text, Digest::Algorithm algori
 
 } // namespace
 
+namespace {
+
+// Whether the list at path names one of the parts numbering gives.
+bool NamesParts(const std::string& path, Digest::Algorithm algorithm, const PlainNumbering& numbering)
+{
+    try {
+        const auto raw = Sfv::ReadText(path);
+        if (!raw)
+            return false;
+        for (const auto& entry : ReadList(ChecksumList::ListText(*raw, path), algorithm, path))
+            if (numbering.NumberOf(BareName(entry.first)))
+                return true;
+    } catch (const EngineError&) {
+    }
+    return false;
+}
+
+std::string QuotedList(const std::vector<std::string>& paths)
+{
+    std::string out;
+    for (const auto& path : paths)
+        out += (out.empty() ? "" : ", ") + Quoted(SplitPath(path, true));
+    return out;
+}
+
+} // namespace
+
+OlderLists OlderLists::Of(const SetNames& names)
+{
+    OlderLists lists;
+    const auto numbering = PlainNumbering::Of(names.Part(1));
+    if (!numbering)
+        return lists;
+    const std::string& dir = names.directory();
+    for (const Kind& kind : kOwnLists)
+        if (std::string_view(kind.name) != "sfv" &&
+            NamesParts(dir + names.base() + "." + kind.name, kind.algorithm, *numbering))
+            lists.own.push_back(dir + names.base() + "." + kind.name);
+    for (const Kind& kind : kFolderLists)
+        if (NamesParts(dir + kind.name, kind.algorithm, *numbering))
+            lists.shared.push_back(dir + kind.name);
+    const std::string& base = names.base();
+    if (const std::size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0)
+        if (NamesParts(dir + base.substr(0, dot) + ".sfv", Digest::Algorithm::Crc32, *numbering))
+            lists.shared.push_back(dir + base.substr(0, dot) + ".sfv");
+    return lists;
+}
+
+std::string OlderLists::Notice() const
+{
+    std::string notice;
+    if (!own.empty())
+        notice = (own.size() > 1 ? "Les fichiers de contrôle " : "Le fichier de contrôle ") + QuotedList(own) +
+            (own.size() > 1 ? ", qui décrivaient" : ", qui décrivait") + " les parties de l'ancien jeu, " +
+            (own.size() > 1 ? "ont été retirés" : "a été retiré") + " avec lui.";
+    if (!shared.empty())
+        notice += (notice.empty() ? "" : "\n") + QuotedList(shared) + (shared.size() > 1 ? " donnent" : " donne") +
+            " les empreintes des parties de l'ancien jeu parmi d'autres fichiers : laissé tel quel, il est à mettre à "
+            "jour.";
+    return notice;
+}
+
 PlainVerifier::PlainVerifier(const PlainSet& set)
     : set_(set)
 {
@@ -170,17 +232,22 @@ void PlainVerifier::AddListed(const std::string& sidePath, Digest::Algorithm alg
     std::vector<const std::vector<unsigned char>*> parts(count, nullptr);
     const std::vector<unsigned char>* whole = nullptr;
     std::optional<std::size_t> lastListed;
+    bool absentListed = false;
     for (const auto& [name, digest] : listed) {
         const Match match = MatchName(name);
         if (match.part) {
             const std::size_t i = *match.part;
-            if (i >= count || !set_.parts()[i].file)
-                throw EngineError(
-                    ErrorKind::DamagedSet,
-                    MissingPart(static_cast<int>(i + 1),
-                                set_.numbering().Path(set_.numbering().first() + static_cast<std::int64_t>(i))) +
-                        " Le fichier de contrôle " + Quoted(sideName) + " la liste : rien n'a été écrit.",
-                    sidePath);
+            if (i >= count) {
+                // Listed past the last part found: the set lacks it.
+                const std::string path = set_.numbering().Path(set_.numbering().first() + static_cast<std::int64_t>(i));
+                absentListed = true;
+                if (std::none_of(problems_.begin(), problems_.end(),
+                                 [&](const PartProblem& p) { return p.path == path; }))
+                    problems_.push_back({ static_cast<int>(i + 1), path,
+                                          MissingPart(static_cast<int>(i + 1), path) + " Le fichier de contrôle " +
+                                              Quoted(sideName) + " la liste." });
+                continue;
+            }
             if (parts[i] && *parts[i] != digest)
                 TwoSums(sidePath, BareName(name));
             parts[i] = &digest;
@@ -192,6 +259,10 @@ void PlainVerifier::AddListed(const std::string& sidePath, Digest::Algorithm alg
         }
     }
     const auto missing = static_cast<std::size_t>(std::count(parts.begin(), parts.end(), nullptr));
+    if (absentListed) {
+        used_.push_back(std::string(Digest::Name(algorithm)) + " (" + Quoted(sideName) + ")");
+        return; // the set is short of what the list names: no sum of it can pass
+    }
     if (missing == count && !whole) {
         if (shared)
             return;
@@ -201,12 +272,15 @@ void PlainVerifier::AddListed(const std::string& sidePath, Digest::Algorithm alg
     if (missing > 0 && missing < count) {
         const auto absent = static_cast<std::size_t>(std::find(parts.begin(), parts.end(), nullptr) - parts.begin());
         const OpenedPart& part = set_.parts()[absent];
-        if (absent > *lastListed)
-            throw EngineError(ErrorKind::DamagedSet,
-                              Quoted(part.path) + " n'est pas listé dans le fichier de contrôle " + side +
-                                  ", qui décrit un jeu de " + std::to_string(*lastListed + 1) +
-                                  " parties : s'il n'est pas de ce jeu, retirez-le.",
-                              part.path);
+        // One part past all the listed ones: a stray file, likely.
+        if (absent > *lastListed && absent + 1 == count && absent > 1) {
+            problems_.push_back({ part.number, part.path,
+                                  Quoted(part.path) + " n'est pas listé dans le fichier de contrôle " + side +
+                                      ", qui décrit un jeu de " + std::to_string(*lastListed + 1) +
+                                      " parties : s'il n'est pas de ce jeu, retirez-le." });
+            used_.push_back(std::string(Digest::Name(algorithm)) + " (" + side + ")");
+            return;
+        }
         NotOfTheSet(sidePath,
                     "ne liste pas la partie " + std::to_string(absent + 1) + " " + Quoted(SplitPath(part.path, true)));
     }

@@ -28,6 +28,10 @@ public:
     // "MD5 de chaque partie (« film.avi.md5 »)", one per side file used.
     const std::vector<std::string>& used() const noexcept { return used_; }
     bool perPart() const noexcept { return perPart_; }
+    // Parts that the lists and the folder disagree on: a part listed but
+    // missing, a part present past the ones listed. The join refuses the
+    // first; nothing is fed while there is one.
+    const std::vector<PartProblem>& problems() const noexcept { return problems_; }
 
     using Listed = std::vector<std::pair<std::string, std::vector<unsigned char>>>;
 
@@ -62,7 +66,20 @@ private:
     std::vector<Digest> partRunning_;
     std::vector<Digest> wholeRunning_;
     std::vector<std::string> used_;
+    std::vector<PartProblem> problems_;
     bool perPart_ = false;
+};
+
+// Other programs' lists beside a plain set that name its parts, found
+// before a split replaces the set: they would call the new parts damaged.
+// Lists that name only the file itself stay: they describe the source.
+struct OlderLists {
+    std::vector<std::string> own;    // <base>.md5 ...: they go with the older set
+    std::vector<std::string> shared; // a folder's lists (SHA256SUMS ...): left, and told
+    // names: those of <base>.001. A list that does not read is left alone.
+    static OlderLists Of(const SetNames& names);
+    // What the user should hear of them; empty when there are none.
+    std::string Notice() const;
 };
 
 } // namespace Fonctions

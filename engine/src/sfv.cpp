@@ -119,8 +119,8 @@ std::string Hex(std::uint32_t crc)
 
 std::string Format(const SourceInfo& source, const std::vector<Entry>& entries)
 {
-    std::string text = "; Qorvan Dererezi : CRC-32 de chaque partie, à vérifier avec « dererezi check "
-                       "PREMIERE_PARTIE » ou tout outil SFV\r\n";
+    std::string text = std::string("; Qorvan Dererezi : CRC-32 de chaque partie, à vérifier avec « dererezi check ") +
+        (source.plain ? "--plain " : "") + "PREMIERE_PARTIE » ou tout outil SFV\r\n";
     // A comment holds one line, whatever the name holds.
     std::string name = source.name;
     for (char& c : name)

@@ -42,6 +42,7 @@ struct SourceInfo {
     std::string name;
     std::uint64_t size = 0;
     std::uint32_t crc = 0;
+    bool plain = false; // parts without header: checked with check --plain
 };
 
 // The whole text of a side file.

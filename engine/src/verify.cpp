@@ -92,6 +92,10 @@ void JudgePlainSet(PlainSet& set, EngineHost& host, SetVerification& result)
     result.sideFileUsed = verifier.active();
     result.checks = verifier.used();
     result.sideFilePath = set.SidePath("sfv");
+    if (!verifier.problems().empty()) {
+        result.problems.insert(result.problems.end(), verifier.problems().begin(), verifier.problems().end());
+        return; // the lists and the folder disagree on the set itself
+    }
     if (!verifier.active())
         result.problems.insert(result.problems.end(), set.lengthProblems().begin(), set.lengthProblems().end());
     EventPacer pacer(host, verifier.active() ? set.size() : 0, set.partCount());
