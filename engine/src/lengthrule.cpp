@@ -67,6 +67,18 @@ bool Judge::TieBetweenTwo(const std::vector<std::size_t>& full, std::uint64_t& s
         share = large;
         return false;
     }
+    if (rule_.sizesMayVary) {
+        // Parts of a set cut by content differ as much.
+        problems_.push_back(
+            { LengthProblem::kWholeSet,
+              "Les parties " + std::to_string(parts_[a].number) + " " + Quoted(parts_[a].path) + " (" +
+                  Bytes(parts_[a].size) + ") et " + std::to_string(parts_[b].number) + " " + Quoted(parts_[b].path) +
+                  " (" + Bytes(parts_[b].size) +
+                  ") n'ont pas la même taille : ou bien le jeu n'a pas de taille fixe "
+                  "(découpé selon son contenu, comme le fait split -C) et seul un fichier de contrôle (.sfv, .md5, "
+                  ".sha256…) peut garantir ses parties, ou bien l'une des deux a été tronquée ou allongée." });
+        return true;
+    }
     for (auto [i, j] : { std::pair{ a, b }, std::pair{ b, a } })
         Blame(i,
               Label(parts_[i]) + " mesure " + Measured(i) + " et la partie " + std::to_string(parts_[j].number) + " " +
@@ -127,9 +139,9 @@ std::vector<LengthProblem> Judge::Run()
                 smallest = std::min(smallest, parts_[i].size), largest = std::max(largest, parts_[i].size);
         Blame(LengthProblem::kWholeSet,
               "Les parties n'ont pas de taille fixe (de " + Bytes(smallest) + " à " + Bytes(largest) +
-                  ") : ainsi découpé (selon son contenu, comme le fait split -C), un jeu ne dit pas lui-même "
-                  "s'il est complet, et seul un fichier de contrôle (.sfv, .md5, .sha256…) peut garantir ses "
-                  "parties. Placez celui du jeu à côté des parties pour les joindre.");
+                  ") : un jeu découpé selon son contenu (comme le fait split -C) n'a pas de taille fixe et ne dit "
+                  "pas lui-même s'il est complet ; seul un fichier de contrôle (.sfv, .md5, .sha256…) peut garantir "
+                  "ses parties. Placez celui du jeu à côté des parties pour les joindre.");
         return problems_;
     }
     // The part before the last one, short like a last part: either it was
@@ -148,7 +160,11 @@ std::vector<LengthProblem> Judge::Run()
         Blame(i,
               Label(parts_[i]) + " mesure " + Measured(i) + " alors que les autres parties (la dernière mise à part) " +
                   "contiennent " + Bytes(share) + (i == 0 && rule_.header > 0 ? " de données" : "") +
-                  " : elle a été tronquée, allongée ou remplacée.");
+                  " : elle a été tronquée, allongée ou remplacée" +
+                  (rule_.sizesMayVary ? ", à moins que le jeu n'ait pas de taille fixe (découpé selon son contenu, "
+                                        "comme le fait split -C) : seul un fichier de contrôle peut alors garantir "
+                                        "ses parties."
+                                      : "."));
     JudgeLast(share, full);
     return problems_;
 }
