@@ -130,6 +130,12 @@ win "$pl" split --plain "windows\\Noël.avi" --size 700 >/dev/null || fail "spli
 for file in "$pl/linux"/*; do
   cmp -s "$file" "$pl/windows/${file##*/}" || fail "split --plain : ${file##*/} diffère"
 done
+# A list written on another machine: Windows folders and the extension in
+# capitals, which Windows matches as it matches names.
+sed -i 's/^Noël\.avi\./C:\\envoi\\Noël.AVI./' "$pl/windows/Noël.avi.sfv"
+rm "$pl/windows/Noël.avi"
+out=$(win "$pl" check --plain "windows\\Noël.avi.002") || fail "check --plain, liste d'ailleurs : $out"
+grep -q "Contenu vérifié" <<<"$out" || fail "liste d'ailleurs non utilisée : $out"
 
 # Ctrl+C (Wine turns SIGINT into the console's Ctrl+C) half-way through a
 # split: the temporaries go, the older set stays as it was.
