@@ -50,6 +50,8 @@ private:
     void Blame(std::size_t i, const std::string& text) { problems_.push_back({ i, text }); }
     bool TieBetweenTwo(const std::vector<std::size_t>& full, std::uint64_t& share);
     void JudgeLast(std::uint64_t share, const std::vector<std::size_t>& full);
+    void BlameVaryingSizes();
+    void BlameStray(std::size_t shortIndex, std::uint64_t share);
 
     const std::vector<OpenedPart>& parts_;
     const LengthRule& rule_;
@@ -100,6 +102,31 @@ void Judge::JudgeLast(std::uint64_t share, const std::vector<std::size_t>& full)
               (full.size() == 1 ? ", à moins que la partie 1 n'ait été tronquée." : "."));
 }
 
+void Judge::BlameVaryingSizes()
+{
+    std::uint64_t smallest = UINT64_MAX, largest = 0;
+    for (std::size_t i = 0; i < parts_.size(); ++i)
+        if (Known(i))
+            smallest = std::min(smallest, parts_[i].size), largest = std::max(largest, parts_[i].size);
+    Blame(LengthProblem::kWholeSet,
+          "Les parties mesurent de " + Bytes(smallest) + " à " + Bytes(largest) +
+              " : le jeu n'a pas de taille fixe (découpé selon son contenu, comme le fait split -C) et ne dit pas "
+              "lui-même s'il est complet ; seul un fichier de contrôle (.sfv, .md5, .sha256…) peut garantir ses "
+              "parties. Placez celui du jeu à côté des parties pour les joindre.");
+}
+
+void Judge::BlameStray(std::size_t shortIndex, std::uint64_t share)
+{
+    const std::size_t last = parts_.size() - 1;
+    const OpenedPart& shortPart = parts_[shortIndex];
+    const std::string number = std::to_string(shortPart.number);
+    Blame(last,
+          Quoted(parts_[last].path) + " suit la partie " + number + " " + Quoted(shortPart.path) + ", qui mesure " +
+              Measured(shortIndex) + " au lieu de " + Bytes(share) +
+              " comme une dernière partie : si le jeu finit à la partie " + number + ", " + Quoted(parts_[last].path) +
+              " n'en est pas et doit être retiré ; sinon la partie " + number + " a été tronquée.");
+}
+
 std::vector<LengthProblem> Judge::Run()
 {
     const std::size_t n = parts_.size();
@@ -133,27 +160,14 @@ std::vector<LengthProblem> Judge::Run()
         if (Data(i) != share)
             odd.push_back(i);
     if (rule_.sizesMayVary && odd.size() >= 2 && odd.size() * 2 >= full.size()) {
-        std::uint64_t smallest = UINT64_MAX, largest = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            if (Known(i))
-                smallest = std::min(smallest, parts_[i].size), largest = std::max(largest, parts_[i].size);
-        Blame(LengthProblem::kWholeSet,
-              "Les parties n'ont pas de taille fixe (de " + Bytes(smallest) + " à " + Bytes(largest) +
-                  ") : un jeu découpé selon son contenu (comme le fait split -C) n'a pas de taille fixe et ne dit "
-                  "pas lui-même s'il est complet ; seul un fichier de contrôle (.sfv, .md5, .sha256…) peut garantir "
-                  "ses parties. Placez celui du jeu à côté des parties pour les joindre.");
+        BlameVaryingSizes();
         return problems_;
     }
     // The part before the last one, short like a last part: either it was
     // cut, or the file after it is not of this set.
-    if (odd.size() == 1 && odd[0] == n - 2 && Data(odd[0]) < share && full.size() >= 3 && Known(n - 1)) {
-        const OpenedPart& shortPart = parts_[odd[0]];
-        Blame(n - 1,
-              Quoted(parts_[n - 1].path) + " suit la partie " + std::to_string(shortPart.number) + " " +
-                  Quoted(shortPart.path) + ", qui mesure " + Measured(odd[0]) + " au lieu de " + Bytes(share) +
-                  " comme une dernière partie : si le jeu finit à la partie " + std::to_string(shortPart.number) +
-                  ", " + Quoted(parts_[n - 1].path) + " n'en est pas et doit être retiré ; sinon la partie " +
-                  std::to_string(shortPart.number) + " a été tronquée.");
+    if (rule_.countUnknown && odd.size() == 1 && odd[0] == n - 2 && Data(odd[0]) < share && full.size() >= 3 &&
+        Known(n - 1)) {
+        BlameStray(odd[0], share);
         return problems_;
     }
     for (std::size_t i : odd)

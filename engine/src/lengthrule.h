@@ -17,6 +17,7 @@ struct LengthRule {
     std::uint64_t header = 0;     // bytes before part 1's data
     bool lastMayBeLonger = false; // the last part may hold the remainder of an even cut
     bool sizesMayVary = false;    // parts of many sizes are a set cut by content
+    bool countUnknown = false;    // nothing but the files present tells where the set ends
 };
 
 struct LengthProblem {

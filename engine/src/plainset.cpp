@@ -92,7 +92,8 @@ PlainSet PlainSet::Open(const std::string& path)
     }
     set.parts_.push_back(std::move(first));
     set.OpenOthers(numbering->Present());
-    for (auto& problem : JudgeLengths(set.parts_, { .header = 0, .lastMayBeLonger = true, .sizesMayVary = true })) {
+    for (auto& problem : JudgeLengths(
+             set.parts_, { .header = 0, .lastMayBeLonger = true, .sizesMayVary = true, .countUnknown = true })) {
         if (problem.index == LengthProblem::kWholeSet)
             set.lengthProblems_.push_back({ 0, set.names_.directory() + set.base(), problem.text });
         else
