@@ -161,6 +161,34 @@ TEST(ChecksumListTest, ReadingRules)
         EXPECT_THROW(ChecksumList::ParseCrcFile(text, p), EngineError) << text;
 }
 
+TEST(ChecksumListTest, ListTextAsEditorsAndWindowsToolsSaveIt)
+{
+    const std::string p = "x.sfv";
+    const std::string text = "film.avi.001 0A1B2C3D\r\n";
+    std::string little, big;
+    for (char c : text) {
+        little += std::string{ c, '\0' };
+        big += std::string{ '\0', c };
+    }
+    EXPECT_EQ(ChecksumList::ListText("\xEF\xBB\xBF" + text, p), text);
+    EXPECT_EQ(ChecksumList::ListText("\xFF\xFE" + little, p), text);
+    EXPECT_EQ(ChecksumList::ListText("\xFE\xFF" + big, p), text);
+    EXPECT_EQ(ChecksumList::ListText(little, p), text) << "no mark, ASCII names";
+    EXPECT_EQ(ChecksumList::ListText(std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), p), "\xF0\x9F\x98\x80")
+        << "a pair of surrogates";
+    for (const std::string& bad : { std::string("\xFF\xFE\x00\xD8", 4),
+                                    std::string("\xFF\xFE"
+                                                "a",
+                                                3) }) {
+        try {
+            ChecksumList::ListText(bad, p);
+            ADD_FAILURE() << "read";
+        } catch (const EngineError& e) {
+            EXPECT_NE(std::string(e.what()).find("UTF-16"), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST_F(PlainSetTest, RecognisedOnlyWithoutAValidHeader)
 {
     MakePlainSet();
