@@ -119,7 +119,9 @@ grep -q "SHA-256 de chaque partie" <<<"$out" && grep -q "MD5 du fichier entier" 
 win "$pl" join --plain "theirs\\Noël.avi.001" >/dev/null || fail "join --plain"
 cmp -s "$pl/source" "$pl/theirs/Noël.avi" || fail "join --plain : fichier différent de la source"
 rm "$pl/theirs/Noël.avi"
-printf '\xff' | dd of="$pl/theirs/Noël.avi.002" bs=1 seek=100 conv=notrunc status=none
+# The byte inverted, so that it surely changes.
+byte=$(od -An -tu1 -j 100 -N1 "$pl/theirs/Noël.avi.002" | tr -d ' ')
+printf "\\$(printf '%03o' $((255 - byte)))" | dd of="$pl/theirs/Noël.avi.002" bs=1 seek=100 conv=notrunc status=none
 win "$pl" join --plain "theirs\\Noël.avi.001" >/dev/null 2>&1 && fail "partie abîmée jointe"
 [[ ! -e $pl/theirs/Noël.avi ]] || fail "un join refusé a laissé Noël.avi"
 cp "$pl/source" "$pl/linux/Noël.avi"
