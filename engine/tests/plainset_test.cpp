@@ -5,6 +5,7 @@
 #include "digest.h"
 #include "engine_fixture.h"
 #include "fonctions.h"
+#include "namecase.h"
 #include "partset.h"
 #include "recording_host.h"
 #include "settransaction.h"
@@ -765,4 +766,28 @@ TEST_F(PlainSetTest, PlainSplitOverAnOlderSetTakesItsListsAlong)
     const SetVerification v = VerifySet(Path("film.avi.001"), host, { .plain = true });
     EXPECT_TRUE(v.problems.empty()) << v.problems[0].description;
     EXPECT_EQ(v.checks.size(), 2u) << "its own .sfv, and the whole file's SHA-256";
+}
+
+// A list names the parts in the letter case it saw: matched where the
+// system ignores case, pointed out where it does not.
+TEST_F(PlainSetTest, ListInAnotherLetterCase)
+{
+    MakePlainSet();
+    std::string text;
+    for (int k = 1; k <= 4; ++k)
+        text += HexOf(Digest::Algorithm::Md5, Part(k)) + "  FILM.AVI" + PartSuffix(k) + "\n";
+    Write("film.avi.md5", text);
+    const auto before = Snapshot();
+    RecordingHost host;
+    const bool caseBlind = FileNameKey("FILM.AVI") == FileNameKey("film.avi");
+    try {
+        JoinFiles(Path("film.avi.001"), host, { .plain = true });
+        EXPECT_TRUE(caseBlind) << "joined where names tell case apart";
+        EXPECT_EQ(Read("film.avi"), source_);
+        EXPECT_FALSE(host.result.checks.empty());
+    } catch (const EngineError& e) {
+        EXPECT_FALSE(caseBlind) << e.what();
+        EXPECT_NE(std::string(e.what()).find("majuscules"), std::string::npos) << e.what();
+        EXPECT_TRUE(Snapshot() == before);
+    }
 }
