@@ -3,7 +3,9 @@
 # Measures `dererezi join --plain` of a set cut by GNU split, verified
 # against the side file another tool wrote beside it, against
 # `cat parts > out && sync` (our join flushes what it writes before it
-# reports success). Alternating order, medians over the rounds.
+# reports success); and `dererezi check --plain` against the tools that
+# verify the same list: cksfv -f and rhash -c for the .sfv, md5sum -c for
+# the .md5. Alternating order, medians over the rounds.
 #
 #   bash bench/plain.sh [rounds]          (default 5 rounds, 1 GiB source)
 #   SIZE_MIB=256 bash bench/plain.sh 3
@@ -60,6 +62,18 @@ for part in 1400K 100M; do
       ours() { run "ours-$part-$side" "$tool" join --plain "$data/film.avi.001"; rm -f "$data/film_Qorvan.avi"; }
       theirs() { run "cat-$part-$side" sh -c "cat \"$data\"/film.avi.[0-9][0-9][0-9] > \"$data/out\""; rm -f "$data/out"; }
       if ((r % 2)); then ours; theirs; else theirs; ours; fi
+      # The check and the list's own verifier, on the same cached parts.
+      case $side in
+      sfv) checks=("cksfv cksfv -q -f film.avi.sfv" "rhash rhash -c --skip-ok film.avi.sfv") ;;
+      md5-parts) checks=("md5sum md5sum -c --quiet film.avi.md5") ;;
+      *) checks=() ;;
+      esac
+      for c in "${checks[@]}"; do
+        read -r name cmd <<<"$c"
+        mine() { (cd "$data" && run "check-$part-$side" "$tool" check --plain film.avi.001); }
+        other() { (cd "$data" && run "$name-$part-$side" sh -c "$cmd"); }
+        if ((r % 2)); then mine; other; else other; mine; fi
+      done
     done
   done
 done
@@ -76,6 +90,16 @@ for part in 1400K 100M; do
     o=$(median "ours-$part-$side")
     c=$(median "cat-$part-$side")
     printf '%-8s %-14s %12s %12s %8s\n' "$part" "$side" "$o" "$c" "$(awk -v o="$o" -v c="$c" 'BEGIN { printf "%.2f", o / c }')"
+  done
+done
+echo
+echo "check --plain contre l'outil de la liste (rapport < 1 : check plus rapide)"
+for part in 1400K 100M; do
+  for pair in sfv:cksfv sfv:rhash md5-parts:md5sum; do
+    side=${pair%%:*} other=${pair#*:}
+    o=$(median "check-$part-$side")
+    c=$(median "$other-$part-$side")
+    printf '%-8s %-10s check %8s  %-7s %8s %8s\n' "$part" "$side" "$o" "$other" "$c" "$(awk -v o="$o" -v c="$c" 'BEGIN { printf "%.2f", o / c }')"
   done
 done
 rm -rf "$data"

@@ -465,6 +465,7 @@ void Form1::Joindre_Click()
             return;
         options.plain = true;
     }
+    engineHost_.expectJoin();
     runOperation(
         ProgressTexts::joining(name), [&] { Fonctions::JoinFiles(path, engineHost_, options); },
         [&](const std::exception& error) {

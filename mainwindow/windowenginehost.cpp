@@ -41,6 +41,8 @@ void WindowEngineHost::begin(const QString& operation)
 
 void WindowEngineHost::end()
 {
+    join_ = false;
+    contentNote_.clear();
     delete dialog_;
     guard_.reset();
     running_ = false;
@@ -108,6 +110,13 @@ void WindowEngineHost::ShowMessage(const std::string& text, const std::string& t
         dialog_->setFinished();
         dialog_->hide();
     }
-    boxes_.show(QString::fromStdString(text), QString::fromStdString(title), MessageBoxService::Icon::Information,
-                MessageBoxService::Buttons::Ok);
+    const QString note = contentNote_.isEmpty() ? QString() : QStringLiteral("\r\r") + contentNote_;
+    boxes_.show(QString::fromStdString(text) + note, QString::fromStdString(title),
+                MessageBoxService::Icon::Information, MessageBoxService::Buttons::Ok);
+}
+
+void WindowEngineHost::Finished(const Fonctions::EngineResult& result)
+{
+    if (join_ && result.checks.empty())
+        contentNote_ = QString::fromUtf8(Fonctions::kContentNotVerified);
 }

@@ -34,6 +34,9 @@ public:
     void begin(const QString& operation);
     // Closes the dialog and gives the window back.
     void end();
+    // The operation about to begin is a join: its completion box says when
+    // no side file verified the content.
+    void expectJoin() { join_ = true; }
     bool isRunning() const { return running_; }
     // The operation stops at its next chunk.
     void requestCancel();
@@ -44,6 +47,7 @@ public:
     void ShowMessage(const std::string& text, const std::string& title) override;
     void Progress(const Fonctions::ProgressInfo& progress) override;
     bool CancelRequested() override;
+    void Finished(const Fonctions::EngineResult& result) override;
 
 private:
     void showDialog();
@@ -53,6 +57,8 @@ private:
     QWidget& window_;
     bool running_ = false;
     bool cancel_ = false;
+    bool join_ = false;
+    QString contentNote_;
     QString operation_;
     QElapsedTimer clock_;
     qint64 lastUpdateMs_ = 0;

@@ -18,7 +18,7 @@ packages=(
   xvfb openbox xdotool imagemagick x11-utils xclip
   at-spi2-core dbus-daemon python3-pyatspi
   libdeflate-dev zlib1g-dev libssl-dev
-  cksfv rhash python3
+  cksfv rhash p7zip-full python3
 )
 if (($#)); then
   packages=("$@")

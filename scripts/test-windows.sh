@@ -120,7 +120,9 @@ grep -q "SHA-256 de chaque partie" <<<"$out" && grep -q "MD5 du fichier entier" 
 win "$pl" join --plain "theirs\\Noël.avi.001" >/dev/null || fail "join --plain"
 cmp -s "$pl/source" "$pl/theirs/Noël.avi" || fail "join --plain : fichier différent de la source"
 rm "$pl/theirs/Noël.avi"
-printf '\xff' | dd of="$pl/theirs/Noël.avi.002" bs=1 seek=100 conv=notrunc status=none
+# The byte inverted, so that it surely changes.
+byte=$(od -An -tu1 -j 100 -N1 "$pl/theirs/Noël.avi.002" | tr -d ' ')
+printf "\\$(printf '%03o' $((255 - byte)))" | dd of="$pl/theirs/Noël.avi.002" bs=1 seek=100 conv=notrunc status=none
 win "$pl" join --plain "theirs\\Noël.avi.001" >/dev/null 2>&1 && fail "partie abîmée jointe"
 [[ ! -e $pl/theirs/Noël.avi ]] || fail "un join refusé a laissé Noël.avi"
 cp "$pl/source" "$pl/linux/Noël.avi"
@@ -131,6 +133,12 @@ win "$pl" split --plain "windows\\Noël.avi" --size 700 >/dev/null || fail "spli
 for file in "$pl/linux"/*; do
   cmp -s "$file" "$pl/windows/${file##*/}" || fail "split --plain : ${file##*/} diffère"
 done
+# A list written on another machine: Windows folders and the extension in
+# capitals, which Windows matches as it matches names.
+sed -i 's/^Noël\.avi\./C:\\envoi\\Noël.AVI./' "$pl/windows/Noël.avi.sfv"
+rm "$pl/windows/Noël.avi"
+out=$(win "$pl" check --plain "windows\\Noël.avi.002") || fail "check --plain, liste d'ailleurs : $out"
+grep -q "Contenu vérifié" <<<"$out" || fail "liste d'ailleurs non utilisée : $out"
 
 # Ctrl+C (Wine turns SIGINT into the console's Ctrl+C) half-way through a
 # split: the temporaries go, the older set stays as it was.

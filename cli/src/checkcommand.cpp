@@ -83,16 +83,16 @@ void ReportSound(const std::string& firstPartPath, const Fonctions::SetVerificat
         line("Contenu vérifié", checks + ".");
     } else if (v.plainSet)
         line("Contenu non vérifié",
-             Typeset("aucun fichier de contrôle (.sfv, .md5, .sha1, .sha256, .sha512, .crc) n'accompagne le jeu ; "
-                     "seules la suite et la longueur des parties ont été vérifiées."));
+             Typeset("aucun fichier de contrôle (.sfv, .md5, .sha1, .sha256, .sha512, .crc, SHA256SUMS…) "
+                     "n'accompagne le jeu ; seules la suite et la longueur des parties ont été vérifiées."));
     else if (v.sideFileUsed)
         line("Contenu",
              Typeset("les " + std::to_string(v.partCount) + " parties ont le CRC32 que donne le fichier de contrôle " +
                      side + "."));
     else
         line("Contenu non vérifié",
-             Typeset("sans fichier de contrôle " + side +
-                     ", seule la structure du jeu a été vérifiée (en-tête, présence et "
+             Typeset("aucun fichier de contrôle (" + side +
+                     ") : seule la structure du jeu a été vérifiée (en-tête, présence et "
                      "longueur des parties)."));
 }
 

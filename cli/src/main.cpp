@@ -145,6 +145,13 @@ void PrintSummary(const Dererezi::CommandLine& cl, const Fonctions::EngineResult
                            (n == 1 ? " partie, " : " parties, ") + Size(r.dataBytes) + ")\n");
     } else {
         Console::Write(stdout, Range(r.read) + " -> " + Range(r.files) + " (" + Size(r.dataBytes) + ")\n");
+        // A join that verified nothing does not read like one that did.
+        std::string checks;
+        for (const auto& check : r.checks)
+            checks += (checks.empty() ? "" : ", ") + check;
+        const std::string line =
+            checks.empty() ? std::string(Fonctions::kContentNotVerified) : Typeset("Contenu vérifié : ") + checks + ".";
+        Console::Write(stdout, line + "\n");
     }
 }
 
@@ -244,8 +251,8 @@ void PrintPlainHint(const Dererezi::CommandLine& cl)
         std::to_string(set->partCount) + (set->partCount == 1 ? " partie, " : " parties, ") + Size(set->size);
     const std::string output = Quoted(Fonctions::SplitPath(set->outputPath, true));
     const bool join = cl.action == Action::Join;
-    const std::string command =
-        std::string("dererezi ") + (join ? "join" : "check") + " --plain " + Fonctions::Printable(cl.path);
+    const std::string command = std::string("dererezi ") + (join ? "join" : "check") + " --plain " +
+        Fonctions::Printable(set->firstPartPath.empty() ? cl.path : set->firstPartPath);
     const std::string todo = join ? "Pour le joindre tel quel en " + output : "Pour le vérifier tel quel";
     if (set->damagedHeader.empty())
         Say(stderr,

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Sets of other programs through dererezi: plain_test.sh BINARY
-# GNU split's sets joined with join --plain, our split --plain joined with
-# cat, and the side files md5sum, sha256sum, cksfv and rhash write read by
-# check --plain and join --plain.
+# GNU split's sets (every numbering and size shape) joined with join --plain,
+# our split --plain joined with cat, the side files md5sum, sha256sum, cksfv
+# and rhash write read by check --plain and join --plain, and an archiver's
+# volumes (7z, from p7zip-full) both ways.
 set -uo pipefail
 
 tool=$1
@@ -117,6 +118,95 @@ run 0 check --plain film.avi.001
 run 0 join --plain film.avi.001
 cmp -s "$work/film_Qorvan.avi" "$io/source" || fail "split --plain puis join --plain différent"
 run 2 split --plain
+
+# The shapes GNU split writes, each joined from its second part, with and
+# without a list: joined whole, or (parts of varying size, no list) refused
+# saying why, nothing written.
+head -c $((350 * 1024 + 77)) /dev/urandom >"$io/source"
+declare -A shapes=(
+  [a2]="split -b 100K -a 2 --numeric-suffixes=1"
+  [a4]="split -b 100K -a 4 --numeric-suffixes=1"
+  [d000]="split -b 100K -d"
+  [n4]="split -n 4 -d -a 3 --numeric-suffixes=1"
+  [C]="split -C 100K -d -a 3 --numeric-suffixes=1"
+)
+for shape in "${!shapes[@]}"; do
+  for list in none sha256sum-tag cksfv-abs rhash-r; do
+    rm -rf "${work:?}"/* "$work"/.[!.]* 2>/dev/null
+    # Lines of many lengths, so that split -C cuts parts of many sizes.
+    base64 -w 0 "$io/source" | fold -w 97 | awk '{ print substr($0, 1, 50 + NR * 37 % 47) }' >"$work/film.avi"
+    cp "$work/film.avi" "$io/text"
+    (cd "$work" && ${shapes[$shape]} film.avi film.avi.)
+    case $list in
+    sha256sum-tag) (cd "$work" && sha256sum --tag film.avi.[0-9]* >film.avi.sha256) ;;
+    cksfv-abs) (cd "$work" && cksfv -q "$work"/film.avi.[0-9]* >film.avi.sfv) ;;
+    rhash-r) mkdir "$work/sub" && mv "$work"/film.avi.[0-9]* "$work/sub/" &&
+      (cd "$work" && rhash -r --sfv sub >sub/film.avi.sfv) && mv "$work"/sub/* "$work/" && rmdir "$work/sub" ;;
+    esac
+    rm "$work/film.avi"
+    second=$(cd "$work" && ls film.avi.[0-9]* | sed -n 2p)
+    before=$(listing)
+    if [[ $shape == C && $list == none ]]; then
+      run 1 join --plain "$second"
+      grep -q "pas de taille fixe" "$io/err" || fail "$shape/$list : refus sans raison : $(cat "$io/err")"
+      [[ $(listing) == "$before" ]] || fail "$shape/$list : un join refusé a écrit"
+      continue
+    fi
+    run 0 join --plain "$second"
+    cmp -s "$work/film.avi" "$io/text" || fail "$shape/$list : join --plain différent"
+    if [[ $list == none ]]; then
+      grep -q "Contenu non vérifié" "$io/out" || fail "$shape/$list : sans liste, rien ne le dit : $(cat "$io/out")"
+    else
+      grep -q "Contenu vérifié" "$io/out" || fail "$shape/$list : liste non utilisée : $(cat "$io/out")"
+    fi
+    rm "$work/film.avi"
+    run 0 check --plain "$second"
+  done
+done
+
+# Without --plain, a plain numbering gets the command that joins it.
+rm -rf "${work:?}"/*
+cp "$io/source" "$work/film.avi"
+(cd "$work" && split -b 100K -a 2 --numeric-suffixes=1 film.avi film.avi. && rm film.avi)
+run 1 join film.avi.02
+grep -q "dererezi join --plain film.avi.01" "$io/err" || fail "numérotation à 2 chiffres : $(cat "$io/err")"
+# A part of ours other than the first: the first is named.
+rm -rf "${work:?}"/*
+cp "$io/source" "$work/film.avi"
+run 0 split --size 100 film.avi
+run 1 join film.002
+grep -q "n'est pas la première partie d'un jeu (.*film.001" "$io/err" || fail "join film.002 : $(cat "$io/err")"
+
+# The last part gone, the list naming it: refused, never a shorter file.
+rm -rf "${work:?}"/*
+cp "$io/source" "$work/film.avi"
+(cd "$work" && split -b 100K -d -a 3 --numeric-suffixes=1 film.avi film.avi. && cksfv -q film.avi.0* >film.avi.sfv)
+rm "$work/film.avi" "$work/film.avi.004"
+before=$(listing)
+run 1 join --plain film.avi.001
+grep -q "jeu incomplet.*la partie 4 est absente" "$io/err" || fail "dernière partie absente : $(cat "$io/err")"
+[[ $(listing) == "$before" ]] || fail "dernière partie absente : quelque chose a été écrit"
+run 1 check --plain film.avi.001
+
+# An archiver's volumes, past .999: joined whole, the archive reads.
+if command -v 7z >/dev/null; then
+  rm -rf "${work:?}"/*
+  head -c $((1100 * 1024)) /dev/urandom >"$io/payload"
+  (cd "$work" && 7z a -mx0 -v1k arch.7z "$io/payload" >/dev/null) || fail "7z a -v"
+  [[ -e $work/arch.7z.1000 ]] || fail "7z : pas de volume .1000"
+  count=$(cd "$work" && ls arch.7z.* | wc -l)
+  run 0 join --plain arch.7z.001
+  [[ $(stat -c %s "$work/arch.7z") == $(cat "$work"/arch.7z.[0-9]* | wc -c) ]] || fail "7z : archive plus courte"
+  mkdir "$work/x" && (cd "$work/x" && 7z x ../arch.7z >/dev/null) && cmp -s "$work/x/payload" "$io/payload" ||
+    fail "7z : l'archive rassemblée ne se lit pas ($count volumes)"
+  # And the other way: our plain split read as volumes by the archiver.
+  rm -rf "${work:?}"/*
+  (cd "$work" && 7z a -mx0 whole.7z "$io/source" >/dev/null)
+  run 0 split --plain --size 64 whole.7z
+  mv "$work/whole.7z" "$io/whole.7z"
+  mkdir "$work/x" && (cd "$work/x" && 7z x ../whole.7z.001 >/dev/null) && cmp -s "$work/x/source" "$io/source" ||
+    fail "7z ne lit pas les volumes de split --plain"
+fi
 
 if ((failures)); then
   echo "$failures échec(s)" >&2

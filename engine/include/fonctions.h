@@ -38,7 +38,14 @@ struct EngineResult {
     std::vector<std::string> files; // written: split, parts 1..N; join, the rebuilt file
     std::vector<std::string> read;  // split: the source; join: parts 1..N
     std::uint64_t dataBytes = 0;    // the source's (or the rebuilt file's) length
+    // A join: what the content was verified with, one line each ("CRC32
+    // de chaque partie (« film.sfv »)"); empty when no side file was there.
+    std::vector<std::string> checks;
 };
+
+// What a join that had no side file says of its content, beside its
+// completion text.
+inline constexpr const char* kContentNotVerified = "Contenu non vérifié\u00A0: aucun fichier de contrôle";
 
 // What the engine asks of the program that calls it.
 class EngineHost {
@@ -170,6 +177,9 @@ struct PlainSetInfo {
     // Part 1's first 8 bytes, printable, when they look like a header of
     // ours that does not read: perhaps one of our sets, damaged. Else empty.
     std::string damagedHeader;
+    // The set's first part (film.avi.000 or film.avi.001, ...), whichever
+    // part was given.
+    std::string firstPartPath;
 };
 // The plain set whose first part is given: its name ends in ".001", part 1
 // does not begin with a valid header (a valid header always wins), parts

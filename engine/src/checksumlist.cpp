@@ -3,6 +3,7 @@
 
 #include "fonctions.h"
 #include "sfv.h"
+#include "text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,6 +31,7 @@ template <typename Visit> void ForEachLine(std::string_view text, const std::str
 }
 
 // The name less any directory, as the set's parts are looked up by name.
+// (A "\\" is a folder only to some: the set's reader decides.)
 std::string BareName(std::string_view name)
 {
     const std::size_t slash = name.rfind('/');
@@ -88,6 +90,54 @@ std::optional<Line> PlainForm(std::string_view line)
 }
 
 } // namespace
+
+namespace {
+
+[[noreturn]] void BadUtf16(const std::string& sidePath)
+{
+    throw EngineError(ErrorKind::DamagedSet,
+                      "Le fichier de contrôle " + Quoted(sidePath) +
+                          " est en UTF-16 mal formé : enregistrez-le en UTF-8 (ou en UTF-16 valide).",
+                      sidePath);
+}
+
+std::string FromUtf16(std::string_view bytes, bool little, const std::string& sidePath)
+{
+    if (bytes.size() % 2 != 0)
+        BadUtf16(sidePath);
+    const auto unit = [&](std::size_t i) {
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<char32_t>(little ? a | b << 8 : a << 8 | b);
+    };
+    std::u32string text;
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        char32_t c = unit(i);
+        if (c >= 0xDC00 && c < 0xE000)
+            BadUtf16(sidePath);
+        if (c >= 0xD800 && c < 0xDC00) {
+            i += 2;
+            if (i >= bytes.size() || unit(i) < 0xDC00 || unit(i) >= 0xE000)
+                BadUtf16(sidePath);
+            c = 0x10000 + ((c - 0xD800) << 10) + (unit(i) - 0xDC00);
+        }
+        text += c;
+    }
+    return Text::EncodeUtf8(text);
+}
+
+} // namespace
+
+std::string ListText(std::string_view raw, const std::string& sidePath)
+{
+    if (raw.starts_with("\xEF\xBB\xBF"))
+        return std::string(raw.substr(3));
+    if (raw.starts_with("\xFF\xFE") || raw.starts_with("\xFE\xFF"))
+        return FromUtf16(raw.substr(2), raw[0] == '\xFF', sidePath);
+    // No mark: ASCII text with a NUL after (or before) every character.
+    if (raw.size() >= 2 && (raw[0] == '\0') != (raw[1] == '\0'))
+        return FromUtf16(raw, raw[1] == '\0', sidePath);
+    return std::string(raw);
+}
 
 Sums Parse(std::string_view text, Digest::Algorithm algorithm, const std::string& sidePath)
 {

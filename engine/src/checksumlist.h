@@ -23,6 +23,12 @@ namespace Fonctions::ChecksumList {
 
 using Sums = std::map<std::string, std::vector<unsigned char>>;
 
+// A list's text as UTF-8 without a byte-order mark: lists saved by
+// editors start with one, and some Windows tools write UTF-16 (with its
+// mark, or plain ASCII names whose every other byte is NUL). UTF-16 that
+// does not decode is refused, saying so.
+std::string ListText(std::string_view raw, const std::string& sidePath);
+
 // Every name listed with its digest. Blank lines and lines starting with
 // "#" or ";" are skipped; a digest of the wrong length or not hex, a line of
 // neither form, or a name listed twice make the file unusable: EngineError

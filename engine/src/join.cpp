@@ -54,13 +54,14 @@ std::uint64_t ProbeOutput(const SetNames& names, const std::string& output)
     return ec ? 0 : older;
 }
 
-// The one look at the set: every part open and as a split makes it.
-SetReader ReadSet(const std::string& firstPartPath)
+// The one look at the set: every part open and as a split makes it (its
+// lengths left to the side file's CRCs when they vouch for them).
+SetReader ReadSet(const std::string& firstPartPath, bool lengthsVouched = false)
 {
     SetReader reader(firstPartPath);
     ProbeOutput(reader.names(), reader.outputPath());
     reader.OpenParts();
-    reader.RefuseFirstProblem();
+    reader.RefuseFirstProblem(lengthsVouched);
     return reader;
 }
 
@@ -233,22 +234,22 @@ EngineResult WriteOutput(JoinGuard& guard, const SetNames& names, std::vector<Op
     pacer.LastCall();
     notice = set.Commit();
 
-    EngineResult result{ { outputPath }, {}, data };
+    EngineResult result{ { outputPath }, {}, data, {} };
     for (const auto& p : parts)
         result.read.push_back(p.path);
     return result;
 }
 
-// A plain set read under its lock, or refused naming its first problem.
+// A plain set read under its lock; refused when its first part turned
+// out to be one of ours.
 PlainSet ReadPlainSet(const std::string& firstPartPath)
 {
     PlainSet set = PlainSet::Open(firstPartPath);
     if (set.validHeader())
         Refuse(ErrorKind::DamagedSet,
-               "Le fichier " + Quoted(firstPartPath) +
+               "Le fichier " + Quoted(set.firstPartPath()) +
                    " a changé : il commence maintenant par un en-tête de Qorvan Dererezi. Recommencez.",
-               firstPartPath);
-    set.RefuseFirstProblem();
+               set.firstPartPath());
     return set;
 }
 
@@ -258,9 +259,14 @@ std::optional<PlainSetInfo> FindPlainSet(const std::string& firstPartPath)
 {
     try {
         const PlainSet set = PlainSet::Open(firstPartPath);
-        if (set.validHeader() || !set.Problems().empty())
+        const auto problems = set.Problems();
+        // Lengths alone do not rule a set out when a list vouches for them,
+        // or when the parts have no fixed size (the join then says why).
+        if (set.validHeader() || problems.size() > set.lengthProblems().size())
             return std::nullopt;
-        return PlainSetInfo{ set.partCount(), set.size(), set.OutputPath(), set.damagedHeader() };
+        if (!set.lengthProblems().empty() && set.lengthProblems().front().part != 0 && !PlainVerifier(set).active())
+            return std::nullopt;
+        return PlainSetInfo{ set.partCount(), set.size(), set.OutputPath(), set.damagedHeader(), set.firstPartPath() };
     } catch (const EngineError&) {
         return std::nullopt;
     }
@@ -271,6 +277,11 @@ SetInfo CheckSet(const std::string& firstPartPath, const JoinOptions& options)
     if (options.plain && !StartsWithValidHeader(firstPartPath)) {
         RequireKeptName(firstPartPath);
         const PlainSet set = ReadPlainSet(firstPartPath);
+        set.RefuseFirstProblem(true);
+        const PlainVerifier verifier(set);
+        if (!verifier.problems().empty())
+            Refuse(ErrorKind::DamagedSet, verifier.problems().front().description, verifier.problems().front().path);
+        set.RefuseFirstProblem(verifier.active());
         ProbeOutput(set.names(), set.OutputPath());
         return { set.partCount(), {}, set.OutputPath(), set.size() };
     }
@@ -289,37 +300,50 @@ EngineResult JoinLocked(const std::string& firstPartPath, EngineHost& host, cons
     const std::string operation = "jonction de " + Quoted(names.name());
     JoinGuard guard(names, operation);
     TellRecovery(guard.left, host);
-    SetReader reader = ReadSet(firstPartPath);
+    SetReader reader = ReadSet(firstPartPath, true);
     const std::string outputPath = reader.outputPath();
     TellRecovery(guard.ClaimOutput(outputPath, operation), host);
     const BusyFiles busy({ names.Claim(), outputPath });
-    // A side file beside the set is read before anything is written.
+    // A side file beside the set is read before anything is written; its
+    // CRCs, when it is there, judge the parts rather than their lengths.
     PartVerifier verifier(names, reader.count());
-    return WriteOutput(
+    reader.RefuseFirstProblem(verifier.active());
+    EngineResult result = WriteOutput(
         guard, names, reader.parts(), PartSet::kHeaderSize, outputPath, ProbeOutput(names, outputPath),
         [&](const ReadBack& written) { return DesignedChecks(verifier, reader.header(), written); }, host, afterWrite,
         notice);
+    if (verifier.active())
+        result.checks.push_back("CRC32 de chaque partie (" + Quoted(SplitPath(verifier.sidePath(), true)) + ")");
+    return result;
 }
 
 // The same for a plain set: whole parts, whatever side files are there.
 EngineResult JoinPlainLocked(const std::string& firstPartPath, EngineHost& host,
                              const RangeCopier::AfterWrite& afterWrite, std::string& notice)
 {
-    const SetNames names = FirstPartNames(firstPartPath);
-    const std::string operation = "jonction de " + Quoted(names.name());
+    const SetNames names = PlainSetNames(firstPartPath);
+    const std::string operation = "jonction de " + Quoted(SplitPath(firstPartPath, true));
     JoinGuard guard(names, operation);
     TellRecovery(guard.left, host);
     PlainSet set = ReadPlainSet(firstPartPath);
+    set.RefuseFirstProblem(true);
+    // Side files are read before anything is written: every part they
+    // list must be there, and their sums vouch for the lengths.
+    PlainVerifier verifier(set);
+    if (!verifier.problems().empty())
+        Refuse(ErrorKind::DamagedSet, verifier.problems().front().description + " Rien n'a été écrit.",
+               verifier.problems().front().path);
+    set.RefuseFirstProblem(verifier.active());
     const std::string outputPath = set.OutputPath();
     TellRecovery(guard.ClaimOutput(outputPath, operation), host);
     const std::uint64_t older = ProbeOutput(names, outputPath);
     const BusyFiles busy({ names.Claim(), outputPath });
-    // Side files are read before anything is written.
-    PlainVerifier verifier(set);
-    return WriteOutput(
+    EngineResult result = WriteOutput(
         guard, names, set.parts(), 0, outputPath, older,
         [&](const ReadBack& written) { return PlainChecks(set.parts(), verifier, outputPath, written); }, host,
         afterWrite, notice);
+    result.checks = verifier.used();
+    return result;
 }
 
 } // namespace

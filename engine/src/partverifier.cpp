@@ -20,15 +20,11 @@ PartVerifier::PartVerifier(const SetNames& names, int count)
     std::vector<std::uint32_t> crcs;
     for (std::size_t i = 0; i < partPaths_.size(); ++i) {
         const std::string name = SplitPath(partPaths_[i], true);
-        const auto it = listed->find(name);
-        if (it == listed->end())
-            throw EngineError(ErrorKind::DamagedSet,
-                              "La partie " + std::to_string(i + 1) + " " + Quoted(partPaths_[i]) +
-                                  " n'est pas listée dans le fichier de contrôle " + Quoted(sidePath_) +
-                                  " : ce fichier n'est pas celui du jeu. Supprimez-le pour joindre sans vérifier "
-                                  "le contenu des parties.",
+        const auto crc = Sfv::Find(*listed, name);
+        if (!crc)
+            throw EngineError(ErrorKind::DamagedSet, Sfv::NotListed(static_cast<int>(i + 1), partPaths_[i], sidePath_),
                               sidePath_);
-        crcs.push_back(it->second);
+        crcs.push_back(*crc);
     }
     expected_ = std::move(crcs);
 }

@@ -6,6 +6,8 @@
 #include "partset.h"
 #include "text.h"
 
+#include <algorithm>
+
 #include <filesystem>
 
 namespace Fonctions {
@@ -14,23 +16,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kFirstSuffix = ".001";
-
 std::string PartLabel(const OpenedPart& p)
 {
     return "La partie " + std::to_string(p.number) + " " + Quoted(p.path);
 }
 
-// The highest part number with something at its name.
-int LastPresent(const SetNames& names)
+// The part's problem when it cannot be opened.
+void Unreadable(OpenedPart& part, const EngineError& e)
 {
-    int last = 1;
-    for (int k = 2; k <= PartSet::kMaxParts; ++k) {
-        std::error_code ec;
-        if (fs::symlink_status(FsPath(names.Part(k)), ec).type() != fs::file_type::not_found)
-            last = k;
-    }
-    return last;
+    part.kind = e.kind() == ErrorKind::InvalidArgument || e.kind() == ErrorKind::FileNotFound ? ErrorKind::DamagedSet
+                                                                                              : e.kind();
+    part.problem = e.kind() == ErrorKind::FileNotFound ? MissingPart(part.number, part.path)
+        : e.kind() == ErrorKind::InvalidArgument       ? PartLabel(part) + " n'est pas un fichier ordinaire."
+                                                       : e.what();
+    part.file.reset();
 }
 
 } // namespace
@@ -47,20 +46,41 @@ bool StartsWithValidHeader(const std::string& path)
     }
 }
 
-PlainSet PlainSet::Open(const std::string& firstPartPath)
+namespace {
+
+PlainNumbering NumberingOf(const std::string& path)
 {
-    const std::string name = SplitPath(firstPartPath, true);
-    if (name.size() <= kFirstSuffix.size() ||
-        name.compare(name.size() - kFirstSuffix.size(), kFirstSuffix.size(), kFirstSuffix) != 0)
+    const auto numbering = PlainNumbering::Of(path);
+    if (!numbering || numbering->stem().empty())
         throw EngineError(ErrorKind::InvalidArgument,
-                          "Le nom " + Quoted(name) +
-                              " n'est pas celui de la première partie d'un jeu numéroté (nom.001).",
-                          firstPartPath);
-    PlainSet set(SetNames{ firstPartPath });
+                          "Le nom " + Quoted(SplitPath(path, true)) +
+                              " n'est pas celui d'une partie d'un jeu numéroté (nom.001, nom.01, nom.0001…).",
+                          path);
+    return *numbering;
+}
+
+} // namespace
+
+SetNames PlainSetNames(const std::string& partPath)
+{
+    const PlainNumbering numbering = NumberingOf(partPath);
+    return SetNames(numbering.directory() + numbering.stem() + PartSuffix(1));
+}
+
+PlainSet PlainSet::Open(const std::string& path)
+{
+    const std::optional<PlainNumbering> numbering = NumberingOf(path);
+    PlainSet set(SetNames{ numbering->directory() + numbering->stem() + PartSuffix(1) }, *numbering);
     OpenedPart first;
     first.number = 1;
-    first.path = firstPartPath;
-    first.file = File::OpenRead(firstPartPath);
+    first.path = numbering->Path(numbering->first());
+    try {
+        first.file = File::OpenRead(first.path);
+    } catch (const EngineError& e) {
+        if (e.kind() == ErrorKind::FileNotFound)
+            throw EngineError(ErrorKind::DamagedSet, MissingPart(1, first.path), first.path);
+        throw;
+    }
     first.size = first.file->Size();
     PartSet::Header header{};
     if (first.file->ReadAt(0, reinterpret_cast<char*>(header.data()), header.size()) == header.size()) {
@@ -71,55 +91,49 @@ PlainSet PlainSet::Open(const std::string& firstPartPath)
                 Text::FromWindows1252(std::string_view(reinterpret_cast<const char*>(header.data()), header.size()))));
     }
     set.parts_.push_back(std::move(first));
-    set.OpenOthers();
-    set.JudgeLengths();
+    set.OpenOthers(numbering->Present());
+    for (auto& problem : JudgeLengths(
+             set.parts_, { .header = 0, .lastMayBeLonger = true, .sizesMayVary = true, .countUnknown = true })) {
+        if (problem.index == LengthProblem::kWholeSet)
+            set.lengthProblems_.push_back({ 0, set.names_.directory() + set.base(), problem.text });
+        else
+            set.lengthProblems_.push_back(
+                { set.parts_[problem.index].number, set.parts_[problem.index].path, problem.text });
+    }
     return set;
 }
 
-// Parts 2 .. the highest number present, each opened once; one missing in
-// between is a problem of its own.
-void PlainSet::OpenOthers()
+// The parts after the first up to the highest number present, each opened
+// once; a run of missing ones is named once, at its start.
+void PlainSet::OpenOthers(const std::vector<std::int64_t>& present)
 {
-    const int last = LastPresent(names_);
-    if (last > 1)
+    if (present.size() > 1)
         AllowManyOpenFiles();
-    for (int k = 2; k <= last; ++k) {
+    const std::int64_t first = numbering_.first();
+    const std::int64_t last = present.empty() ? first : std::max(first, present.back());
+    auto next = present.begin();
+    for (std::int64_t n = first + 1; n <= last; ++n) {
+        while (next != present.end() && *next < n)
+            ++next;
         OpenedPart part;
-        part.number = k;
-        part.path = names_.Part(k);
-        try {
-            part.file = File::OpenRead(part.path);
-            part.size = part.file->Size();
-        } catch (const EngineError& e) {
-            part.kind = e.kind() == ErrorKind::InvalidArgument ? ErrorKind::DamagedSet : e.kind();
-            part.problem = e.kind() == ErrorKind::FileNotFound ? "Partie " + std::to_string(k) + " sur " +
-                    std::to_string(last) + " manquante : " + Quoted(part.path) + "."
-                : e.kind() == ErrorKind::InvalidArgument ? PartLabel(part) + " n'est pas un fichier ordinaire."
-                                                         : e.what();
-            part.file.reset();
+        part.number = static_cast<int>(n - first + 1);
+        part.path = numbering_.Path(n);
+        if (next != present.end() && *next == n) {
+            try {
+                part.file = File::OpenRead(part.path);
+                part.size = part.file->Size();
+            } catch (const EngineError& e) {
+                Unreadable(part, e);
+            }
+        } else if (parts_.back().file || !parts_.back().problem.empty()) {
+            // The first of a run of missing parts speaks for the run.
+            const std::int64_t end = next == present.end() ? last : *next - 1;
+            part.problem = end == n ? MissingPart(part.number, part.path)
+                                    : "jeu incomplet : les parties " + std::to_string(part.number) + " à " +
+                    std::to_string(end - first + 1) + " sont absentes (" + Quoted(part.path) + " à " +
+                    Quoted(numbering_.Name(end)) + ").";
         }
         parts_.push_back(std::move(part));
-    }
-}
-
-// Every part but the last holds part 1's size, the last 1 to that many.
-void PlainSet::JudgeLengths()
-{
-    const std::uint64_t share = parts_.front().size;
-    const std::size_t count = parts_.size();
-    if (share == 0)
-        parts_.front().problem = PartLabel(parts_.front()) + " est vide.";
-    for (auto& p : parts_) {
-        if (p.number == 1 || !p.problem.empty() || share == 0)
-            continue;
-        const bool last = static_cast<std::size_t>(p.number) == count;
-        if (!last && p.size != share)
-            p.problem = PartLabel(p) + " mesure " + std::to_string(p.size) + " octets au lieu des " +
-                std::to_string(share) + " de la partie 1 : jeu endommagé ou incomplet.";
-        else if (last && (p.size == 0 || p.size > share))
-            p.problem = PartLabel(p) + ", la dernière, mesure " + std::to_string(p.size) +
-                " octets, ce qui ne correspond pas à un jeu de parties de " + std::to_string(share) +
-                " octets : jeu endommagé.";
     }
 }
 
@@ -137,14 +151,19 @@ std::vector<PartProblem> PlainSet::Problems() const
     for (const auto& p : parts_)
         if (!p.problem.empty())
             problems.push_back({ p.number, p.path, p.problem });
+    problems.insert(problems.end(), lengthProblems_.begin(), lengthProblems_.end());
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const PartProblem& a, const PartProblem& b) { return a.part < b.part; });
     return problems;
 }
 
-void PlainSet::RefuseFirstProblem() const
+void PlainSet::RefuseFirstProblem(bool lengthsVouched) const
 {
     for (const auto& p : parts_)
         if (!p.problem.empty())
             throw EngineError(p.kind, p.problem, p.path);
+    if (!lengthsVouched && !lengthProblems_.empty())
+        throw EngineError(ErrorKind::DamagedSet, lengthProblems_.front().description, lengthProblems_.front().path);
 }
 
 std::string PlainSet::OutputPath() const

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
 // A set cut by another program: plain numbered pieces with no header,
-// film.avi.001, film.avi.002, ... (the whole name, then three digits).
-// Their concatenation is the file; part 1 holds the size every part but the
-// last has, and nothing else tells the set's length.
+// film.avi.001, film.avi.002, ... (the whole name, then the number as
+// PlainNumbering reads it). Their concatenation is the file; nothing but
+// the parts' lengths, or a list beside them, tells the set's length.
 //
 // Like SetReader, one look: every part is opened once, and the set is read
 // through those open files only, so that what is checked is what is copied.
 #pragma once
 
 #include "fonctions.h"
+#include "lengthrule.h"
+#include "plainnumbering.h"
 #include "setnames.h"
 #include "setreader.h"
 
@@ -20,13 +22,17 @@ namespace Fonctions {
 
 class PlainSet {
 public:
-    // Opens the first part and every <base>.002 ... up to the last one
-    // present. Throws when the name is not <base>.001 or the first part
-    // cannot be opened; a gap or a part of the wrong length is a part's
-    // problem, not thrown.
-    static PlainSet Open(const std::string& firstPartPath);
+    // Opens the set that the part at path belongs to, from its first part
+    // to the last one present. Throws when the name is not numbered or the
+    // set has no first part; a gap or a part of the wrong length is a
+    // part's problem, not thrown.
+    static PlainSet Open(const std::string& path);
 
+    // The set's names as ours would be for <base>.001: its lock, its
+    // temporaries and its rebuilt file.
     const SetNames& names() const noexcept { return names_; }
+    const PlainNumbering& numbering() const noexcept { return numbering_; }
+    const std::string& firstPartPath() const noexcept { return parts_.front().path; }
     // "film.avi": the file the set was cut from.
     const std::string& base() const noexcept { return names_.base(); }
     int partCount() const noexcept { return static_cast<int>(parts_.size()); }
@@ -39,9 +45,15 @@ public:
     // Part 1's first 8 bytes when they look like a header of ours that does
     // not read (the separator blanks are there), printable; else empty.
     const std::string& damagedHeader() const noexcept { return damagedHeader_; }
-    // Every part missing or of the wrong length, in number order.
+    // Every part missing or that cannot be read, then what the lengths
+    // say, in number order (part 0: the set as a whole).
     std::vector<PartProblem> Problems() const;
-    void RefuseFirstProblem() const;
+    // What the parts' lengths alone say; a list of sums vouches for them
+    // instead.
+    const std::vector<PartProblem>& lengthProblems() const noexcept { return lengthProblems_; }
+    // Refuses the first missing or unreadable part, then, unless
+    // lengthsVouched, the first length problem.
+    void RefuseFirstProblem(bool lengthsVouched) const;
 
     // <dir><base>, or <dir><stem>_Qorvan.<ext> when a file of that name is
     // there: the join never replaces the file a set was cut from.
@@ -53,18 +65,25 @@ public:
     }
 
 private:
-    explicit PlainSet(SetNames names)
-        : names_(std::move(names))
+    PlainSet(SetNames names, PlainNumbering numbering)
+        : names_(std::move(names)),
+          numbering_(std::move(numbering))
     {
     }
-    void OpenOthers();
-    void JudgeLengths();
+    void OpenOthers(const std::vector<std::int64_t>& present);
 
     SetNames names_;
+    PlainNumbering numbering_;
+    std::vector<PartProblem> lengthProblems_;
     std::vector<OpenedPart> parts_;
     bool validHeader_ = false;
     std::string damagedHeader_;
 };
+
+// The names a plain set's lock and temporaries go by, from any of its
+// parts: those of <base>.001, however the parts are numbered. Refused as
+// PlainSet::Open refuses a name that is not numbered.
+SetNames PlainSetNames(const std::string& partPath);
 
 // Whether the file at path begins with a header of ours that reads: such
 // a set is joined the designed way, plain or not. False when it cannot be

@@ -44,7 +44,8 @@ public:
     // <dir><base>.sfv, the set's side file.
     std::string SidePath() const { return directory_ + base_ + ".sfv"; }
     // Whether a file name of the same folder is one of the set's: a part
-    // (".001" to ".9999"), the side file or a rebuilt file.
+    // (".001" to ".9999"), the side file, another program's list of a
+    // plain set (<base>.md5 ...) or a rebuilt file.
     bool IsMember(const std::string& fileName) const;
     // What a running operation claims: the directory and base name stand
     // for every part, whatever their number.

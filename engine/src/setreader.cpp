@@ -3,6 +3,7 @@
 
 #include "fileerror.h"
 #include "fonctions.h"
+#include "lengthrule.h"
 
 #include <algorithm>
 
@@ -15,6 +16,24 @@ std::string PartLabel(const OpenedPart& p)
     return "La partie " + std::to_string(p.number) + " " + Quoted(p.path);
 }
 
+// A name that is not a first part's, when its header does not read: which
+// part to give instead, or that the numbering is another program's.
+std::optional<std::string> NotAFirstPart(const SetNames& names)
+{
+    const std::string& name = names.name();
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return std::nullopt;
+    const std::string digits = name.substr(dot + 1);
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        digits == "001")
+        return std::nullopt;
+    if (digits.size() == 3 && digits != "000")
+        return Quoted(name) + " n'est pas la première partie d'un jeu (" + Quoted(name.substr(0, dot) + PartSuffix(1)) +
+            ") : donnez la première partie.";
+    return Quoted(name) + " n'est pas numérotée comme les parties de Qorvan Dererezi (nom.001, nom.002…).";
+}
+
 OpenedPart OpenPart(int number, const std::string& path)
 {
     OpenedPart part;
@@ -25,7 +44,7 @@ OpenedPart OpenPart(int number, const std::string& path)
         part.size = part.file->Size();
     } catch (const EngineError& e) {
         part.kind = e.kind();
-        part.problem = e.kind() == ErrorKind::FileNotFound ? PartLabel(part) + " est manquante."
+        part.problem = e.kind() == ErrorKind::FileNotFound ? MissingPart(part.number, path)
             : e.kind() == ErrorKind::InvalidArgument       ? PartLabel(part) + " n'est pas un fichier ordinaire."
                                                            : e.what();
         if (e.kind() == ErrorKind::InvalidArgument)
@@ -40,24 +59,12 @@ std::uint64_t DataOf(const OpenedPart& p)
     return p.number == 1 ? p.size - std::min<std::uint64_t>(p.size, PartSet::kHeaderSize) : p.size;
 }
 
-// The data bytes every full part holds: part 1's, unless part 1 alone
-// disagrees with parts 2 .. N-1.
-std::uint64_t FullShare(const std::vector<OpenedPart>& parts, bool& firstIsOdd)
-{
-    const std::uint64_t first = DataOf(parts[0]);
-    firstIsOdd = false;
-    if (parts.size() < 3) {
-        firstIsOdd = first == 0;
-        return first;
-    }
-    const std::uint64_t second = parts[1].size;
-    const bool agree = std::all_of(parts.begin() + 1, parts.end() - 1,
-                                   [&](const OpenedPart& p) { return p.file && p.size == second; });
-    firstIsOdd = first == 0 || (agree && second != first);
-    return firstIsOdd && agree ? second : first;
-}
-
 } // namespace
+
+std::string MissingPart(int number, const std::string& path)
+{
+    return "jeu incomplet : la partie " + std::to_string(number) + " est absente (" + Quoted(path) + ").";
+}
 
 PartSet::Header ReadHeader(File& firstPart)
 {
@@ -72,30 +79,9 @@ PartSet::Header ReadHeader(File& firstPart)
 
 void JudgeLengths(std::vector<OpenedPart>& parts)
 {
-    if (parts.empty() || !parts[0].file)
-        return;
-    bool firstIsOdd = false;
-    const std::uint64_t share = FullShare(parts, firstIsOdd);
-    const std::size_t count = parts.size();
-    for (auto& p : parts) {
-        if (!p.problem.empty() || !p.file)
-            continue;
-        const std::uint64_t data = DataOf(p);
-        if (p.number == 1) {
-            if (data == 0)
-                p.problem = PartLabel(p) + " ne contient aucune donnée après l'en-tête.";
-            else if (firstIsOdd)
-                p.problem = PartLabel(p) + " mesure " + std::to_string(p.size) + " octets, alors que les parties 2 à " +
-                    std::to_string(count - 1) + " en contiennent " + std::to_string(share) +
-                    " (plus l'en-tête pour elle)\u00A0: elle a été tronquée ou remplacée.";
-            continue;
-        }
-        const bool last = static_cast<std::size_t>(p.number) == count;
-        if (share == 0 ? data == 0 : last ? (data == 0 || data > share) : data != share)
-            p.problem = PartLabel(p) + " mesure " + std::to_string(p.size) +
-                " octets, ce qui ne correspond pas à un jeu de parties de " + std::to_string(share) +
-                " octets\u00A0: jeu endommagé ou incomplet.";
-    }
+    for (auto& problem : JudgeLengths(parts, LengthRule{ .header = PartSet::kHeaderSize }))
+        if (problem.index < parts.size())
+            parts[problem.index].lengthProblem = problem.text;
 }
 
 SetReader::SetReader(const std::string& firstPartPath)
@@ -109,6 +95,10 @@ SetReader::SetReader(const std::string& firstPartPath)
     const PartSet::Header header = ReadHeader(*first.file);
     const PartSet::HeaderFields fields = PartSet::DecodeHeader(header);
     const auto count = PartSet::ParseCount(header);
+    if (!count) {
+        if (const auto notFirst = NotAFirstPart(names_))
+            throw EngineError(ErrorKind::InvalidArgument, *notFirst, firstPartPath);
+    }
     if (!count)
         throw EngineError(ErrorKind::TypeMismatch,
                           "Type incompatible : l'en-tête de " + Quoted(firstPartPath) + " annonce " +
@@ -134,11 +124,16 @@ void SetReader::OpenParts()
     JudgeLengths(parts_);
 }
 
-void SetReader::RefuseFirstProblem() const
+void SetReader::RefuseFirstProblem(bool lengthsVouched) const
 {
     for (const auto& p : parts_)
         if (!p.problem.empty())
             throw EngineError(p.kind, p.problem, p.path);
+    if (lengthsVouched)
+        return;
+    for (const auto& p : parts_)
+        if (!p.lengthProblem.empty())
+            throw EngineError(ErrorKind::DamagedSet, p.lengthProblem, p.path);
 }
 
 std::uint64_t SetReader::DataBytes() const

@@ -27,7 +27,13 @@ struct OpenedPart {
     std::uint64_t size = 0;
     ErrorKind kind = ErrorKind::DamagedSet;
     std::string problem; // French, names the part; empty when it is fine
+    // What its length alone says, when it breaks the set's rule; a side
+    // file's sums speak over it.
+    std::string lengthProblem;
 };
+
+// "jeu incomplet : la partie 3 est absente (« film.003 »)."
+std::string MissingPart(int number, const std::string& path);
 
 // Part 1's header read from the open file: refused (EngineError naming
 // the part) when the file is too short to hold one.
@@ -55,8 +61,9 @@ public:
     std::vector<OpenedPart>& parts() noexcept { return parts_; }
     const std::vector<OpenedPart>& parts() const noexcept { return parts_; }
 
-    // The first problem found, thrown as the join refuses it.
-    void RefuseFirstProblem() const;
+    // The first problem found, thrown as the join refuses it; lengths
+    // only when nothing else vouches for the parts.
+    void RefuseFirstProblem(bool lengthsVouched = false) const;
 
     // Bytes of data the set holds (every part less part 1's header).
     std::uint64_t DataBytes() const;
@@ -70,9 +77,9 @@ private:
 };
 
 // Where each part's length breaks the set's rule (every part but the last
-// holds as many data bytes as part 1, the last one 1 to that many), written
-// into the parts' problems. When part 1 disagrees with parts 2 .. N-1,
-// which agree among themselves, part 1 alone is named.
+// holds as many data bytes as the others, the last one 1 to that many),
+// written into the parts' lengthProblem: the part at fault, not its
+// neighbours.
 void JudgeLengths(std::vector<OpenedPart>& parts);
 
 } // namespace Fonctions

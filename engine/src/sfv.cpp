@@ -4,6 +4,7 @@
 #include "file.h"
 #include "fileerror.h"
 #include "fonctions.h"
+#include "namecase.h"
 #include "setnames.h"
 
 #include <filesystem>
@@ -83,6 +84,30 @@ std::string ThisToolOnlyNotice(const std::string& sidePath)
         "outils SFV (rhash) lisent comme un séparateur de dossiers.";
 }
 
+std::optional<std::uint32_t> Find(const std::map<std::string, std::uint32_t>& listed, const std::string& partName)
+{
+    if (const auto exact = listed.find(partName); exact != listed.end())
+        return exact->second;
+    const std::string key = FileNameKey(partName);
+    std::optional<std::uint32_t> found;
+    int matches = 0;
+    for (const auto& [name, crc] : listed) {
+        const std::size_t cut = name.find_last_of("/\\");
+        if (FileNameKey(cut == std::string::npos ? name : name.substr(cut + 1)) == key) {
+            found = crc;
+            ++matches;
+        }
+    }
+    return matches == 1 ? found : std::nullopt;
+}
+
+std::string NotListed(int number, const std::string& partPath, const std::string& sidePath)
+{
+    return "La partie " + std::to_string(number) + " " + Quoted(partPath) +
+        " n'est pas listée dans le fichier de contrôle " + Quoted(SplitPath(sidePath, true)) +
+        " : ce fichier n'est pas celui du jeu. Supprimez-le pour joindre sans vérifier le contenu des parties.";
+}
+
 std::string Hex(std::uint32_t crc)
 {
     static const char digits[] = "0123456789ABCDEF";
@@ -94,8 +119,8 @@ std::string Hex(std::uint32_t crc)
 
 std::string Format(const SourceInfo& source, const std::vector<Entry>& entries)
 {
-    std::string text = "; Qorvan Dererezi : CRC-32 de chaque partie, à vérifier avec « dererezi check "
-                       "PREMIERE_PARTIE » ou tout outil SFV\r\n";
+    std::string text = std::string("; Qorvan Dererezi : CRC-32 de chaque partie, à vérifier avec « dererezi check ") +
+        (source.plain ? "--plain " : "") + "PREMIERE_PARTIE » ou tout outil SFV\r\n";
     // A comment holds one line, whatever the name holds.
     std::string name = source.name;
     for (char& c : name)

@@ -42,6 +42,7 @@ struct SourceInfo {
     std::string name;
     std::uint64_t size = 0;
     std::uint32_t crc = 0;
+    bool plain = false; // parts without header: checked with check --plain
 };
 
 // The whole text of a side file.
@@ -66,6 +67,15 @@ std::optional<std::string> ReadText(const std::string& sidePath);
 // Anything else that keeps it from being read (a folder, a device, too
 // large, an I/O error) is an EngineError naming it.
 std::optional<std::map<std::string, std::uint32_t>> Load(const std::string& sidePath);
+
+// The CRC listed for a part: under its name, or under its name behind a
+// folder (a list made with paths, by either system's separator) when only
+// one line gives it so. Letter case as the system compares names.
+std::optional<std::uint32_t> Find(const std::map<std::string, std::uint32_t>& listed, const std::string& partName);
+
+// What the join and the check say of a part that the side file does not
+// list: the file is not the set's.
+std::string NotListed(int number, const std::string& partPath, const std::string& sidePath);
 
 // Refuses a side file (of any of the kinds read) whose line cannot be read,
 // saying which line and why.

@@ -13,12 +13,13 @@
 
 namespace Fonctions {
 
-SideFileWriter::SideFileWriter(bool enabled, const SetNames& names, int count)
+SideFileWriter::SideFileWriter(bool enabled, const SetNames& names, int count, bool plain)
     : enabled_(enabled),
-      sourceName_(names.name()),
+      sourceName_(plain ? names.base() : names.name()),
+      plain_(plain),
       sidePath_(names.SidePath())
 {
-    const std::string& sourcePath = names.path();
+    const std::string sourcePath = plain ? names.directory() + names.base() : names.path();
     for (int k = 1; k <= count; ++k)
         partPaths_.push_back(names.Part(k));
     std::error_code ec;
@@ -86,7 +87,7 @@ void SideFileWriter::Write(File& file) const
     std::vector<Sfv::Entry> entries;
     for (std::size_t i = 0; i < partPaths_.size(); ++i)
         entries.push_back({ SplitPath(partPaths_[i], true), partCrcs_[i] });
-    const std::string text = Sfv::Format({ sourceName_, sourceBytes_, sourceCrc_ }, entries);
+    const std::string text = Sfv::Format({ sourceName_, sourceBytes_, sourceCrc_, plain_ }, entries);
     file.WriteAt(0, text.data(), text.size());
 }
 

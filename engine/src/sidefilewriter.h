@@ -20,7 +20,8 @@ public:
     // part name that cannot stand on a line of the file, a side file that
     // would land on the source itself or on a folder. Disabled, it checks
     // and computes nothing.
-    SideFileWriter(bool enabled, const SetNames& names, int count);
+    // plain: names are those of <source>.001, and the source is the base.
+    SideFileWriter(bool enabled, const SetNames& names, int count, bool plain = false);
 
     bool enabled() const noexcept { return enabled_; }
     const std::string& sidePath() const noexcept { return sidePath_; }
@@ -49,6 +50,7 @@ private:
     bool enabled_;
     bool replacesOlder_ = false;
     std::string sourceName_;
+    bool plain_ = false;
     std::vector<std::string> partPaths_;
     std::string sidePath_;
     std::vector<std::uint32_t> partCrcs_;

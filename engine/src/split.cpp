@@ -8,6 +8,7 @@
 #include "folder.h"
 #include "hiddennames.h"
 #include "partset.h"
+#include "plainverifier.h"
 #include "rangecopier.h"
 #include "sidefilewriter.h"
 #include "roomcheck.h"
@@ -48,6 +49,8 @@ struct SplitPlan {
     // A plain set's parts above the new count that an older, longer set
     // left: they would join onto the new one, so they go with it.
     std::vector<std::string> stale;
+    // Other programs' lists of the older plain set.
+    OlderLists lists;
 };
 
 // The name gives the base, the header's extension field and the name a
@@ -156,6 +159,8 @@ void RefuseSourceInSet(const SetNames& names, int partCount)
         return;
     const std::string tail = name.substr(names.base().size());
     const bool side = tail == ".sfv";
+    if (!side && (tail.size() < 2 || tail.find_first_not_of("0123456789", 1) != std::string::npos))
+        return; // another program's list: not a file a split of ours writes
     const int k = side ? 0 : std::stoi(tail.substr(1));
     if (!side && k < 1)
         return;
@@ -211,7 +216,7 @@ SplitPlan Plan(SetNames names, std::string field, std::int32_t sizeKb, const Fil
 {
     const std::string sourcePath = names.path();
     CheckPartSize(sourcePath, sizeKb);
-    SplitPlan plan{ std::move(names), std::move(field), 0, 0, 0, {}, false, {} };
+    SplitPlan plan{ std::move(names), std::move(field), 0, 0, 0, {}, false, {}, {} };
     plan.length = source.Size();
     plan.partBytes = static_cast<std::uint64_t>(sizeKb) * PartSet::kKilobyte;
     plan.partCount = CountParts(sourcePath, plan.length, plan.partBytes);
@@ -244,7 +249,7 @@ void RefuseHeaderLikeStart(const std::string& sourcePath, File& source)
 // of <source>.001. Decided under the set's lock, as Plan.
 SplitPlan PlainPlan(SetNames names, const std::string& sourcePath, std::int32_t sizeKb, File& source)
 {
-    SplitPlan plan{ std::move(names), {}, 0, 0, 0, {}, true, {} };
+    SplitPlan plan{ std::move(names), {}, 0, 0, 0, {}, true, {}, {} };
     const std::string& dir = plan.names.directory();
     CheckPartSize(sourcePath, sizeKb);
     plan.length = source.Size();
@@ -264,6 +269,7 @@ SplitPlan PlainPlan(SetNames names, const std::string& sourcePath, std::int32_t 
             break;
         plan.stale.push_back(plan.names.Part(k));
     }
+    plan.lists = OlderLists::Of(plan.names);
     plan.files = ProbePartNames(plan, sourcePath);
     return plan;
 }
@@ -379,7 +385,7 @@ EngineResult SplitLocked(const SplitPlan& plan, File& source, const File::Identi
     const BusyFiles busy({ source.path(), plan.names.Claim() });
     source.AdviseSequential();
     CheckRoom(plan.names.directory(), plan.files, "l'ancien jeu " + Quoted(plan.names.Part(1)));
-    SideFileWriter sideFile(options.writeSideFile, plan.names, plan.partCount);
+    SideFileWriter sideFile(options.writeSideFile, plan.names, plan.partCount, plan.plain);
 
     EventPacer pacer(host, plan.length, plan.partCount);
     RangeCopier copier(pacer);
@@ -389,6 +395,10 @@ EngineResult SplitLocked(const SplitPlan& plan, File& source, const File::Identi
     set.Retire(plan.names.Part(1));
     for (const auto& older : plan.stale)
         set.Retire(older);
+    // Other programs' lists of the older plain set would call the new one
+    // damaged: they go with it.
+    for (const auto& list : plan.lists.own)
+        set.Retire(list);
     // The older side file goes with the older set, whether a new one comes.
     if (sideFile.replacesOlder())
         set.Retire(sideFile.sidePath());
@@ -403,8 +413,9 @@ EngineResult SplitLocked(const SplitPlan& plan, File& source, const File::Identi
     pacer.LastCall();
     notices.push_back(set.Commit());
     notices.push_back(sideFile.Notice());
+    notices.push_back(plan.lists.Notice());
 
-    EngineResult result{ {}, { source.path() }, plan.length };
+    EngineResult result{ {}, { source.path() }, plan.length, {} };
     for (int k = 1; k <= plan.partCount; ++k)
         result.files.push_back(plan.names.Part(k));
     return result;

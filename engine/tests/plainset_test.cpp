@@ -5,6 +5,7 @@
 #include "digest.h"
 #include "engine_fixture.h"
 #include "fonctions.h"
+#include "namecase.h"
 #include "partset.h"
 #include "recording_host.h"
 #include "settransaction.h"
@@ -159,6 +160,34 @@ TEST(ChecksumListTest, ReadingRules)
          { "filename=film.avi\n", "crc32=00000000\n", "filename=a\ncrc32=123\n",
            "filename=a\nsize=12x\ncrc32=00000000\n", "filename=a\nfilename=b\ncrc32=00000000\n" })
         EXPECT_THROW(ChecksumList::ParseCrcFile(text, p), EngineError) << text;
+}
+
+TEST(ChecksumListTest, ListTextAsEditorsAndWindowsToolsSaveIt)
+{
+    const std::string p = "x.sfv";
+    const std::string text = "film.avi.001 0A1B2C3D\r\n";
+    std::string little, big;
+    for (char c : text) {
+        little += std::string{ c, '\0' };
+        big += std::string{ '\0', c };
+    }
+    EXPECT_EQ(ChecksumList::ListText("\xEF\xBB\xBF" + text, p), text);
+    EXPECT_EQ(ChecksumList::ListText("\xFF\xFE" + little, p), text);
+    EXPECT_EQ(ChecksumList::ListText("\xFE\xFF" + big, p), text);
+    EXPECT_EQ(ChecksumList::ListText(little, p), text) << "no mark, ASCII names";
+    EXPECT_EQ(ChecksumList::ListText(std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), p), "\xF0\x9F\x98\x80")
+        << "a pair of surrogates";
+    for (const std::string& bad : { std::string("\xFF\xFE\x00\xD8", 4),
+                                    std::string("\xFF\xFE"
+                                                "a",
+                                                3) }) {
+        try {
+            ChecksumList::ListText(bad, p);
+            ADD_FAILURE() << "read";
+        } catch (const EngineError& e) {
+            EXPECT_NE(std::string(e.what()).find("UTF-16"), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST_F(PlainSetTest, RecognisedOnlyWithoutAValidHeader)
@@ -507,5 +536,258 @@ TEST_F(PlainSetTest, CancelledPlainJoinAndSplitLeaveTheFolderAsItWas)
         }
         EXPECT_TRUE(Snapshot() == beforeSplit) << "the older plain set stays whole";
         fs::remove(Path("film.avi"));
+    }
+}
+
+namespace {
+
+// A set as a tool cut it: the pieces' names and bytes.
+struct Shape {
+    const char* what;
+    int width; // digits of the numbers
+    int first; // 0 or 1
+    std::vector<std::size_t> sizes;
+};
+
+std::string Numbered(int number, int width)
+{
+    std::string digits = std::to_string(number);
+    if (digits.size() < static_cast<std::size_t>(width))
+        digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+    return "film.avi." + digits;
+}
+
+std::vector<std::size_t> Even(std::size_t part, std::size_t total)
+{
+    std::vector<std::size_t> sizes(total / part, part);
+    if (total % part)
+        sizes.push_back(total % part);
+    return sizes;
+}
+
+} // namespace
+
+// Every shape that the common tools write, with every kind of list they
+// write, joins exactly or is refused with the reason and nothing written;
+// never a shorter file said to be verified.
+TEST_F(PlainSetTest, ShapesAndListsAsToolsWriteThem)
+{
+    using A = Digest::Algorithm;
+    const Shape shapes[] = {
+        { "split -a 2 --numeric-suffixes=1", 2, 1, Even(1000, 3500) },
+        { "split -d, from .000", 3, 0, Even(1000, 3500) },
+        { "split -a 4 --numeric-suffixes=1", 4, 1, Even(1000, 3500) },
+        { "split -n 4 (the last longer)", 3, 1, { 875, 875, 875, 878 } },
+        { "split -C (sizes vary)", 3, 1, { 1000, 990, 1017, 620 } },
+        { "1100 volumes past .999", 3, 1, Even(16, 1100 * 16 - 5) },
+    };
+    struct List {
+        const char* what;
+        std::function<std::string(const std::vector<std::pair<std::string, std::string>>&)> text;
+        const char* name;
+    };
+    const auto lines = [](const std::vector<std::pair<std::string, std::string>>& parts, auto line) {
+        std::string text;
+        for (const auto& [name, bytes] : parts)
+            text += line(name, bytes);
+        return text;
+    };
+    const List lists[] = {
+        { "none", nullptr, nullptr },
+        { ".sfv",
+          [&](const auto& p) { return lines(p, [](auto& n, auto& b) { return n + " " + Sfv::Hex(Crc(b)) + "\r\n"; }); },
+          "film.avi.sfv" },
+        { ".sfv with folders",
+          [&](const auto& p) {
+              return lines(p, [](auto& n, auto& b) {
+                  return (b.size() % 2 ? "/srv/envoi/" : "sous\\dossier\\") + n + " " + Sfv::Hex(Crc(b)) + "\n";
+              });
+          },
+          "film.avi.sfv" },
+        { ".md5 text",
+          [&](const auto& p) { return lines(p, [](auto& n, auto& b) { return HexOf(A::Md5, b) + "  " + n + "\n"; }); },
+          "film.avi.md5" },
+        { ".md5 binary, BOM",
+          [&](const auto& p) {
+              return "\xEF\xBB\xBF" + lines(p, [](auto& n, auto& b) { return HexOf(A::Md5, b) + " *" + n + "\n"; });
+          },
+          "film.avi.md5" },
+        { ".sha256 tagged, CRLF",
+          [&](const auto& p) {
+              return lines(p, [](auto& n, auto& b) { return "SHA256 (" + n + ") = " + HexOf(A::Sha256, b) + "\r\n"; });
+          },
+          "film.avi.sha256" },
+        { "SHA256SUMS among other files",
+          [&](const auto& p) {
+              return HexOf(A::Sha256, "x") + "  autre.iso\n" +
+                  lines(p, [](auto& n, auto& b) { return HexOf(A::Sha256, b) + "  " + n + "\n"; });
+          },
+          "SHA256SUMS" },
+        { ".sfv in UTF-16",
+          [&](const auto& p) {
+              const std::string ascii = lines(p, [](auto& n, auto& b) { return n + " " + Sfv::Hex(Crc(b)) + "\r\n"; });
+              std::string wide = "\xFF\xFE";
+              for (char c : ascii)
+                  wide += std::string{ c, '\0' };
+              return wide;
+          },
+          "film.avi.sfv" },
+    };
+    for (const auto& shape : shapes) {
+        for (const auto& list : lists) {
+            // The longest set takes a list of each layout, not each kind.
+            const std::string listKind = list.what;
+            if (shape.sizes.size() > 999 && listKind != "none" && listKind != ".sfv with folders" &&
+                listKind != ".sha256 tagged, CRLF")
+                continue;
+            SCOPED_TRACE(std::string(shape.what) + ", " + list.what);
+            Reset();
+            std::size_t total = 0;
+            for (const auto s : shape.sizes)
+                total += s;
+            const std::string source = RandomBytes(total, 5);
+            std::vector<std::pair<std::string, std::string>> parts;
+            for (std::size_t i = 0, at = 0; i < shape.sizes.size(); at += shape.sizes[i++]) {
+                parts.emplace_back(Numbered(shape.first + static_cast<int>(i), shape.width),
+                                   source.substr(at, shape.sizes[i]));
+                Write(parts.back().first, parts.back().second);
+            }
+            if (list.text)
+                Write(list.name, list.text(parts));
+            const bool refused = !list.text && std::string(shape.what).find("-C") != std::string::npos;
+            const auto before = Snapshot();
+            RecordingHost host;
+            // Any part leads to the set; the second one is given.
+            const std::string given = Path(parts[1].first);
+            try {
+                JoinFiles(given, host, { .plain = true });
+                EXPECT_FALSE(refused) << "joined";
+                EXPECT_TRUE(Read("film.avi") == source) << "joined with other bytes";
+                EXPECT_EQ(host.result.checks.empty(), list.text == nullptr);
+            } catch (const EngineError& e) {
+                EXPECT_TRUE(refused) << e.what();
+                EXPECT_NE(std::string(e.what()).find("pas de taille fixe"), std::string::npos) << e.what();
+                EXPECT_TRUE(Snapshot() == before) << "nothing written";
+            }
+            const SetVerification v = VerifySet(given, host, { .plain = true });
+            EXPECT_EQ(v.problems.empty(), !refused);
+            EXPECT_EQ(v.partCount, static_cast<int>(parts.size()));
+        }
+    }
+}
+
+// What used to give a shorter file said to be verified.
+TEST_F(PlainSetTest, NoListedPartIsEverLeftOut)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* given;
+        const char* words; // nullptr: joined whole
+    };
+    const Case cases[] = {
+        { "the last part gone, the .sfv naming it", [&] { fs::remove(Path(PartName(4))); }, "film.avi.001",
+          "jeu incomplet : la partie 4 est absente" },
+        { "a middle part gone, the .sfv naming it", [&] { fs::remove(Path(PartName(2))); }, "film.avi.003",
+          "jeu incomplet : la partie 2 est absente" },
+        { "a first part .000 given .001",
+          [&] {
+              // split -d: .000 holds the first piece; the list names it.
+              for (int k = 1; k <= 4; ++k)
+                  fs::rename(Path(PartName(k)), Path("film.avi.00" + std::to_string(k - 1)));
+              Write("film.avi.sfv",
+                    "film.avi.000 " + Sfv::Hex(Crc(source_.substr(0, kPart))) + "\r\n" + "film.avi.001 " +
+                        Sfv::Hex(Crc(source_.substr(kPart, kPart))) + "\r\n" + "film.avi.002 " +
+                        Sfv::Hex(Crc(source_.substr(2 * kPart, kPart))) + "\r\n" + "film.avi.003 " +
+                        Sfv::Hex(Crc(source_.substr(3 * kPart))) + "\r\n");
+          },
+          "film.avi.001", nullptr },
+        { "a stray part after a whole set", [&] { Write("film.avi.005", "older"); }, "film.avi.001", "film.avi.005" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        MakePlainSet();
+        WriteSfv(true);
+        c.change();
+        const auto before = Snapshot();
+        RecordingHost host;
+        try {
+            JoinFiles(Path(c.given), host, { .plain = true });
+            EXPECT_EQ(c.words, nullptr) << "joined";
+            EXPECT_TRUE(Read("film.avi") == source_);
+        } catch (const EngineError& e) {
+            ASSERT_NE(c.words, nullptr) << e.what();
+            EXPECT_NE(std::string(e.what()).find(Typeset(c.words)), std::string::npos) << e.what();
+            EXPECT_TRUE(Snapshot() == before);
+        }
+        const SetVerification v = VerifySet(Path(c.given), host, { .plain = true });
+        EXPECT_EQ(v.problems.empty(), c.words == nullptr);
+    }
+    // Without a list, the stray part is named as such, not part 4.
+    Reset();
+    MakePlainSet();
+    Write("film.avi.005", "older");
+    RecordingHost host;
+    const SetVerification v = VerifySet(Path("film.avi.001"), host, { .plain = true });
+    ASSERT_EQ(v.problems.size(), 1u);
+    EXPECT_EQ(SplitPath(v.problems[0].path, true), "film.avi.005") << v.problems[0].description;
+    EXPECT_NE(v.problems[0].description.find("doit être retiré"), std::string::npos);
+}
+
+TEST_F(PlainSetTest, PlainSplitOverAnOlderSetTakesItsListsAlong)
+{
+    MakePlainSet();
+    WriteList("md5", Digest::Algorithm::Md5, true);
+    Write("SHA256SUMS",
+          HexOf(Digest::Algorithm::Sha256, Part(1)) + "  film.avi.001\n" + HexOf(Digest::Algorithm::Sha256, "x") +
+              "  autre.iso\n");
+    const std::string source = RandomBytes(2 * kPart + 10, 3);
+    Write("film.avi", source);
+    // A list of the file itself describes the source, and stays.
+    Write("film.avi.sha256", HexOf(Digest::Algorithm::Sha256, source) + "  film.avi\n");
+    RecordingHost host;
+    SplitFile(Path("film.avi"), 1, host, { .plain = true });
+
+    EXPECT_FALSE(Exists("film.avi.md5")) << "the older set's list went with it";
+    EXPECT_FALSE(Exists("film.avi.004"));
+    EXPECT_TRUE(Exists("SHA256SUMS")) << "a list of other files too is the user's to mend";
+    EXPECT_TRUE(Exists("film.avi.sha256"));
+    ASSERT_GE(host.messages.size(), 2u);
+    const std::string notice = host.messages[host.messages.size() - 2].text;
+    EXPECT_NE(notice.find("film.avi.md5"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("SHA256SUMS"), std::string::npos) << notice;
+    const std::string side = Read("film.avi.sfv");
+    EXPECT_NE(side.find("; Source : film.avi, "), std::string::npos) << side;
+    EXPECT_NE(side.find("dererezi check --plain"), std::string::npos) << side;
+
+    fs::remove(Path("SHA256SUMS"));
+    fs::remove(Path("film.avi"));
+    const SetVerification v = VerifySet(Path("film.avi.001"), host, { .plain = true });
+    EXPECT_TRUE(v.problems.empty()) << v.problems[0].description;
+    EXPECT_EQ(v.checks.size(), 2u) << "its own .sfv, and the whole file's SHA-256";
+}
+
+// A list names the parts in the letter case it saw: matched where the
+// system ignores case, pointed out where it does not.
+TEST_F(PlainSetTest, ListInAnotherLetterCase)
+{
+    MakePlainSet();
+    std::string text;
+    for (int k = 1; k <= 4; ++k)
+        text += HexOf(Digest::Algorithm::Md5, Part(k)) + "  FILM.AVI" + PartSuffix(k) + "\n";
+    Write("film.avi.md5", text);
+    const auto before = Snapshot();
+    RecordingHost host;
+    const bool caseBlind = FileNameKey("FILM.AVI") == FileNameKey("film.avi");
+    try {
+        JoinFiles(Path("film.avi.001"), host, { .plain = true });
+        EXPECT_TRUE(caseBlind) << "joined where names tell case apart";
+        EXPECT_EQ(Read("film.avi"), source_);
+        EXPECT_FALSE(host.result.checks.empty());
+    } catch (const EngineError& e) {
+        EXPECT_FALSE(caseBlind) << e.what();
+        EXPECT_NE(std::string(e.what()).find("majuscules"), std::string::npos) << e.what();
+        EXPECT_TRUE(Snapshot() == before);
     }
 }

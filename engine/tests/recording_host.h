@@ -31,10 +31,12 @@ public:
     }
 
     bool CancelRequested() override { return cancelAtPump > 0 && pumps >= cancelAtPump; }
+    void Finished(const Fonctions::EngineResult& finished) override { result = finished; }
 
     int pumps = 0;
     int cancelAtPump = 0; // from this pump on, the host asks to stop
     std::vector<Message> messages;
+    Fonctions::EngineResult result; // the last operation's, once its files are in place
     std::function<void(int pump)> onPump;
     std::function<void()> onMessage;
 };

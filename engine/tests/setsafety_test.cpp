@@ -365,14 +365,6 @@ TEST_F(SetSafetyTest, CheckNamesTheRightCulprit)
           "film.001" },
         { "a foreign side file", true, [&] { Write("film.sfv", "other.001 12345678\r\nother.002 9ABCDEF0\r\n"); },
           "film.sfv" },
-        { "a side file of full paths", true,
-          [&] {
-              std::string side;
-              for (const char* k : { "001", "002", "003", "004", "005" })
-                  side += "/home/someone/film." + std::string(k) + " 12345678\r\n";
-              Write("film.sfv", side);
-          },
-          "film.sfv" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -221,7 +221,7 @@ TEST(SfvNames, AwkwardNamesAreWrittenSoEveryVerifierReadsThemBack)
         { "plain.007", 7 },
         { "back\\slash.008", 8 },
     };
-    const std::string text = Sfv::Format({ "x.avi", 1, 0 }, entries);
+    const std::string text = Sfv::Format({ "x.avi", 1, 0, false }, entries);
     EXPECT_NE(text.find("\r\n./ lead.001 00000001\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\r\nplain.007 00000007\r\n"), std::string::npos) << text;
     const auto read = Sfv::Parse(text, "x.sfv");

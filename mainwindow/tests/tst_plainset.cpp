@@ -102,7 +102,10 @@ void TestPlainSet::ouiJoinsTheSetExactly()
     boxes.answers = { MessageBoxService::Result::Yes };
     join(QStringLiteral("film.avi.001"));
     QCOMPARE(boxes.boxes.size(), 2);
-    QCOMPARE(boxes.boxes.last().text, QStringLiteral("La jonction du Fichier terminée. Qorvan Technology!!"));
+    // No list beside the set: the box says its content went unchecked.
+    QCOMPARE(boxes.boxes.last().text,
+             QStringLiteral("La jonction du Fichier terminée. Qorvan Technology!!\r\r"
+                            "Contenu non vérifié\u00A0: aucun fichier de contrôle"));
     QVERIFY(readFile(path(QStringLiteral("film.avi"))) == source);
 
     // The file it was cut from is never replaced: the next join writes

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// How other programs number the pieces of a plain set: the whole file's
+// name, a dot, then the piece's number in a fixed width of 2, 3 or 4
+// digits (film.avi.01, film.avi.001, film.avi.0001), counted from 0 or
+// from 1, and written with more digits once the width is used up
+// (film.avi.999, film.avi.1000, as archivers go on).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Fonctions {
+
+class PlainNumbering {
+public:
+    // The numbering that the piece at path belongs to, found from the
+    // set's first piece: .000 (or .00, .0000) when there is one, else .001.
+    // nullopt when the name does not end in a dot and 2 digits or more.
+    static std::optional<PlainNumbering> Of(const std::string& path);
+
+    const std::string& directory() const noexcept { return directory_; }
+    // "film.avi": the file the set was cut from.
+    const std::string& stem() const noexcept { return stem_; }
+    int width() const noexcept { return width_; }
+    // The first piece's number, 0 or 1.
+    std::int64_t first() const noexcept { return first_; }
+
+    std::string Name(std::int64_t number) const;
+    std::string Path(std::int64_t number) const { return directory_ + Name(number); }
+    // The number of a file name written this way; nullopt for any other
+    // name (letter case as the system compares names).
+    std::optional<std::int64_t> NumberOf(std::string_view fileName) const;
+    // Every number at or past first() that names something in the folder,
+    // in order, from one listing of the folder.
+    std::vector<std::int64_t> Present() const;
+
+private:
+    std::string directory_;
+    std::string stem_;
+    int width_ = 3;
+    std::int64_t first_ = 1;
+};
+
+} // namespace Fonctions
