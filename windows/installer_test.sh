@@ -120,17 +120,11 @@ install_to() {
 }
 uninstall_key() { echo "$1\Software\Microsoft\Windows\CurrentVersion\Uninstall\QorvanDererezi"; }
 
-# set_path KEY LENGTH TYPE: PATH of exactly LENGTH characters in KEY, of
-# type TYPE (str(2): REG_EXPAND_SZ, else REG_SZ), written into Wine's
-# registry file while its server is stopped. A variable in it must stay as
-# it is, unexpanded.
-set_path() {
-  local key=$1 length=$2 type=$3 value='%SystemRoot%\system32' i=0
-  while ((${#value} < length)); do
-    value+=";C:\\Outils\\dossier $((i++))\\bin"
-  done
-  value=${value:0:length}
-  local file
+# write_path KEY TYPE VALUE: PATH in KEY, of type TYPE (str(2):
+# REG_EXPAND_SZ, else REG_SZ), written into Wine's registry file while its
+# server is stopped.
+write_path() {
+  local key=$1 type=$2 value=$3 file
   file=$(hive_file "$key")
   KEY=$(hive_name "$key") LINE="\"Path\"=${type:+$type:}\"${value//\\/\\\\}\"" awk '
     { line = tolower($0) }
@@ -140,7 +134,16 @@ set_path() {
     on && tolower(substr($0, 1, 7)) == "\"path\"=" { next }
     { print }' "$file" >"$file.new"
   mv "$file.new" "$file"
-  [[ $(reg_value "$key" Path) == "$value" ]] || fail "PATH de $length caractères mal posé"
+  [[ $(reg_value "$key" Path) == "$value" ]] || fail "PATH de ${#value} caractères mal posé"
+}
+# set_path KEY LENGTH TYPE: a PATH of exactly LENGTH characters, with a
+# variable in it that must stay as it is, unexpanded.
+set_path() {
+  local value='%SystemRoot%\system32' i=0
+  while ((${#value} < $2)); do
+    value+=";C:\\Outils\\dossier $((i++))\\bin"
+  done
+  write_path "$1" "$3" "${value:0:$2}"
 }
 
 before_files=$(files_state)
@@ -330,6 +333,16 @@ cmp -s "$work/user-before.reg" "$work/user-after.reg" || fail "PATH trop long : 
 check_installed CurrentUser HKCU "$user_folder"
 uninstall "$(uninstall_key HKCU)"
 check_clean "PATH trop long"
+
+echo "== dossier déjà dans le PATH, écrit autrement : ni ajouté ni retiré"
+write_path "$user_environment" 'str(2)' "C:\\Outils;${user_folder^^}\\;%SystemRoot%"
+save_environments
+install CurrentUser /AddToPath
+((code == 0)) || fail "dossier déjà dans le PATH : code $code"
+environment_state "$user_environment" "$work/user-after.reg"
+cmp -s "$work/user-before.reg" "$work/user-after.reg" || fail "dossier déjà dans le PATH : PATH changé"
+uninstall "$(uninstall_key HKCU)"
+check_clean "dossier déjà dans le PATH"
 
 # Wine's menu builder off and HOME here: no menu entry or icon left in it.
 leaked=$(cd "$HOME" && find . -mindepth 1 -not -path './.cache*' | head)

@@ -31,6 +31,7 @@ marks=(
   "deflate 1\.|zlib"
   "libjpeg-turbo|libjpeg-turbo"
   "winpthread|winpthreads"
+  "Mingw-w64 runtime failure|MinGW-w64"
 )
 while IFS= read -r file; do
   [[ $file == *.exe || $file == *.dll ]] || continue
