@@ -110,12 +110,17 @@ uninstall() {
   wine "$uninstaller" "${arguments[@]}" </dev/null || fail "la désinstallation finit en erreur"
   "$wineserver" -w
 }
-# install_to MODE FOLDER: /D= as a user types it, unquoted even with a
-# blank in it, through a batch file (Wine would quote such an argument).
-install_to() {
-  printf '@"%s" /S /%s /D=%s\r\n@exit /b %%ERRORLEVEL%%\r\n' "$(windows_path "$setup")" "$1" "$2" >"$work/install.cmd"
+# run_line LINE: a command line as a user types it, through a batch file:
+# Wine would quote an argument holding a blank, and NSIS takes /D= and _?=
+# only unquoted, last on the line. Its exit code in $code.
+run_line() {
+  printf '@%s\r\n@exit /b %%ERRORLEVEL%%\r\n' "$1" >"$work/line.cmd"
   code=0
-  wine cmd /c "$(windows_path "$work/install.cmd")" </dev/null || code=$?
+  wine cmd /c "$(windows_path "$work/line.cmd")" </dev/null || code=$?
+}
+# install_to MODE FOLDER: a silent install with /D=FOLDER.
+install_to() {
+  run_line "\"$(windows_path "$setup")\" /S /$1 /D=$2"
   "$wineserver" -w
 }
 uninstall_key() { echo "$1\Software\Microsoft\Windows\CurrentVersion\Uninstall\QorvanDererezi"; }
@@ -209,7 +214,8 @@ check_installed() {
 
 # run_window FOLDER: the installed window, until close_window.
 run_window() {
-  wine "$1\\qorvan-dererezi.exe" </dev/null >"$work/window.log" 2>&1 &
+  "$wineserver" -p0 2>/dev/null || true
+  "$wine_program" "$1\\qorvan-dererezi.exe" </dev/null >"$work/window.log" 2>&1 &
   window_pid=$!
   x_pids+=("$window_pid")
   local _
@@ -228,6 +234,10 @@ close_window() {
     kill -0 "$window_pid" 2>/dev/null || break
     sleep 0.1
   done
+  if kill -0 "$window_pid" 2>/dev/null; then
+    fail "la fenêtre installée ne se ferme pas"
+    "$wineserver" -k
+  fi
   wait "$window_pid" 2>/dev/null || true
   "$wineserver" -w
 }
@@ -247,8 +257,7 @@ check_running() {
   ((code != 0)) || fail "/$mode : réinstallation pendant que le programme tourne : code 0"
   [[ $(folder_digest "$dir") == "$files" ]] || fail "/$mode : réinstallation refusée mais fichiers changés"
   # In place (_?=), so that its own exit code comes back.
-  code=0
-  wine "$folder\\uninstall.exe" "/$mode" /S "_?=$folder" </dev/null || code=$?
+  run_line "\"$folder\\uninstall.exe\" /$mode /S _?=$folder"
   ((code != 0)) || fail "/$mode : désinstallation pendant que le programme tourne : code 0"
   [[ $(folder_digest "$dir") == "$files" ]] || fail "/$mode : désinstallation refusée mais fichiers changés"
   close_window
