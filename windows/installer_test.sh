@@ -343,6 +343,16 @@ check_installed CurrentUser HKCU "$user_folder"
 uninstall "$(uninstall_key HKCU)"
 check_clean "PATH trop long"
 
+echo "== PATH fini par « ; » : le dossier ajouté avant lui, puis retiré"
+write_path "$user_environment" '' 'C:\Outils;%SystemRoot%;'
+save_environments
+install CurrentUser /AddToPath
+((code == 0)) || fail "PATH fini par « ; » : code $code"
+[[ $(reg_value "$user_environment" Path) == "C:\Outils;%SystemRoot%;$user_folder;" ]] ||
+  fail "PATH fini par « ; » : $(reg_value "$user_environment" Path)"
+uninstall "$(uninstall_key HKCU)"
+check_clean "PATH fini par « ; »"
+
 echo "== dossier déjà dans le PATH, écrit autrement : ni ajouté ni retiré"
 write_path "$user_environment" 'str(2)' "C:\\Outils;${user_folder^^}\\;%SystemRoot%"
 save_environments
