@@ -343,7 +343,7 @@ check_installed CurrentUser HKCU "$user_folder"
 uninstall "$(uninstall_key HKCU)"
 check_clean "PATH trop long"
 
-echo "== PATH fini par « ; » : le dossier ajouté avant lui, puis retiré"
+echo "== PATH fini par « ; » : le dossier ajouté après le dernier dossier, puis retiré"
 write_path "$user_environment" '' 'C:\Outils;%SystemRoot%;'
 save_environments
 install CurrentUser /AddToPath
