@@ -5,7 +5,7 @@
 # licences/LISEZMOI.txt names every program and DLL with what it carries
 # and the texts that go with it, and every text it names is there. What a
 # binary carries is checked against the marks the bundled libraries leave
-# in it (their version or copyright strings).
+# in it.
 #
 #   licences_test.sh DEPLOYMENT_FOLDER LIST OUR_LICENCE
 set -euo pipefail
@@ -22,14 +22,13 @@ index=$deployment/licences/LISEZMOI.txt
 # paragraph FILE: the lines LISEZMOI.txt gives for FILE.
 paragraph() { awk -v f="$1" '$0 == f { on = 1; next } /^[^ ]/ { on = 0 } on' "$index"; }
 
-# A library's mark in a binary, and the name LISEZMOI.txt gives it.
+# A library's own mark in a binary (a version or copyright string only it
+# writes), and the name LISEZMOI.txt gives it. Libraries that leave no such
+# mark (FreeType, HarfBuzz, PCRE2...) are named from notices.cmake alone.
 marks=(
   "libpng version|libpng"
-  "FreeType|FreeType"
-  "HarfBuzz|HarfBuzz"
-  "PCRE2|PCRE2"
-  "deflate 1\.|zlib"
-  "libjpeg-turbo|libjpeg-turbo"
+  "(de|in)flate 1\.[0-9.]+ Copyright|zlib"
+  "D\. R\. Commander|libjpeg-turbo"
   "winpthread|winpthreads"
   "Mingw-w64 runtime failure|MinGW-w64"
 )
@@ -38,7 +37,7 @@ while IFS= read -r file; do
   text=$(paragraph "$file")
   [[ -n $text ]] || { fail "$file absent de LISEZMOI.txt"; continue; }
   for mark in "${marks[@]}"; do
-    if grep -a -q -E "${mark%%|*}" "$deployment/$file" && [[ $text != *"${mark##*|}"* ]]; then
+    if grep -a -q -E "${mark%|*}" "$deployment/$file" && [[ $text != *"${mark##*|}"* ]]; then
       fail "$file contient ${mark##*|}, que LISEZMOI.txt ne nomme pas"
     fi
   done
