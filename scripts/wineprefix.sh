@@ -16,7 +16,8 @@ start_wine_prefix() {
   export LC_ALL=C.UTF-8
   export WINEPREFIX=$1
   export WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # No menu entries or icons written into the host user's home.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   mkdir -p "$WINEPREFIX"
   "$wineserver" -p
   "$wine" wineboot --init >/dev/null 2>&1 </dev/null

@@ -1,8 +1,12 @@
 # SPDX-License-Identifier: MIT
 # Lays out the deployment folder from the list the build keeps:
-#   cmake -DLIST=deployment.list -DDEST=<folder> -DSTRIP=<strip> -DOUT=<dir> -P deploy.cmake
+#   cmake -DLIST=deployment.list -DDEST=<folder> -DSTRIP=<strip> -DOUT=<dir>
+#     -DNOTICES=notices.cmake -DLICENCE=<our licence> -P deploy.cmake
 # Each line of LIST is "source|folder inside DEST". The folder is emptied
-# first, so it holds exactly what the list names. Writes beside it, in OUT:
+# first, so it holds exactly what the list names, and the licences its
+# programs and DLLs call for (notices.cmake): our LICENCE.txt, the others in
+# licences/ with licences/LISEZMOI.txt saying which binary holds what.
+# Writes beside it, in OUT:
 # deployment-files.txt (the relative paths, sorted) and the installer's
 # lists of files to add and to remove.
 file(STRINGS "${LIST}" entries)
@@ -25,6 +29,43 @@ foreach(entry IN LISTS entries)
   endif()
   list(APPEND relative_paths "${relative}")
 endforeach()
+
+# The licences, from the binaries actually deployed.
+include("${NOTICES}")
+set(texts "")
+set(index "Ce que contient chaque programme et chaque DLL de Qorvan Dererezi,\net les textes de licence qui s'y rapportent (dans ce dossier, sauf\nLICENCE.txt, la licence MIT de Qorvan Dererezi, à côté du programme).\n")
+foreach(relative IN LISTS relative_paths)
+  get_filename_component(name "${relative}" NAME)
+  if(NOT name MATCHES "\\.(exe|dll)$")
+    continue()
+  endif()
+  if(NOT DEFINED carries_${name})
+    message(FATAL_ERROR "${name} : ce qu'il contient et ses licences manquent dans ${NOTICES}")
+  endif()
+  string(APPEND index "\n${relative}\n")
+  foreach(part IN LISTS carries_${name})
+    string(REPLACE "|" ";" part "${part}")
+    list(GET part 0 what)
+    list(GET part 1 files)
+    string(REPLACE " " ";" files "${files}")
+    list(JOIN files ", " shown)
+    string(APPEND index "  ${what} : ${shown}\n")
+    list(APPEND texts ${files})
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES texts)
+foreach(text IN LISTS texts)
+  if(text STREQUAL "LICENCE.txt")
+    configure_file("${LICENCE}" "${DEST}/LICENCE.txt" COPYONLY)
+    list(APPEND relative_paths LICENCE.txt)
+  else()
+    configure_file("${notice_source_${text}}" "${DEST}/licences/${text}" COPYONLY)
+    list(APPEND relative_paths "licences/${text}")
+  endif()
+endforeach()
+file(WRITE "${DEST}/licences/LISEZMOI.txt" "${index}")
+list(APPEND relative_paths licences/LISEZMOI.txt)
+
 list(SORT relative_paths)
 list(JOIN relative_paths "\n" text)
 file(WRITE "${OUT}/deployment-files.txt" "${text}\n")
@@ -44,10 +85,11 @@ foreach(relative IN LISTS relative_paths)
     list(APPEND folders "${folder}")
   endif()
   string(APPEND add "File \"${DEST}/${relative}\"\n")
-  string(APPEND remove "Delete \"$INSTDIR\\${windows_file}\"\n")
+  string(APPEND remove "Delete /REBOOTOK \"$INSTDIR\\${windows_file}\"\n")
 endforeach()
 # Folders deepest first; RMDir without /r leaves a folder that holds
-# anything the installer did not put there.
+# anything the installer did not put there. A file still in use goes at the
+# next start of Windows, and its folder after it.
 list(REMOVE_DUPLICATES folders)
 set(parents "")
 foreach(folder IN LISTS folders)
@@ -60,7 +102,7 @@ list(REMOVE_DUPLICATES parents)
 list(SORT parents ORDER DESCENDING)
 foreach(folder IN LISTS parents)
   string(REPLACE "/" "\\" windows_folder "${folder}")
-  string(APPEND remove "RMDir \"$INSTDIR\\${windows_folder}\"\n")
+  string(APPEND remove "RMDir /REBOOTOK \"$INSTDIR\\${windows_folder}\"\n")
 endforeach()
 file(WRITE "${OUT}/install-files.nsh" "${add}")
 file(WRITE "${OUT}/uninstall-files.nsh" "${remove}")

@@ -1,137 +1,371 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The installer in a Wine prefix of its own, per-machine then per-user: a
-# silent install (/S), the installed files and keys, the installed
-# dererezi.exe splitting a file and the installed window answering
-# --version; then a silent uninstall, after which no file and no key of the
-# product is left: drive C: and the registry are as they were before.
+# The installer in a Wine prefix of its own, on an X server of its own for
+# the installed window, with Wine's menu builder off and HOME in the work
+# folder: nothing of the run reaches the host's menus, desktop or home.
+#
+# Per-machine and per-user silent installs (/S): the installed files and
+# keys, the installed dererezi.exe splitting a file and the installed
+# window; while the window runs, a reinstall and an uninstall refuse with a
+# non-zero exit code and change nothing; an upgrade, then the uninstall,
+# after which drive C:, the registry and PATH are as they were before, the
+# window's settings gone. /D= in both kinds, a second kind of install
+# refused. PATHs of many lengths, the machine's and the user's, byte for
+# byte as they were apart from our folder, and one too long left as it is.
 #
 #   installer_test.sh SETUP.EXE LIST WORK_FOLDER
 set -euo pipefail
+source "$(dirname "$0")/xsession.sh"
 setup=$1 list=$2 work=$3
 wine=${QORVAN_WINE:-/usr/lib/wine/wine64}
-wineserver=${QORVAN_WINESERVER:-/usr/lib/wine/wineserver}
+trap x_cleanup EXIT
+SECONDS=0
 
 failures=0
 fail() { echo "ÉCHEC : $*" >&2; failures=$((failures + 1)); }
 
 rm -rf "$work"
-mkdir -p "$work"
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
-unset DISPLAY WAYLAND_DISPLAY WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
+mkdir -p "$work/home"
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+export WINEPREFIX=$work/prefix WINEDEBUG=-all LC_ALL=C.UTF-8
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
+start_xvfb
+x_wine_started=yes
 mkdir -p "$WINEPREFIX"
-trap '"$wineserver" -k 2>/dev/null || true' EXIT
-"$wine" wineboot --init >/dev/null 2>&1 </dev/null
+# wine COMMAND...: a Windows program; a Wine server started for it stops as
+# soon as the last program ends (wineserver -w waits for that), instead of
+# lingering three seconds.
+wine() {
+  "$wineserver" -p0 2>/dev/null || true
+  "$wine_program" "$@"
+}
+wine_program=$wine
+wine wineboot --init >/dev/null 2>&1 </dev/null
 "$wineserver" -w
 
 drive_c=$WINEPREFIX/drive_c
+machine_environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
+user_environment='HKCU\Environment'
+program_folder='C:\Program Files\Qorvan Dererezi'
+user_folder="C:\users\\$(id -un)\AppData\Local\Programs\Qorvan Dererezi"
+
 # What Wine itself keeps changing (its own folders, temporary files) is left
 # out of the comparison.
 files_state() {
   (cd "$drive_c" && find . -mindepth 1 \( -path ./windows -o -path './users/*/Temp' -o -path './users/*/AppData/Local/Temp' \) -prune -o -print | LC_ALL=C sort)
 }
 # The keys of the registry where an installer puts things (file types,
-# programs list) and any that names the product, without the times Wine
-# writes beside them. Wine's own keys elsewhere come and go by themselves.
+# programs list) and any that names the product or its maker (the window's
+# settings), without the times Wine writes beside them.
 keys_state() {
   cat "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" | grep -a '^\[' | sed 's/\] [0-9]*$/]/' |
     grep -a -i -e 'Software\\\\Classes\\\\' -e 'CurrentVersion\\\\Uninstall' -e qorvan -e dererezi |
     grep -a -v 'Classes\\\\Local Settings' | LC_ALL=C sort
 }
+# Wine keeps the registry in text files, written out when its server
+# stops (wineserver -w): read there, the keys cost no Wine start.
+# hive_section KEY: the key's values as Wine keeps them, without the time
+# Wine notes beside them.
+hive_file() { case ${1%%\\*} in HKLM) echo "$WINEPREFIX/system.reg" ;; HKCU) echo "$WINEPREFIX/user.reg" ;; esac; }
+hive_name() { local name=${1#*\\}; echo "[${name//\\/\\\\}]"; } # Wine doubles the "\"
+hive_section() {
+  KEY=$(hive_name "$1") awk '
+    { line = tolower($0) }
+    index(line, tolower(ENVIRON["KEY"]) " ") == 1 || line == tolower(ENVIRON["KEY"]) { on = 1; next }
+    on && /^\[/ { exit }
+    on && !/^#time=/ && NF { print }' "$(hive_file "$1")"
+}
+reg_value() { # KEY VALUE ("" for the default): the value's text, "" when unset
+  local name=@
+  [[ -n $2 ]] && name="\"$2\""
+  hive_section "$1" | NAME="$name=" awk '
+    { p = ENVIRON["NAME"] }
+    tolower(substr($0, 1, length(p))) == tolower(p) { print substr($0, length(p) + 1); exit }' |
+    sed -e 's/^str([0-9]*)://' -e 's/^"\(.*\)"$/\1/' -e 's/\\"/"/g' -e 's/\\\\/\\/g'
+}
+reg_default() { reg_value "$1" ""; }
+# Sorted: Wine writes a key's values out in an order of its own.
+environment_state() { hive_section "$1" | LC_ALL=C sort >"$2"; } # KEY FILE
+unix_path() { local dir=$drive_c/${1#C:\\}; echo "${dir//\\//}"; }
+folder_digest() { (cd "$1" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum); }
+
+# install MODE ARGUMENTS...: a silent install; its exit code in $code.
+install() {
+  local mode=$1; shift
+  code=0
+  wine "$setup" /S "/$mode" "$@" </dev/null || code=$?
+  "$wineserver" -w
+}
+# uninstall KEY: the quiet uninstall command of the programs list, run as
+# the system runs it. The uninstaller copies itself out of the folder and
+# runs from there: wineserver -w waits for that copy too.
+uninstall() {
+  local quiet uninstaller arguments
+  quiet=$(reg_value "$1" QuietUninstallString)
+  uninstaller=${quiet#\"}
+  uninstaller=${uninstaller%%\"*}
+  read -ra arguments <<<"${quiet##*\" }"
+  [[ " ${arguments[*]} " == *" /S "* ]] || fail "QuietUninstallString : $quiet"
+  wine "$uninstaller" "${arguments[@]}" </dev/null || fail "la désinstallation finit en erreur"
+  "$wineserver" -w
+}
+# run_line LINE: a command line as a user types it, through a batch file:
+# Wine would quote an argument holding a blank, and NSIS takes /D= and _?=
+# only unquoted, last on the line. Its exit code in $code.
+run_line() {
+  printf '@%s\r\n@exit /b %%ERRORLEVEL%%\r\n' "$1" >"$work/line.cmd"
+  code=0
+  wine cmd /c "$(windows_path "$work/line.cmd")" </dev/null || code=$?
+}
+# install_to MODE FOLDER: a silent install with /D=FOLDER.
+install_to() {
+  run_line "\"$(windows_path "$setup")\" /S /$1 /D=$2"
+  "$wineserver" -w
+}
+uninstall_key() { echo "$1\Software\Microsoft\Windows\CurrentVersion\Uninstall\QorvanDererezi"; }
+
+# write_path KEY TYPE VALUE: PATH in KEY, of type TYPE (str(2):
+# REG_EXPAND_SZ, else REG_SZ), written into Wine's registry file while its
+# server is stopped.
+write_path() {
+  local key=$1 type=$2 value=$3 file
+  file=$(hive_file "$key")
+  KEY=$(hive_name "$key") LINE="\"Path\"=${type:+$type:}\"${value//\\/\\\\}\"" awk '
+    { line = tolower($0) }
+    index(line, tolower(ENVIRON["KEY"]) " ") == 1 { on = 1; print; next }
+    on && /^#time=/ { print; print ENVIRON["LINE"]; on = 2; next }
+    on && /^\[/ { on = 0 }
+    on && tolower(substr($0, 1, 7)) == "\"path\"=" { next }
+    { print }' "$file" >"$file.new"
+  mv "$file.new" "$file"
+  [[ $(reg_value "$key" Path) == "$value" ]] || fail "PATH de ${#value} caractères mal posé"
+}
+# set_path KEY LENGTH TYPE: a PATH of exactly LENGTH characters, with a
+# variable in it that must stay as it is, unexpanded.
+set_path() {
+  local value='%SystemRoot%\system32' i=0
+  while ((${#value} < $2)); do
+    value+=";C:\\Outils\\dossier $((i++))\\bin"
+  done
+  write_path "$1" "$3" "${value:0:$2}"
+}
+
 before_files=$(files_state)
 before_keys=$(keys_state)
-
-reg_value() { # KEY VALUE: the value's data as reg query prints it, "" when unset
-  { "$wine" reg query "$1" /v "$2" 2>/dev/null || true; } | tr -d '\r' | awk -v v="$2" '$1 == v { $1 = ""; $2 = ""; sub(/^  /, ""); print }'
+# check_clean WHAT: drive C:, the keys and both PATHs as they were before.
+check_clean() {
+  local after_files after_keys kind
+  after_files=$(files_state)
+  after_keys=$(keys_state)
+  [[ $before_files == "$after_files" ]] || fail "$1 : fichiers restés ou ajoutés :
+$(diff <(echo "$before_files") <(echo "$after_files"))"
+  [[ $before_keys == "$after_keys" ]] || fail "$1 : clés restées ou ajoutées :
+$(diff <(echo "$before_keys") <(echo "$after_keys"))"
+  for kind in machine user; do
+    local key=${kind}_environment
+    environment_state "${!key}" "$work/$kind-after.reg"
+    cmp -s "$work/$kind-before.reg" "$work/$kind-after.reg" || fail "$1 : environnement $kind changé"
+  done
 }
-reg_default() {
-  "$wine" reg query "$1" /ve 2>/dev/null | tr -d '\r' | awk '$1 == "(Default)" { $1 = ""; $2 = ""; sub(/^  /, ""); print }'
+save_environments() {
+  environment_state "$machine_environment" "$work/machine-before.reg"
+  environment_state "$user_environment" "$work/user-before.reg"
 }
 
-# check_mode MODE HIVE FOLDER ENVIRONMENT [/AddToPath]: a silent install in
-# MODE (AllUsers or CurrentUser), its files, shortcut and keys under HIVE,
-# the installed programs used from FOLDER (its Windows path), the folder on
-# the PATH of the ENVIRONMENT key when asked and only then, a silent
-# uninstall, and drive C:, the keys and PATH as they were before.
-check_mode() {
-  local mode=$1 hive=$2 folder=$3 environment=$4 option=${5:-}
-  local path_before
-  path_before=$(reg_value "$environment" Path)
-  local dir=$drive_c/${folder#C:\\}
-  dir=${dir//\\//}
-  echo "== installation silencieuse /$mode"
-  "$wine" "$setup" /S "/$mode" ${option:+"$option"} || fail "/$mode : l'installation finit en erreur"
-  "$wineserver" -w
+# check_installed MODE HIVE FOLDER: the files, shortcut and keys of an
+# install in FOLDER (its Windows path), and its dererezi.exe at work.
+check_installed() {
+  local mode=$1 hive=$2 folder=$3 dir
+  dir=$(unix_path "$folder")
   [[ -d $dir ]] || { fail "/$mode : pas de dossier $dir"; return; }
   diff <(cd "$dir" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) \
     <( (cat "$list"; echo uninstall.exe) | LC_ALL=C sort) || fail "/$mode : fichiers installés différents de la liste"
   [[ -n $(cd "$drive_c" && find . -name 'Qorvan Dererezi.lnk' -path '*Start Menu/Programs*') ]] ||
     fail "/$mode : pas de raccourci dans le menu Démarrer"
-
-  local uninstall_key="$hive\Software\Microsoft\Windows\CurrentVersion\Uninstall\QorvanDererezi"
-  local verb="$hive\Software\Classes\SystemFileAssociations\.001\shell\QorvanDererezi"
-  [[ $(reg_value "$uninstall_key" DisplayName) == "Qorvan Dererezi" ]] || fail "/$mode : absent de la liste des programmes"
-  [[ $(reg_value "$uninstall_key" UninstallString) == "\"$folder\\uninstall.exe\" /$mode" ]] ||
-    fail "/$mode : UninstallString : $(reg_value "$uninstall_key" UninstallString)"
+  local key verb other
+  key=$(uninstall_key "$hive")
+  verb="$hive\Software\Classes\SystemFileAssociations\.001\shell\QorvanDererezi"
+  [[ $(reg_value "$key" DisplayName) == "Qorvan Dererezi" ]] || fail "/$mode : absent de la liste des programmes"
+  [[ $(reg_value "$key" UninstallString) == "\"$folder\\uninstall.exe\" /$mode" ]] ||
+    fail "/$mode : UninstallString : $(reg_value "$key" UninstallString)"
+  [[ $(reg_value "$key" URLUpdateInfo) == https://* && $(reg_value "$key" HelpLink) == https://* ]] ||
+    fail "/$mode : liens d'aide et de mise à jour absents"
   [[ $(reg_default "$verb") == "Ouvrir avec Qorvan Dererezi" ]] || fail "/$mode : verbe « Ouvrir avec » : $(reg_default "$verb")"
   [[ $(reg_default "$verb\\command") == "\"$folder\\qorvan-dererezi.exe\" \"%1\"" ]] ||
     fail "/$mode : commande du verbe : $(reg_default "$verb\\command")"
   # No other type taken: .001 itself gets no default program, and nothing
   # of ours hangs anywhere else.
   [[ -z $(reg_default "$hive\\Software\\Classes\\.001") ]] || fail "/$mode : .001 a maintenant un programme par défaut"
-  local other
   other=$(keys_state | grep -i 'qorvan' | grep -v -i -e 'SystemFileAssociations\\\\\.001\\\\shell\\\\QorvanDererezi' \
-    -e 'Applications\\\\qorvan-dererezi\.exe' -e 'Uninstall\\\\QorvanDererezi' || true)
+    -e 'Applications\\\\qorvan-dererezi\.exe' -e 'Uninstall\\\\QorvanDererezi' -e 'Software\\\\Qorvan Corporation' || true)
   [[ -z $other ]] || fail "/$mode : clés inattendues : $other"
-  local on_path=no
-  [[ ";$(reg_value "$environment" Path);" == *";$folder;"* ]] && on_path=yes
-  [[ $on_path == "$([[ -n $option ]] && echo yes || echo no)" ]] ||
-    fail "/$mode $option : dossier dans le PATH : $on_path ($(reg_value "$environment" Path))"
 
   rm -rf "$work/data"
   mkdir -p "$work/data"
   head -c 300000 /dev/urandom >"$work/data/essai.bin"
-  local out version
-  out=$(cd "$work/data" && "$wine" "$folder\\dererezi.exe" split essai.bin --size 100 | tr -d '\r') ||
+  local out
+  out=$(cd "$work/data" && wine "$folder\\dererezi.exe" split essai.bin --size 100 </dev/null | tr -d '\r') ||
     fail "/$mode : dererezi.exe installé : split en erreur"
   [[ ${out%%$'\n'*} == "Découpage Terminé. Qorvan Technology " ]] || fail "/$mode : split : $out"
   [[ -f $work/data/essai.001 && -f $work/data/essai.003 && ! -e $work/data/essai.004 ]] ||
     fail "/$mode : parties : $(ls "$work/data")"
-  version=$("$wine" "$folder\\qorvan-dererezi.exe" --version | tr -d '\r') ||
-    fail "/$mode : qorvan-dererezi.exe installé ne démarre pas"
-  [[ $version == *1.0* ]] || fail "/$mode : qorvan-dererezi.exe --version : $version"
-
-  echo "== désinstallation silencieuse /$mode"
-  # As the system's programs list runs it. The uninstaller copies itself
-  # out of the folder and runs from there: wineserver -w waits for that
-  # copy too.
-  local quiet uninstaller arguments
-  quiet=$(reg_value "$uninstall_key" QuietUninstallString)
-  uninstaller=${quiet#\"}
-  uninstaller=${uninstaller%%\"*}
-  read -ra arguments <<<"${quiet##*\" }"
-  [[ $uninstaller == "$folder\\uninstall.exe" && " ${arguments[*]} " == *" /S "* ]] ||
-    fail "/$mode : QuietUninstallString : $quiet"
-  "$wine" "$uninstaller" "${arguments[@]}" || fail "/$mode : la désinstallation finit en erreur"
-  "$wineserver" -w
-  local after_files after_keys
-  after_files=$(files_state)
-  after_keys=$(keys_state)
-  [[ $before_files == "$after_files" ]] || fail "/$mode : fichiers restés ou ajoutés :
-$(diff <(echo "$before_files") <(echo "$after_files"))"
-  [[ $before_keys == "$after_keys" ]] || fail "/$mode : clés restées ou ajoutées :
-$(diff <(echo "$before_keys") <(echo "$after_keys"))"
-  [[ $(reg_value "$environment" Path) == "$path_before" ]] ||
-    fail "/$mode : PATH après désinstallation : $(reg_value "$environment" Path) au lieu de $path_before"
 }
 
-# The machine's PATH is set, the user's is not: the folder is added to the
-# one and taken off again, the other made and taken away again.
-machine_environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
-user_folder="C:\users\\$(id -un)\AppData\Local\Programs\Qorvan Dererezi"
-check_mode AllUsers HKLM 'C:\Program Files\Qorvan Dererezi' "$machine_environment" /AddToPath
-check_mode CurrentUser HKCU "$user_folder" 'HKCU\Environment'
-check_mode CurrentUser HKCU "$user_folder" 'HKCU\Environment' /AddToPath
+# run_window FOLDER: the installed window, until close_window.
+run_window() {
+  "$wineserver" -p0 2>/dev/null || true
+  "$wine_program" "$1\\qorvan-dererezi.exe" </dev/null >"$work/window.log" 2>&1 &
+  window_pid=$!
+  x_pids+=("$window_pid")
+  local _
+  for _ in $(seq 600); do
+    xdotool search --name 'Qorvan Dererezi' >/dev/null 2>&1 && return 0
+    kill -0 "$window_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "la fenêtre installée ne s'ouvre pas : $(cat "$work/window.log")"
+}
+# Closed as a user closes it (WM_CLOSE), so that it ends as it would.
+close_window() {
+  wine taskkill /im qorvan-dererezi.exe >/dev/null 2>&1 </dev/null || true
+  local _
+  for _ in $(seq 300); do
+    kill -0 "$window_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$window_pid" 2>/dev/null; then
+    fail "la fenêtre installée ne se ferme pas"
+    "$wineserver" -k
+  fi
+  wait "$window_pid" 2>/dev/null || true
+  "$wineserver" -w
+}
 
-echo "installer_test.sh : $failures échec(s)"
+# The program running: a reinstall and an uninstall stop with a non-zero
+# exit code before changing anything; the window, closed, leaves its
+# settings. MODE FOLDER. Wine writes its registry files out only when its
+# server stops: the keys are compared once the window is closed.
+check_running() {
+  local mode=$1 folder=$2 dir files keys
+  dir=$(unix_path "$folder")
+  files=$(folder_digest "$dir")
+  keys=$(keys_state)
+  run_window "$folder"
+  code=0
+  wine "$setup" /S "/$mode" </dev/null || code=$?
+  ((code != 0)) || fail "/$mode : réinstallation pendant que le programme tourne : code 0"
+  [[ $(folder_digest "$dir") == "$files" ]] || fail "/$mode : réinstallation refusée mais fichiers changés"
+  # In place (_?=), so that its own exit code comes back.
+  run_line "\"$folder\\uninstall.exe\" /$mode /S _?=$folder"
+  ((code != 0)) || fail "/$mode : désinstallation pendant que le programme tourne : code 0"
+  [[ $(folder_digest "$dir") == "$files" ]] || fail "/$mode : désinstallation refusée mais fichiers changés"
+  close_window
+  [[ $(keys_state | grep -v 'Qorvan Corporation') == "$keys" ]] || fail "/$mode : installation ou désinstallation refusée mais clés changées"
+  keys_state | grep -q 'Software\\\\Qorvan Corporation\\\\Qorvan Dererezi' ||
+    fail "la fenêtre n'a pas laissé de réglages : le test ne montre pas qu'ils partent"
+}
+
+echo "== /AllUsers /AddToPath, le programme ouvert, mise à jour, désinstallation"
+set_path "$machine_environment" 1100 'str(2)'
+save_environments
+machine_path=$(reg_value "$machine_environment" Path)
+install AllUsers /AddToPath
+((code == 0)) || fail "/AllUsers : code $code"
+check_installed AllUsers HKLM "$program_folder"
+[[ $(reg_value "$machine_environment" Path) == "$machine_path;$program_folder" ]] || fail "/AllUsers : PATH de la machine"
+check_running AllUsers "$program_folder"
+install AllUsers
+((code == 0)) || fail "/AllUsers : mise à jour : code $code"
+uninstall "$(uninstall_key HKLM)"
+check_clean "/AllUsers"
+
+echo "== /CurrentUser /AddToPath, PATH de l'utilisateur absent, réinstallé puis désinstallé"
+save_environments
+install CurrentUser /AddToPath
+((code == 0)) || fail "/CurrentUser : code $code"
+check_installed CurrentUser HKCU "$user_folder"
+[[ $(reg_value "$user_environment" Path) == "$user_folder" ]] || fail "/CurrentUser : PATH de l'utilisateur"
+install CurrentUser
+((code == 0)) || fail "/CurrentUser : réinstallation : code $code"
+uninstall "$(uninstall_key HKCU)"
+check_clean "/CurrentUser"
+
+# /D= in each kind, in a folder whose parent the install makes; the other
+# kind is then refused and leaves nothing.
+for d in "AllUsers:HKLM:CurrentUser:C:\Outils\Qorvan" "CurrentUser:HKCU:AllUsers:C:\Mes outils\QD"; do
+  IFS=: read -r mode hive other folder <<<"$d"
+  echo "== /$mode /D=$folder, puis /$other refusé"
+  install_to "$mode" "$folder"
+  ((code == 0)) || fail "/$mode /D= : code $code"
+  check_installed "$mode" "$hive" "$folder"
+  [[ ";$(reg_value "$machine_environment" Path);$(reg_value "$user_environment" Path);" != *";$folder;"* ]] ||
+    fail "/$mode sans /AddToPath : dossier dans le PATH"
+  keys=$(keys_state)
+  install "$other"
+  ((code != 0)) || fail "/$other à côté de /$mode : code 0"
+  [[ $(keys_state) == "$keys" ]] || fail "/$other refusé : clés changées"
+  uninstall "$(uninstall_key "$hive")"
+  check_clean "/$mode /D="
+done
+
+# PATH of each length, the machine's (REG_EXPAND_SZ) and the user's
+# (REG_SZ): after the install, the same text with our folder at the end;
+# after the uninstall, the key byte for byte as it was.
+for kind in "AllUsers:HKLM:machine:str(2)" "CurrentUser:HKCU:user:"; do
+  IFS=: read -r mode hive name type <<<"$kind"
+  key=${name}_environment
+  key=${!key}
+  folder=$([[ $mode == AllUsers ]] && echo "$program_folder" || echo "$user_folder")
+  for length in 1000 1100 5000 32000; do
+    echo "== PATH $name de $length caractères"
+    set_path "$key" "$length" "$type"
+    save_environments
+    path=$(reg_value "$key" Path)
+    install "$mode" /AddToPath
+    ((code == 0)) || fail "PATH $name de $length : code $code"
+    expected="$path;$folder"
+    [[ $path == *";" ]] && expected="$path$folder;"
+    [[ $(reg_value "$key" Path) == "$expected" ]] || fail "PATH $name de $length après l'installation"
+    uninstall "$(uninstall_key "$hive")"
+    check_clean "PATH $name de $length"
+  done
+done
+
+echo "== PATH trop long pour y ajouter le dossier : laissé tel quel"
+set_path "$user_environment" 32760 'str(2)'
+save_environments
+install CurrentUser /AddToPath
+((code != 0)) || fail "PATH trop long : code 0"
+environment_state "$user_environment" "$work/user-after.reg"
+cmp -s "$work/user-before.reg" "$work/user-after.reg" || fail "PATH trop long : changé"
+check_installed CurrentUser HKCU "$user_folder"
+uninstall "$(uninstall_key HKCU)"
+check_clean "PATH trop long"
+
+echo "== PATH fini par « ; » : le dossier ajouté après le dernier dossier, puis retiré"
+write_path "$user_environment" '' 'C:\Outils;%SystemRoot%;'
+save_environments
+install CurrentUser /AddToPath
+((code == 0)) || fail "PATH fini par « ; » : code $code"
+[[ $(reg_value "$user_environment" Path) == "C:\Outils;%SystemRoot%;$user_folder;" ]] ||
+  fail "PATH fini par « ; » : $(reg_value "$user_environment" Path)"
+uninstall "$(uninstall_key HKCU)"
+check_clean "PATH fini par « ; »"
+
+echo "== dossier déjà dans le PATH, écrit autrement : ni ajouté ni retiré"
+write_path "$user_environment" 'str(2)' "C:\\Outils;${user_folder^^}\\;%SystemRoot%"
+save_environments
+install CurrentUser /AddToPath
+((code == 0)) || fail "dossier déjà dans le PATH : code $code"
+environment_state "$user_environment" "$work/user-after.reg"
+cmp -s "$work/user-before.reg" "$work/user-after.reg" || fail "dossier déjà dans le PATH : PATH changé"
+uninstall "$(uninstall_key HKCU)"
+check_clean "dossier déjà dans le PATH"
+
+# Wine's menu builder off and HOME here: no menu entry or icon left in it.
+leaked=$(cd "$HOME" && find . -mindepth 1 -not -path './.cache*' | head)
+[[ -z $leaked ]] || fail "fichiers laissés dans HOME : $leaked"
+
+echo "installer_test.sh : ${SECONDS} s, $failures échec(s)"
 ((failures == 0))
