@@ -20,11 +20,12 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include "childreport.h"
+
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -54,13 +55,7 @@ struct ChildSetup {
 // without touching the test runner, and brings back how it ended.
 Outcome RunInChild(const ChildSetup& setup, const std::function<void()>& op)
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return { true, ErrorKind::IoError, "pipe" };
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        std::string report = "ok";
+    const auto made = ReportFromChild([&] {
         bool ready = true;
         if (setup.fileSizeLimit != RLIM_INFINITY) {
             std::signal(SIGXFSZ, SIG_IGN);
@@ -69,29 +64,20 @@ Outcome RunInChild(const ChildSetup& setup, const std::function<void()>& op)
         }
         if (ready && setup.asUnprivileged && ::geteuid() == 0)
             ready = ::setgid(65534) == 0 && ::setuid(65534) == 0;
-        if (!ready) {
-            report = "setup";
-        } else {
-            try {
-                op();
-            } catch (const EngineError& e) {
-                report = std::to_string(static_cast<int>(e.kind())) + ":" + e.what();
-            } catch (const std::exception& e) {
-                report = std::string("?:") + e.what();
-            }
+        if (!ready)
+            return std::string("setup");
+        try {
+            op();
+        } catch (const EngineError& e) {
+            return std::to_string(static_cast<int>(e.kind())) + ":" + e.what();
+        } catch (const std::exception& e) {
+            return std::string("?:") + e.what();
         }
-        const ssize_t w = ::write(fds[1], report.data(), report.size());
-        (void)w;
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string report;
-    char chunk[512];
-    for (ssize_t n; (n = ::read(fds[0], chunk, sizeof chunk)) > 0;)
-        report.append(chunk, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+        return std::string("ok");
+    });
+    if (!made)
+        return { true, ErrorKind::IoError, "pipe" };
+    const std::string& report = *made;
     if (report == "ok")
         return {};
     const auto colon = report.find(':');

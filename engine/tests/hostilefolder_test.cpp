@@ -4,6 +4,7 @@
 // the folder swapped for a link in mid-commit, two sets that rebuild the
 // same name, names at the length limit. Whatever happens, nothing outside
 // the set's own files changes, and what the user is told is true.
+#include "childreport.h"
 #include "engine_fixture.h"
 #include "recording_host.h"
 
@@ -45,38 +46,23 @@ bool Has(const std::string& text, const std::string& part)
 // brings back how it ended and what it said.
 Outcome InChild(bool asNobody, const std::function<void(RecordingHost&)>& op)
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return { true, "pipe" };
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        std::string report = "ok:";
-        if (asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-            report = "setup";
-        } else {
-            RecordingHost host;
-            try {
-                op(host);
-            } catch (const std::exception& e) {
-                report = std::string("failed:") + e.what();
-            }
-            for (const auto& m : host.messages)
-                report += "\n" + m.text;
+    const auto report = ReportFromChild([&] {
+        if (asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return std::string("setup");
+        std::string said = "ok:";
+        RecordingHost host;
+        try {
+            op(host);
+        } catch (const std::exception& e) {
+            said = std::string("failed:") + e.what();
         }
-        const ssize_t w = ::write(fds[1], report.data(), report.size());
-        (void)w;
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string report;
-    char chunk[512];
-    for (ssize_t n; (n = ::read(fds[0], chunk, sizeof chunk)) > 0;)
-        report.append(chunk, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return { !report.starts_with("ok:"), report };
+        for (const auto& m : host.messages)
+            said += "\n" + m.text;
+        return said;
+    });
+    if (!report)
+        return { true, "pipe" };
+    return { !report->starts_with("ok:"), *report };
 }
 
 class HostileFolderTest : public EngineFixture {
