@@ -39,7 +39,9 @@ class QuietHost : public Fonctions::EngineHost {
 public:
     void PumpEvents() override { }
     void ShowMessage(const std::string&, const std::string&) override { ++messages; }
+    void Finished(const Fonctions::EngineResult& done) override { result = done; }
     int messages = 0;
+    Fonctions::EngineResult result;
 };
 
 // Hands out the fuzzed bytes, then zeros.
@@ -271,12 +273,17 @@ int PlainRun(Input& in, const std::string& dir)
         Check(after == before, "a refused plain join left something behind");
         Check(host.messages == 0, "a refused plain join reported success");
     } else {
-        after.erase(fs::path(info.outputPath).filename().string());
+        Check(host.result.files.size() == 1, "the plain join did not say what it wrote");
+        after.erase(fs::path(host.result.files.front()).filename().string());
         Check(after == before, "the plain join touched something besides its output");
     }
     if (ours)
         return 0; // a valid header: joined the designed way, as the other half checks
-    Check(found.has_value() == checked, "FindPlainSet and the plain check disagree");
+    // FindPlainSet never hides a set the check accepts; it may offer one
+    // the check refuses (parts of no fixed size, a list that cannot be
+    // read), so that the join says why, and that join must then refuse.
+    Check(!checked || found.has_value(), "FindPlainSet hides a set the plain check accepts");
+    Check(checked || !found.has_value() || !joined, "a plain set the check refuses was joined");
     Check(joined == (checked && verified), "the plain check, verification and join disagree");
     if (!joined)
         return 0;
@@ -363,8 +370,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         joined = true;
     } catch (const Fonctions::EngineError&) {
     }
-    // The join refuses exactly what the check or the verification find wrong.
-    Check(joined == (checked && verified), "the check, the verification and the join disagree");
+    // The join refuses what the verification finds wrong, and joins what
+    // both the check and the verification accept. The check judges the
+    // lengths alone: a side file whose sums vouch for parts of odd lengths
+    // lets the join and the verification through all the same.
+    Check(!joined || verified, "the join took a set the verification refuses");
+    Check(!(checked && verified) || joined, "the join refused a set the check and the verification accept");
 
     std::set<std::string> after = Listing();
     if (!joined) {
@@ -373,17 +384,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     Check(host.messages == 1, "no completion message");
-    after.erase(fs::path(info.outputPath).filename().string());
+    Check(host.result.files.size() == 1, "the join did not say what it wrote");
+    const std::string outputPath = host.result.files.front();
+    after.erase(fs::path(outputPath).filename().string());
     Check(after == before, "the join touched something besides its output");
 
-    // What the parts hold, as the header counts them.
+    // What the parts the join read hold, part 1 less its header.
     std::string expected;
-    for (int k = 1; k <= info.partCount; ++k) {
-        const std::string part = ReadAll(dir + "film" + Fonctions::PartSuffix(k));
-        expected += k == 1 ? part.substr(8) : part;
+    for (std::size_t k = 0; k < host.result.read.size(); ++k) {
+        Check(host.result.read[k] == dir + "film" + Fonctions::PartSuffix(static_cast<int>(k) + 1),
+              "the join read another file than the set's parts");
+        const std::string part = ReadAll(host.result.read[k]);
+        expected += k == 0 ? part.substr(8) : part;
     }
-    const std::string output = ReadAll(info.outputPath);
+    const std::string output = ReadAll(outputPath);
     Check(output == expected, "the output differs from the parts' data");
-    Check(output.size() == info.outputSize, "the check announced another size");
+    if (checked) {
+        Check(static_cast<int>(host.result.read.size()) == info.partCount, "the check announced another count");
+        Check(outputPath == info.outputPath, "the check announced another output");
+        Check(output.size() == info.outputSize, "the check announced another size");
+    }
     return 0;
 }
