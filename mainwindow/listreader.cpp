@@ -30,7 +30,10 @@ void ListReader::before(QAbstractItemView& view, int framedRow, bool byMouse)
         const QSignalBlocker quiet(view.selectionModel());
         view.selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     }
-    view.scrollTo(index);
+    // A click must land on the entry under the pointer: the list does not
+    // move before the press is handled.
+    if (!byMouse)
+        view.scrollTo(index);
 }
 
 void ListReader::after(QAbstractItemView& view)
