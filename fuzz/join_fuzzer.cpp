@@ -13,8 +13,8 @@
 // programs write (SFV, md5/sha1/sha256/sha512 lists, .crc), per part or
 // for the whole file, sound, spoilt or fuzzed; joined, checked and
 // verified with the plain option, a success giving the parts' bytes whole.
-#include "fonctions.h"
-#include "partset.h"
+#include <fonctions/fonctions.h>
+#include <fonctions/partset.h>
 
 #include <openssl/evp.h>
 

@@ -3,7 +3,7 @@
 
 #include "console.h"
 #include "consolehost.h"
-#include "fonctions.h"
+#include <fonctions/fonctions.h>
 
 #include <cstdint>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "commandline.h"
 
-#include "fonctions.h"
-#include "partset.h"
+#include <fonctions/fonctions.h>
+#include <fonctions/partset.h>
 
 #include <algorithm>
 #include <charconv>

@@ -5,7 +5,7 @@
 // Console::Write.
 #pragma once
 
-#include "fonctions.h"
+#include <fonctions/fonctions.h>
 
 #include <chrono>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "commandline.h"
 #include "console.h"
 #include "consolehost.h"
-#include "fonctions.h"
+#include <fonctions/fonctions.h>
 #include "interruption.h"
 
 #include <cstdio>

@@ -2,9 +2,9 @@
 // The two ways data moves: in the kernel, and through a buffer where the
 // kernel declines (other systems, other file systems, odd files).
 #include "engine_fixture.h"
-#include "file.h"
-#include "fonctions.h"
-#include "rangecopy.h"
+#include "platform/file.h"
+#include <fonctions/fonctions.h>
+#include "copy/rangecopy.h"
 #include "recording_host.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,8 @@
 // is hashed when a side file is there (a part whose CRC matches is never
 // blamed), and without one the lengths name the part that breaks the rule.
 #include "engine_fixture.h"
-#include "fonctions.h"
+#include <fonctions/fonctions.h>
+#include <fonctions/partset.h>
 #include "recording_host.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "engine_fixture.h"
 
-#include "file.h"
-#include "fonctions.h"
+#include "platform/file.h"
+#include <fonctions/fonctions.h>
 
 #include <cstdlib>
 #include <filesystem>

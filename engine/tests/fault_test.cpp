@@ -3,11 +3,12 @@
 // the user may not touch, parts that change under a join. Whatever
 // happens, the source, an older join output and the folder come out as
 // they were, with a French message that says what went wrong.
-#include "digest.h"
+#include "checksums/digest.h"
 #include "engine_fixture.h"
-#include "fonctions.h"
-#include "join.h"
-#include "rangecopy.h"
+#include <fonctions/fonctions.h>
+#include <fonctions/partset.h>
+#include "operations/join.h"
+#include "copy/rangecopy.h"
 #include "recording_host.h"
 
 #include <gtest/gtest.h>

@@ -8,9 +8,9 @@
 #include "engine_fixture.h"
 #include "recording_host.h"
 
-#include "fonctions.h"
-#include "hiddennames.h"
-#include "settransaction.h"
+#include <fonctions/fonctions.h>
+#include "format/hiddennames.h"
+#include "commit/settransaction.h"
 
 #include <array>
 #include <filesystem>

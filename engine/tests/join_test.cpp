@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "engine_fixture.h"
-#include "file.h"
-#include "fonctions.h"
+#include "platform/file.h"
+#include <fonctions/fonctions.h>
 #include "recording_host.h"
 
 #include <gtest/gtest.h>

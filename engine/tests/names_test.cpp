@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "fonctions.h"
+#include <fonctions/fonctions.h>
+#include <fonctions/partset.h>
 
 #include <gtest/gtest.h>
 

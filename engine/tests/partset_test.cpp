@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "fonctions.h"
-#include "partset.h"
-#include "text.h"
+#include <fonctions/fonctions.h>
+#include <fonctions/partset.h>
+#include "base/text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Sets of other programs: plain numbered parts without our header, the
 // side files other tools write beside them, and the plain sets we write.
-#include "checksumlist.h"
-#include "digest.h"
+#include "sidefiles/checksumlist.h"
+#include "checksums/digest.h"
 #include "engine_fixture.h"
-#include "fonctions.h"
-#include "namecase.h"
-#include "partset.h"
+#include <fonctions/fonctions.h>
+#include "platform/namecase.h"
+#include <fonctions/partset.h>
 #include "recording_host.h"
-#include "settransaction.h"
-#include "sfv.h"
+#include "commit/settransaction.h"
+#include "sidefiles/sfv.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // The name a join gives back, told before the split; and the source's name
 // that the side file keeps.
 #include "engine_fixture.h"
-#include "file.h"
-#include "fonctions.h"
+#include "platform/file.h"
+#include <fonctions/fonctions.h>
 #include "recording_host.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // hook at a given event pump to simulate trouble in mid-operation.
 #pragma once
 
-#include "fonctions.h"
+#include <fonctions/fonctions.h>
 
 #include <functional>
 #include <string>

@@ -6,11 +6,11 @@
 #include "engine_fixture.h"
 #include "recording_host.h"
 
-#include "fonctions.h"
-#include "hiddennames.h"
-#include "setlock.h"
-#include "setnames.h"
-#include "settransaction.h"
+#include <fonctions/fonctions.h>
+#include "format/hiddennames.h"
+#include "commit/setlock.h"
+#include "format/setnames.h"
+#include "commit/settransaction.h"
 
 #include <algorithm>
 #include <filesystem>

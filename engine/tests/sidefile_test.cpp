@@ -2,9 +2,9 @@
 // The side file: its reading rules, what check and join make of a damaged
 // set, and that the side file present always belongs to the set present.
 #include "engine_fixture.h"
-#include "fonctions.h"
+#include <fonctions/fonctions.h>
 #include "recording_host.h"
-#include "sfv.h"
+#include "sidefiles/sfv.h"
 #include "sfv_expect.h"
 
 #include <gtest/gtest.h>

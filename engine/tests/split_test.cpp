@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "engine_fixture.h"
-#include "fonctions.h"
+#include <fonctions/fonctions.h>
+#include <fonctions/partset.h>
 #include "recording_host.h"
 #include "sfv_expect.h"
 

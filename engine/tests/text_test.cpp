@@ -2,11 +2,11 @@
 // How names are printed and texts typeset, and which names the set's
 // naming rule takes when they are decomposed or not UTF-8.
 #include "engine_fixture.h"
-#include "fonctions.h"
-#include "partset.h"
+#include <fonctions/fonctions.h>
+#include <fonctions/partset.h>
 #include "recording_host.h"
-#include "sfv.h"
-#include "text.h"
+#include "sidefiles/sfv.h"
+#include "base/text.h"
 
 #include <gtest/gtest.h>
 

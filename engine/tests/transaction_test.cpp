@@ -4,7 +4,7 @@
 // for mode as it was; a success leaves exactly the new set, as private as
 // its source.
 #include "engine_fixture.h"
-#include "fonctions.h"
+#include <fonctions/fonctions.h>
 #include "recording_host.h"
 
 #include <gtest/gtest.h>

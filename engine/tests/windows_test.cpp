@@ -2,9 +2,9 @@
 // What only Windows does to a split or a join: paths in every spelling the
 // system takes, files held open by other programs, read-only files.
 #include "engine_fixture.h"
-#include "file.h"
-#include "fonctions.h"
-#include "partset.h"
+#include "platform/file.h"
+#include <fonctions/fonctions.h>
+#include <fonctions/partset.h>
 #include "recording_host.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // (Ok, or No for a Yes/No box, when nothing is queued).
 #pragma once
 
-#include "messageboxservice.h"
+#include "boxes/messageboxservice.h"
 
 #include <QList>
 #include <QString>

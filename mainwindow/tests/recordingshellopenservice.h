@@ -2,7 +2,7 @@
 // Records the documents and addresses the window asks the desktop to open.
 #pragma once
 
-#include "shellopenservice.h"
+#include "boxes/shellopenservice.h"
 
 #include <QList>
 #include <QUrl>

@@ -2,8 +2,8 @@
 // The window for keyboard and screen-reader users: the designed Tab order,
 // Space and Enter on the focused Découper or Joindre button, the lists'
 // focused entry in sight, and what Qt's accessibility tells of each control.
-#include "dirlistbox.h"
-#include "filelistbox.h"
+#include "lists/dirlistbox.h"
+#include "lists/filelistbox.h"
 #include "windowtest.h"
 
 #include <qvcmd/qorvancmd.h>

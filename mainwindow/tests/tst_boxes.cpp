@@ -4,11 +4,11 @@
 // a dialog of the window for the window manager and shows its title whole.
 // Run at scale 1, 2 and 3 (QT_SCALE_FACTOR); the window itself offers no
 // maximise.
-#include "dirlistbox.h"
-#include "filelistbox.h"
-#include "fittingmessagebox.h"
-#include "form1.h"
-#include "qtmessageboxservice.h"
+#include "lists/dirlistbox.h"
+#include "lists/filelistbox.h"
+#include "boxes/fittingmessagebox.h"
+#include "app/form1.h"
+#include "boxes/qtmessageboxservice.h"
 #include "recordingshellopenservice.h"
 #include "windowtest.h"
 

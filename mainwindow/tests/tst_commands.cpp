@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The window's commands: split, join, file information, about, other
 // programs, help, home page and quit, driven through the real window.
-#include "commandtexts.h"
-#include "dirlistbox.h"
-#include "filelistbox.h"
-#include "form1.h"
-#include "linklabel.h"
-#include "makerinfo.h"
-#include "qtmessageboxservice.h"
-#include "sizetext.h"
+#include "commands/commandtexts.h"
+#include "lists/dirlistbox.h"
+#include "lists/filelistbox.h"
+#include "app/form1.h"
+#include "look/linklabel.h"
+#include "app/makerinfo.h"
+#include "boxes/qtmessageboxservice.h"
+#include "commands/sizetext.h"
 #include "windowtest.h"
 
 #include <qvcmd/qorvancmd.h>

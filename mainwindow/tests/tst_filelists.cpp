@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The three lists on their own: wildcards, the file list, the directory list.
-#include "dirlistbox.h"
-#include "dirlistdelegate.h"
-#include "filelistbox.h"
-#include "wildcardpattern.h"
+#include "lists/dirlistbox.h"
+#include "lists/dirlistdelegate.h"
+#include "lists/filelistbox.h"
+#include "lists/wildcardpattern.h"
 #include "windowtest.h"
 
 #include <QDir>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The window as it starts: layout, menus, pictures, buttons, modes, and the
 // chaining of the drive, directory and file lists.
-#include "controlloader.h"
-#include "dirlistbox.h"
-#include "drivelistbox.h"
-#include "filelistbox.h"
-#include "form1.h"
-#include "linklabel.h"
-#include "menupictures.h"
+#include "look/controlloader.h"
+#include "lists/dirlistbox.h"
+#include "lists/drivelistbox.h"
+#include "lists/filelistbox.h"
+#include "app/form1.h"
+#include "look/linklabel.h"
+#include "look/menupictures.h"
 #include "windowtest.h"
 
 #include <qvcmd/propertybag.h>

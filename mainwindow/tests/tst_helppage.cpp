@@ -2,7 +2,7 @@
 // Which "aide.htm" F1 opens: the current folder's first, then the one
 // installed beside the program, else the current folder's (which shows
 // nothing).
-#include "helppage.h"
+#include "commands/helppage.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Opening the window on a path: as the program's argument and by a drop
 // from a file manager, and the command line that carries the path.
-#include "dirlistbox.h"
-#include "filelistbox.h"
-#include "pathopener.h"
-#include "startarguments.h"
+#include "lists/dirlistbox.h"
+#include "lists/filelistbox.h"
+#include "commands/pathopener.h"
+#include "app/startarguments.h"
 #include "windowtest.h"
 
 #include <qvcmd/qorvancmd.h>

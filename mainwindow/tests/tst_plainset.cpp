@@ -2,9 +2,9 @@
 // A set made by another program, without our header, from the window: the
 // question before anything happens, Non leaving the folder alone, Oui
 // joining it exactly, and a damaged header of ours never joined unasked.
-#include "dirlistbox.h"
-#include "filelistbox.h"
-#include "form1.h"
+#include "lists/dirlistbox.h"
+#include "lists/filelistbox.h"
+#include "app/form1.h"
 #include "windowtest.h"
 
 #include <qvcmd/qorvancmd.h>

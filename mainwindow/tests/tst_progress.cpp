@@ -2,13 +2,13 @@
 // Long splits and joins: the progress dialog, Annuler, Escape and the close
 // boxes, and that a cancelled operation leaves the folder exactly as it was.
 // The engine is slowed by a timer that sleeps in each of its event pumps.
-#include "dirlistbox.h"
-#include "filelistbox.h"
-#include "form1.h"
-#include "progressdialog.h"
-#include "progresstexts.h"
-#include "rangecopy.h"
-#include "transferrate.h"
+#include "lists/dirlistbox.h"
+#include "lists/filelistbox.h"
+#include "app/form1.h"
+#include "operation/progressdialog.h"
+#include "operation/progresstexts.h"
+#include "copy/rangecopy.h"
+#include "operation/transferrate.h"
 #include "windowtest.h"
 
 #include <qvcmd/qorvancmd.h>

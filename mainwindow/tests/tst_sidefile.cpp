@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The side file from the window: the Outils menu item that writes it (on
 // by default, remembered), and a damaged part named in the join's box.
-#include "dirlistbox.h"
-#include "filelistbox.h"
-#include "form1.h"
+#include "lists/dirlistbox.h"
+#include "lists/filelistbox.h"
+#include "app/form1.h"
 #include "windowtest.h"
 
 #include <qvcmd/qorvancmd.h>

@@ -3,9 +3,9 @@
 // from a drive's root, and a file at the root of a drive, whose full path
 // carries a doubled "\" ("C:\\film.avi"), informed on, split and joined
 // through the window.
-#include "dirlistbox.h"
-#include "drivelistbox.h"
-#include "systemdrives.h"
+#include "lists/dirlistbox.h"
+#include "lists/drivelistbox.h"
+#include "lists/systemdrives.h"
 #include "windowtest.h"
 
 #include <qvcmd/qorvancmd.h>

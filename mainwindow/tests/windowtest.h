@@ -3,8 +3,8 @@
 // services, and the helpers to reach its controls, bring it up, click, and make files.
 #pragma once
 
-#include "filelistbox.h"
-#include "form1.h"
+#include "lists/filelistbox.h"
+#include "app/form1.h"
 #include "recordingmessageboxservice.h"
 #include "recordingshellopenservice.h"
 

@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+#include "checksums/digest.h"
+
+#include "checksums/crc32.h"
+#include "checksums/hashbackend.h"
+
+namespace Fonctions {
+
+Digest::Digest(Algorithm algorithm)
+    : algorithm_(algorithm)
+{
+    if (algorithm != Algorithm::Crc32)
+        backend_ = std::make_unique<HashBackend>(algorithm);
+}
+
+Digest::~Digest() = default;
+Digest::Digest(Digest&&) noexcept = default;
+Digest& Digest::operator=(Digest&&) noexcept = default;
+
+void Digest::Update(const void* data, std::size_t size)
+{
+    if (backend_)
+        backend_->Update(data, size);
+    else
+        crc_ = Crc32::Update(crc_, data, size);
+}
+
+std::vector<unsigned char> Digest::Final()
+{
+    if (backend_)
+        return backend_->Final();
+    return { static_cast<unsigned char>(crc_ >> 24), static_cast<unsigned char>(crc_ >> 16),
+             static_cast<unsigned char>(crc_ >> 8), static_cast<unsigned char>(crc_) };
+}
+
+std::size_t Digest::Size(Algorithm algorithm) noexcept
+{
+    switch (algorithm) {
+    case Algorithm::Crc32: return 4;
+    case Algorithm::Md5: return 16;
+    case Algorithm::Sha1: return 20;
+    case Algorithm::Sha256: return 32;
+    case Algorithm::Sha512: return 64;
+    }
+    return 0;
+}
+
+const char* Digest::Name(Algorithm algorithm) noexcept
+{
+    switch (algorithm) {
+    case Algorithm::Crc32: return "CRC32";
+    case Algorithm::Md5: return "MD5";
+    case Algorithm::Sha1: return "SHA-1";
+    case Algorithm::Sha256: return "SHA-256";
+    case Algorithm::Sha512: return "SHA-512";
+    }
+    return "";
+}
+
+std::string Digest::Hex(const std::vector<unsigned char>& digest)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : digest) {
+        out += digits[b >> 4];
+        out += digits[b & 0xF];
+    }
+    return out;
+}
+
+std::vector<unsigned char> Digest::FromHex(std::string_view text)
+{
+    const auto value = [](char c) {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    std::vector<unsigned char> out;
+    if (text.size() % 2 != 0)
+        return out;
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        const int high = value(text[i]);
+        const int low = value(text[i + 1]);
+        if (high < 0 || low < 0)
+            return {};
+        out.push_back(static_cast<unsigned char>(high << 4 | low));
+    }
+    return out;
+}
+
+} // namespace Fonctions

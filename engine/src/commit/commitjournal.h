@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+// What a commit writes down before it touches a set, so that the next run
+// that finds it after a crash or a power cut can finish or undo it.
+//
+// A commit (SetTransaction::Commit) first puts every older file it
+// replaces or removes aside under a hidden name that says what it was
+// (".film.003.1f2e3d4c.k3Xa9Q.old", hiddennames.h), then renames its new
+// files into place, the key (part 1 of a split, the rebuilt file of a
+// join) last, then removes what it put aside. Its journal lists all of
+// that, and is on the disk before the first rename: the key in place means
+// every new file is (the folder is flushed before the key's rename), so
+// the newer set is whole; the key missing means the older set comes back
+// whole from what was put aside.
+//
+// A journal is data, never a list of orders: a run acts on it only when
+// every name in it is one that the stem's own naming gives, in its folder,
+// and every file it would move or remove is one a run of ours could have
+// made (a regular file with one name, the user's own). Anything else (a
+// journal, a temporary or a kept-aside file brought in by an archive, a
+// link) is refused as a whole, with nothing moved or removed.
+#pragma once
+
+#include <fonctions/fonctions.h>
+#include "format/hiddennames.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Fonctions {
+
+class Folder;
+
+struct CommitJournal {
+    // File names, all in the set's folder.
+    struct Entry {
+        std::string target;    // the new file's name, or the older file that only goes
+        std::string kept;      // where the older file of that name was put aside; "" when none
+        std::string temporary; // the new file before its rename; "" for a file that only goes
+    };
+    std::string key;
+    std::vector<Entry> entries;
+};
+
+// Writes the journal as name in folder and waits until it is on the disk;
+// errors name label.
+void SaveJournal(Folder& folder, const std::string& name, const CommitJournal& journal, const std::string& label);
+
+// What a run found of an earlier one that did not end.
+struct Leftovers {
+    std::vector<std::string> notices; // what was done about them, in French
+    std::vector<std::string> files;   // temporaries and kept files of a dead writer
+    std::uint64_t bytes = 0;          // their size
+};
+
+// Under the lock of hidden's stem (no other operation on it is alive):
+// finishes or undoes every commit of the stem that a journal shows
+// unfinished, then finds the temporaries and kept-aside files left by
+// killed runs, and removes them when remove is true (a check only lists
+// them). what names the stem's files for the user ("le jeu « film.001 »").
+// Throws, with nothing changed, on a file that has one of the stem's
+// hidden names but is not one of ours.
+Leftovers RecoverSet(const HiddenNames& hidden, const std::string& what, Folder& folder, bool remove);
+
+// Tells the host what RecoverSet did, one notice each.
+void TellRecovery(const Leftovers& leftovers, EngineHost& host);
+
+// "3,2 Mo".
+std::string Megabytes(std::uint64_t bytes);
+
+} // namespace Fonctions

@@ -1,0 +1,369 @@
+// SPDX-License-Identifier: MIT
+#include "operations/join.h"
+
+#include "platform/busyfiles.h"
+#include "commit/commitjournal.h"
+#include "checksums/crc32.h"
+#include "copy/eventpacer.h"
+#include "platform/file.h"
+#include "platform/fileerror.h"
+#include "platform/folder.h"
+#include "format/hiddennames.h"
+#include <fonctions/partset.h>
+#include "sets/partverifier.h"
+#include "sets/plainset.h"
+#include "sets/plainverifier.h"
+#include "copy/rangecopier.h"
+#include "platform/roomcheck.h"
+#include "commit/setlock.h"
+#include "format/setnames.h"
+#include "sets/setreader.h"
+#include "commit/settransaction.h"
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace Fonctions {
+
+namespace {
+
+const char* const kJoinDone = "La jonction du Fichier terminée. Qorvan Technology!!";
+const char* const kJoinTitle = "Message ...";
+
+namespace fs = std::filesystem;
+
+// The output's name: usable, and what stands there now.
+std::uint64_t ProbeOutput(const SetNames& names, const std::string& output)
+{
+    const std::string outputName = SplitPath(output, true);
+    if (!NameFits(names.directory(), outputName))
+        Refuse(ErrorKind::InvalidArgument,
+               "Le fichier rassemblé " + Quoted(outputName) +
+                   " aurait un nom trop long pour le système de fichiers : renommez les parties de " +
+                   Quoted(names.path()) + " avec un nom plus court.",
+               names.path());
+    RequireKeptOutputName(outputName, names.path());
+    std::error_code ec;
+    if (fs::is_directory(fs::status(FsPath(output), ec)))
+        Refuse(ErrorKind::InvalidArgument,
+               "Le fichier " + Quoted(output) + " ne peut être écrit : un dossier porte ce nom.", output);
+    if (!fs::is_regular_file(fs::symlink_status(FsPath(output), ec)))
+        return 0;
+    const std::uint64_t older = fs::file_size(FsPath(output), ec);
+    return ec ? 0 : older;
+}
+
+// The one look at the set: every part open and as a split makes it (its
+// lengths left to the side file's CRCs when they vouch for them).
+SetReader ReadSet(const std::string& firstPartPath, bool lengthsVouched = false)
+{
+    SetReader reader(firstPartPath);
+    ProbeOutput(reader.names(), reader.outputPath());
+    reader.OpenParts();
+    reader.RefuseFirstProblem(lengthsVouched);
+    return reader;
+}
+
+// Hands consume, in order, the bytes of part index as they landed in the
+// output, read back from there once written: what is checked is what was
+// written, even if the part changes during the join.
+using Consume = std::function<void(const char* data, std::size_t size)>;
+using ReadBack = std::function<void(int index, const Consume& consume, const RangeCopier::Report& report)>;
+
+// How the parts are checked as they are copied: part(index, report)
+// checks, on this thread, the part the helper copies; after() runs once
+// every part is copied.
+struct JoinChecks {
+    RangeCopier::Alongside part;
+    std::function<void()> after;
+};
+
+// A check that failed on a part that changed meanwhile (a download or a
+// repair still writing it) says so: the part may be sound by now.
+void RefuseChangedPart(const std::vector<OpenedPart>& parts, const std::vector<File::Identity>& before)
+{
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i].file->Identify() != before[i])
+            Refuse(ErrorKind::DamagedSet,
+                   "La partie " + std::to_string(parts[i].number) + " " + Quoted(parts[i].path) +
+                       " a changé pendant la jonction ; rien n'a été écrit. Recommencez une fois qu'elle ne change "
+                       "plus.",
+                   parts[i].path);
+    }
+}
+
+// Copies every part into output through the descriptors opened by the
+// look, part 1 less its first header bytes, each checked as it lands.
+void CopySet(std::vector<OpenedPart>& parts, std::uint64_t header,
+             const std::function<JoinChecks(const ReadBack&)>& makeChecks, RangeCopier& copier, File& output)
+{
+    const auto skip = [header](std::size_t i) { return i == 0 ? header : std::uint64_t{ 0 }; };
+    std::vector<std::uint64_t> at(parts.size(), 0); // where each part lands in the output
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        at[i] = at[i - 1] + parts[i - 1].size - skip(i - 1);
+    const auto length = [&](std::size_t i) { return parts[i].size - skip(i); };
+    const JoinChecks checks = makeChecks([&](int i, const Consume& consume, const RangeCopier::Report& report) {
+        const auto index = static_cast<std::size_t>(i);
+        copier.HashWritten(i, output, at[index], length(index), consume, report);
+    });
+    std::vector<File::Identity> before;
+    for (const auto& p : parts)
+        before.push_back(p.file->Identify());
+    try {
+        copier.CopyParts(
+            static_cast<int>(parts.size()),
+            [&](int i, const RangeCopier::CopyFunction& copy) {
+                const auto index = static_cast<std::size_t>(i);
+                File& part = *parts[index].file;
+                part.AdviseSequential();
+                copy(part, skip(index), output, at[index], length(index));
+            },
+            checks.part, RangeCopier::Pace::AsWritten);
+        if (checks.after)
+            checks.after();
+    } catch (const EngineError& e) {
+        if (e.kind() == ErrorKind::DamagedSet)
+            RefuseChangedPart(parts, before);
+        throw;
+    }
+}
+
+// Against the side file's CRCs. Part 1's CRC begins with the header the
+// look read and acted on, which the output does not hold.
+JoinChecks DesignedChecks(PartVerifier& verifier, const PartSet::Header& header, const ReadBack& written)
+{
+    JoinChecks checks;
+    if (verifier.active())
+        checks.part = [&verifier, header, written](int i, const RangeCopier::Report& report) {
+            const auto index = static_cast<std::size_t>(i);
+            std::uint32_t& crc = *verifier.Begin(index, header);
+            written(
+                i, [&crc](const char* data, std::size_t size) { crc = Crc32::Update(crc, data, size); }, report);
+            verifier.End(index);
+        };
+    return checks;
+}
+
+JoinChecks PlainChecks(std::vector<OpenedPart>& parts, PlainVerifier& verifier, const std::string& outputPath,
+                       const ReadBack& written)
+{
+    JoinChecks checks;
+    if (!verifier.active())
+        return checks;
+    checks.part = [&parts, &verifier, written](int i, const RangeCopier::Report& report) {
+        const auto index = static_cast<std::size_t>(i);
+        verifier.Begin(index);
+        written(
+            i, [&verifier](const char* data, std::size_t size) { verifier.Feed(data, size); }, report);
+        if (const auto problem = verifier.End(index))
+            Refuse(ErrorKind::DamagedSet, *problem + " Récupérez cette partie à nouveau ; rien n'a été écrit.",
+                   parts[index].path);
+    };
+    checks.after = [&verifier, outputPath] {
+        if (const auto problem = verifier.Finish())
+            Refuse(ErrorKind::DamagedSet, *problem + " Rien n'a été écrit.", outputPath);
+    };
+    return checks;
+}
+
+// What every join does once its set is read and checked: the output
+// written whole under a temporary name, flushed, then put in place.
+// The folder held for the operation, and the locks of the set and of the
+// file it writes, taken in that order; what the recoveries under them did.
+struct JoinGuard {
+    Folder folder;
+    HiddenNames setNames;
+    SetLock setLock;
+    Leftovers left;
+    std::optional<HiddenNames> outputNames;
+    std::optional<SetLock> outputLock;
+    std::string outputWhat;
+
+    JoinGuard(const SetNames& names, const std::string& operation)
+        : folder(names.directory()),
+          setNames(names.base(), folder.NameLimit()),
+          setLock(folder, setNames, SetLabel(names), operation),
+          left(RecoverSet(setNames, SetLabel(names), folder, true))
+    {
+    }
+
+    // Two sets may rebuild one name (film.001 and film.avi.001 both give
+    // film_Qorvan.avi), and a rebuilt name may be a part of a third set:
+    // the lock of the name's owner keeps them from each other, and what
+    // a killed run left of that name is settled before it is written.
+    // Returns what that settling did.
+    Leftovers ClaimOutput(const std::string& outputPath, const std::string& operation)
+    {
+        const std::string outputName = SplitPath(outputPath, true);
+        outputNames.emplace(HiddenNames::OwnerOf(outputName), folder.NameLimit());
+        outputWhat = outputNames->stem() == outputName
+            ? "le fichier " + Quoted(outputPath)
+            : "le jeu " + Quoted(folder.PathOf(outputNames->stem() + PartSuffix(1)));
+        if (outputNames->stem() == setNames.stem())
+            return {};
+        outputLock.emplace(folder, *outputNames, outputWhat, operation);
+        return RecoverSet(*outputNames, outputWhat, folder, true);
+    }
+};
+
+EngineResult WriteOutput(JoinGuard& guard, const SetNames& names, std::vector<OpenedPart>& parts, std::uint64_t header,
+                         const std::string& outputPath, std::uint64_t olderOutput,
+                         const std::function<JoinChecks(const ReadBack&)>& makeChecks, EngineHost& host,
+                         const RangeCopier::AfterWrite& afterWrite, std::string& notice)
+{
+    std::uint64_t data = 0;
+    for (const auto& p : parts)
+        data += p.size;
+    data -= header;
+    // The output is written whole before an older one of its name goes.
+    CheckRoom(names.directory(), { { data, olderOutput } }, "l'ancien fichier " + Quoted(outputPath));
+    EventPacer pacer(host, data, static_cast<int>(parts.size()));
+    RangeCopier copier(pacer, afterWrite);
+    // Built under a temporary name: a failed join leaves no partial output
+    // and an older file of that name intact.
+    SetTransaction set(guard.folder, *guard.outputNames, guard.outputWhat);
+    {
+        File output = set.Create(outputPath);
+        output.AdviseSequential();
+        CopySet(parts, header, makeChecks, copier, output);
+        // The output is as private as the set.
+        set.Written(output, CreationMode(parts.front().file->Mode()));
+    }
+    copier.Run([&](const RangeCopier::Checkpoint& checkpoint) { set.MakeDurable(checkpoint); });
+    pacer.LastCall();
+    notice = set.Commit();
+
+    EngineResult result{ { outputPath }, {}, data, {} };
+    for (const auto& p : parts)
+        result.read.push_back(p.path);
+    return result;
+}
+
+// A plain set read under its lock; refused when its first part turned
+// out to be one of ours.
+PlainSet ReadPlainSet(const std::string& firstPartPath)
+{
+    PlainSet set = PlainSet::Open(firstPartPath);
+    if (set.validHeader())
+        Refuse(ErrorKind::DamagedSet,
+               "Le fichier " + Quoted(set.firstPartPath()) +
+                   " a changé : il commence maintenant par un en-tête de Qorvan Dererezi. Recommencez.",
+               set.firstPartPath());
+    return set;
+}
+
+} // namespace
+
+std::optional<PlainSetInfo> FindPlainSet(const std::string& firstPartPath)
+{
+    try {
+        const PlainSet set = PlainSet::Open(firstPartPath);
+        const auto problems = set.Problems();
+        // Lengths alone do not rule a set out when a list vouches for them,
+        // or when the parts have no fixed size (the join then says why).
+        if (set.validHeader() || problems.size() > set.lengthProblems().size())
+            return std::nullopt;
+        if (!set.lengthProblems().empty() && set.lengthProblems().front().part != 0 && !PlainVerifier(set).active())
+            return std::nullopt;
+        return PlainSetInfo{ set.partCount(), set.size(), set.OutputPath(), set.damagedHeader(), set.firstPartPath() };
+    } catch (const EngineError&) {
+        return std::nullopt;
+    }
+}
+
+SetInfo CheckSet(const std::string& firstPartPath, const JoinOptions& options)
+{
+    if (options.plain && !StartsWithValidHeader(firstPartPath)) {
+        RequireKeptName(firstPartPath);
+        const PlainSet set = ReadPlainSet(firstPartPath);
+        set.RefuseFirstProblem(true);
+        const PlainVerifier verifier(set);
+        if (!verifier.problems().empty())
+            Refuse(ErrorKind::DamagedSet, verifier.problems().front().description, verifier.problems().front().path);
+        set.RefuseFirstProblem(verifier.active());
+        ProbeOutput(set.names(), set.OutputPath());
+        return { set.partCount(), {}, set.OutputPath(), set.size() };
+    }
+    const SetReader reader = ReadSet(firstPartPath);
+    return { reader.count(), reader.extension(), reader.outputPath(), reader.DataBytes() };
+}
+
+namespace {
+
+// Everything that needs the set to itself; the lock goes before the
+// completion box, which may stay open a long time.
+EngineResult JoinLocked(const std::string& firstPartPath, EngineHost& host, const RangeCopier::AfterWrite& afterWrite,
+                        std::string& notice)
+{
+    const SetNames names = FirstPartNames(firstPartPath);
+    const std::string operation = "jonction de " + Quoted(names.name());
+    JoinGuard guard(names, operation);
+    TellRecovery(guard.left, host);
+    SetReader reader = ReadSet(firstPartPath, true);
+    const std::string outputPath = reader.outputPath();
+    TellRecovery(guard.ClaimOutput(outputPath, operation), host);
+    const BusyFiles busy({ names.Claim(), outputPath });
+    // A side file beside the set is read before anything is written; its
+    // CRCs, when it is there, judge the parts rather than their lengths.
+    PartVerifier verifier(names, reader.count());
+    reader.RefuseFirstProblem(verifier.active());
+    EngineResult result = WriteOutput(
+        guard, names, reader.parts(), PartSet::kHeaderSize, outputPath, ProbeOutput(names, outputPath),
+        [&](const ReadBack& written) { return DesignedChecks(verifier, reader.header(), written); }, host, afterWrite,
+        notice);
+    if (verifier.active())
+        result.checks.push_back("CRC32 de chaque partie (" + Quoted(SplitPath(verifier.sidePath(), true)) + ")");
+    return result;
+}
+
+// The same for a plain set: whole parts, whatever side files are there.
+EngineResult JoinPlainLocked(const std::string& firstPartPath, EngineHost& host,
+                             const RangeCopier::AfterWrite& afterWrite, std::string& notice)
+{
+    const SetNames names = PlainSetNames(firstPartPath);
+    const std::string operation = "jonction de " + Quoted(SplitPath(firstPartPath, true));
+    JoinGuard guard(names, operation);
+    TellRecovery(guard.left, host);
+    PlainSet set = ReadPlainSet(firstPartPath);
+    set.RefuseFirstProblem(true);
+    // Side files are read before anything is written: every part they
+    // list must be there, and their sums vouch for the lengths.
+    PlainVerifier verifier(set);
+    if (!verifier.problems().empty())
+        Refuse(ErrorKind::DamagedSet, verifier.problems().front().description + " Rien n'a été écrit.",
+               verifier.problems().front().path);
+    set.RefuseFirstProblem(verifier.active());
+    const std::string outputPath = set.OutputPath();
+    TellRecovery(guard.ClaimOutput(outputPath, operation), host);
+    const std::uint64_t older = ProbeOutput(names, outputPath);
+    const BusyFiles busy({ names.Claim(), outputPath });
+    EngineResult result = WriteOutput(
+        guard, names, set.parts(), 0, outputPath, older,
+        [&](const ReadBack& written) { return PlainChecks(set.parts(), verifier, outputPath, written); }, host,
+        afterWrite, notice);
+    result.checks = verifier.used();
+    return result;
+}
+
+} // namespace
+
+void JoinFiles(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options)
+{
+    JoinFiles(firstPartPath, host, options, {});
+}
+
+void JoinFiles(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options,
+               const RangeCopier::AfterWrite& afterWrite)
+{
+    std::string notice;
+    const EngineResult result = options.plain && !StartsWithValidHeader(firstPartPath)
+        ? JoinPlainLocked(firstPartPath, host, afterWrite, notice)
+        : JoinLocked(firstPartPath, host, afterWrite, notice);
+    host.Finished(result);
+    if (!notice.empty())
+        host.Notice(Typeset(notice));
+    host.ShowMessage(kJoinDone, kJoinTitle);
+}
+
+} // namespace Fonctions

@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: MIT
+// VerifySet: every part of a set checked and every bad one named, against
+// the side file's CRCs when there is one.
+#include <fonctions/fonctions.h>
+
+#include "commit/commitjournal.h"
+#include "copy/eventpacer.h"
+#include "platform/file.h"
+#include "platform/folder.h"
+#include "format/hiddennames.h"
+#include <fonctions/partset.h>
+#include "sets/plainset.h"
+#include "sets/plainverifier.h"
+#include "copy/rangecopy.h"
+#include "commit/setlock.h"
+#include "sets/setreader.h"
+#include "sidefiles/sfv.h"
+
+#include <algorithm>
+#include <map>
+
+namespace Fonctions {
+
+namespace {
+
+using Listing = std::map<std::string, std::uint32_t>;
+
+// A side file that names none of the set's parts is not this set's: it
+// alone is the culprit, not every part; the join says it in the same words.
+std::optional<std::string> ForeignSideFile(const Listing& listed, const SetReader& reader, const std::string& side)
+{
+    const auto& parts = reader.parts();
+    const bool anyListed = std::any_of(parts.begin(), parts.end(), [&](const OpenedPart& p) {
+        return Sfv::Find(listed, SplitPath(p.path, true)).has_value();
+    });
+    if (anyListed || parts.empty())
+        return std::nullopt;
+    return Sfv::NotListed(1, parts.front().path, side);
+}
+
+// The CRC problem of one part, or "" when it matches.
+std::string CrcProblem(OpenedPart& part, const Listing& listed, const std::string& sidePath, EventPacer& pacer,
+                       std::vector<char>& buffer)
+{
+    const std::string label = "La partie " + std::to_string(part.number) + " " + Quoted(part.path);
+    const auto expected = Sfv::Find(listed, SplitPath(part.path, true));
+    if (!expected)
+        return Sfv::NotListed(part.number, part.path, sidePath);
+    part.file->AdviseSequential();
+    std::uint32_t crc = 0;
+    HashRange(*part.file, 0, part.size, crc, buffer, [&](std::uint64_t bytes) { pacer.Advance(bytes); });
+    if (crc == *expected)
+        return {};
+    return label + " est endommagée : son CRC32 est " + Sfv::Hex(crc) + " et le fichier de contrôle " +
+        Quoted(SplitPath(sidePath, true)) + " donne " + Sfv::Hex(*expected) + "." +
+        (part.lengthProblem.empty() ? "" : " " + part.lengthProblem);
+}
+
+// Every part that can be read is hashed when the side file is there, and
+// its CRC alone judges it: a part whose CRC matches is never blamed for
+// its length. Without one, the lengths name the part at fault.
+void JudgeParts(SetReader& reader, const std::optional<Listing>& listed, EngineHost& host, SetVerification& result)
+{
+    std::uint64_t total = 0;
+    for (const auto& p : reader.parts())
+        total += p.file ? p.size : 0;
+    EventPacer pacer(host, listed ? total : 0, reader.count());
+    std::vector<char> buffer;
+    for (auto& p : reader.parts()) {
+        pacer.PartStart();
+        std::string problem = p.problem;
+        if (problem.empty() && listed && p.file)
+            problem = CrcProblem(p, *listed, result.sideFilePath, pacer, buffer);
+        else if (listed && p.file)
+            pacer.Advance(p.size);
+        else if (problem.empty())
+            problem = p.lengthProblem;
+        if (!problem.empty())
+            result.problems.push_back({ p.number, p.path, problem });
+    }
+}
+
+// A plain set: its gaps, then every part that can be read through the
+// side files' sums (which vouch for the lengths), and the whole file's
+// when every part could be read; without a list, what the lengths say.
+void JudgePlainSet(PlainSet& set, EngineHost& host, SetVerification& result)
+{
+    result.plainSet = true;
+    result.partCount = set.partCount();
+    for (const auto& p : set.parts())
+        if (!p.problem.empty())
+            result.problems.push_back({ p.number, p.path, p.problem });
+    PlainVerifier verifier(set);
+    result.sideFileUsed = verifier.active();
+    result.checks = verifier.used();
+    result.sideFilePath = set.SidePath("sfv");
+    if (!verifier.problems().empty()) {
+        result.problems.insert(result.problems.end(), verifier.problems().begin(), verifier.problems().end());
+        return; // the lists and the folder disagree on the set itself
+    }
+    if (!verifier.active())
+        result.problems.insert(result.problems.end(), set.lengthProblems().begin(), set.lengthProblems().end());
+    EventPacer pacer(host, verifier.active() ? set.size() : 0, set.partCount());
+    std::vector<char> buffer;
+    bool whole = result.problems.empty();
+    for (auto& part : set.parts()) {
+        pacer.PartStart();
+        if (!verifier.active() || !part.problem.empty() || !part.file)
+            continue;
+        const auto index = static_cast<std::size_t>(part.number - 1);
+        part.file->AdviseSequential();
+        verifier.Begin(index);
+        HashRange(
+            *part.file, 0, part.size, [&](const char* data, std::size_t size) { verifier.Feed(data, size); }, buffer,
+            [&](std::uint64_t bytes) { pacer.Advance(bytes); });
+        if (auto problem = verifier.End(index)) {
+            result.problems.push_back({ part.number, part.path, *problem });
+            whole = false; // the file is known to be wrong, and where
+        }
+    }
+    if (verifier.active() && whole) {
+        if (auto problem = verifier.Finish())
+            result.problems.push_back({ 0, set.names().directory() + set.base(), *problem });
+    }
+    std::stable_sort(result.problems.begin(), result.problems.end(),
+                     [](const PartProblem& a, const PartProblem& b) { return a.part < b.part; });
+}
+
+} // namespace
+
+SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options)
+{
+    const bool plain = options.plain && !StartsWithValidHeader(firstPartPath);
+    const SetNames names = plain ? PlainSetNames(firstPartPath) : FirstPartNames(firstPartPath);
+    Folder folder(names.directory());
+    const HiddenNames hidden(names.base(), folder.NameLimit());
+    const std::string label = plain ? SplitPath(firstPartPath, true) : names.name();
+    const SetLock lock(folder, hidden, SetLabel(names), "vérification de " + Quoted(label));
+    const Leftovers left = RecoverSet(hidden, SetLabel(names), folder, false);
+    TellRecovery(left, host);
+    if (plain) {
+        PlainSet set = PlainSet::Open(firstPartPath);
+        SetVerification result;
+        result.leftovers = left.files;
+        result.leftoverBytes = left.bytes;
+        JudgePlainSet(set, host, result);
+        return result;
+    }
+    SetReader reader(firstPartPath);
+    reader.OpenParts();
+
+    SetVerification result;
+    result.partCount = reader.count();
+    result.sideFilePath = names.SidePath();
+    result.leftovers = left.files;
+    result.leftoverBytes = left.bytes;
+    const auto listed = Sfv::Load(result.sideFilePath);
+    result.sideFileUsed = listed.has_value();
+    if (listed) {
+        if (const auto foreign = ForeignSideFile(*listed, reader, result.sideFilePath)) {
+            result.problems.push_back({ 0, result.sideFilePath, *foreign });
+            return result;
+        }
+    }
+    JudgeParts(reader, listed, host, result);
+    return result;
+}
+
+} // namespace Fonctions

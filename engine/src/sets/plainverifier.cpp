@@ -1,0 +1,378 @@
+// SPDX-License-Identifier: MIT
+#include "sets/plainverifier.h"
+
+#include "sidefiles/checksumlist.h"
+#include "platform/namecase.h"
+#include "sidefiles/sfv.h"
+
+#include <algorithm>
+
+namespace Fonctions {
+
+namespace {
+
+struct Kind {
+    const char* name; // extension after "<base>.", or the whole file name
+    Digest::Algorithm algorithm;
+};
+// Every kind of list another program may have left beside the set, under
+// the set's own name; .crc apart.
+const Kind kOwnLists[] = {
+    { "sfv", Digest::Algorithm::Crc32 },        { "md5", Digest::Algorithm::Md5 },
+    { "sha1", Digest::Algorithm::Sha1 },        { "sha256", Digest::Algorithm::Sha256 },
+    { "sha512", Digest::Algorithm::Sha512 },    { "md5sum", Digest::Algorithm::Md5 },
+    { "sha1sum", Digest::Algorithm::Sha1 },     { "sha256sum", Digest::Algorithm::Sha256 },
+    { "sha512sum", Digest::Algorithm::Sha512 },
+};
+// The lists people and tools keep for a whole folder: used only when they
+// name this set's parts or its file.
+const Kind kFolderLists[] = {
+    { "MD5SUMS", Digest::Algorithm::Md5 },
+    { "SHA1SUMS", Digest::Algorithm::Sha1 },
+    { "SHA256SUMS", Digest::Algorithm::Sha256 },
+    { "SHA512SUMS", Digest::Algorithm::Sha512 },
+};
+
+[[noreturn]] void NotOfTheSet(const std::string& sidePath, const std::string& why)
+{
+    throw EngineError(ErrorKind::DamagedSet,
+                      "Le fichier de contrôle " + Quoted(sidePath) + " " + why +
+                          " : ce fichier n'est pas celui du jeu. Supprimez-le pour joindre sans vérifier "
+                          "le contenu des parties.",
+                      sidePath);
+}
+
+[[noreturn]] void TwoSums(const std::string& sidePath, const std::string& name)
+{
+    throw EngineError(ErrorKind::DamagedSet,
+                      "Le fichier de contrôle " + Quoted(sidePath) + " donne deux empreintes différentes pour " +
+                          Quoted(name) + " (dans deux dossiers) : supprimez-le ou gardez-en une seule.",
+                      sidePath);
+}
+
+std::string Shown(const std::vector<unsigned char>& digest)
+{
+    // CRC-32 as the SFV files write it, the others as the coreutils do.
+    if (digest.size() == 4)
+        return Sfv::Hex(std::uint32_t{ digest[0] } << 24 | std::uint32_t{ digest[1] } << 16 |
+                        std::uint32_t{ digest[2] } << 8 | digest[3]);
+    return Digest::Hex(digest);
+}
+
+// A name as listed, less the folder a tool wrote before it (either
+// separator: lists travel between systems).
+std::string BareName(const std::string& listed)
+{
+    const std::size_t cut = listed.find_last_of("/\\");
+    return cut == std::string::npos ? listed : listed.substr(cut + 1);
+}
+
+PlainVerifier::Listed ReadList(const std::string& text, Digest::Algorithm algorithm, const std::string& sidePath)
+{
+    PlainVerifier::Listed listed;
+    if (algorithm == Digest::Algorithm::Crc32) {
+        for (const auto& [name, crc] : Sfv::Parse(text, sidePath))
+            listed.emplace_back(name,
+                                std::vector<unsigned char>{
+                                    static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
+                                    static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc) });
+    } else {
+        for (auto& entry : ChecksumList::Parse(text, algorithm, sidePath))
+            listed.emplace_back(entry.first, std::move(entry.second));
+    }
+    return listed;
+}
+
+} // namespace
+
+namespace {
+
+// Whether the list at path names one of the parts numbering gives.
+bool NamesParts(const std::string& path, Digest::Algorithm algorithm, const PlainNumbering& numbering)
+{
+    try {
+        const auto raw = Sfv::ReadText(path);
+        if (!raw)
+            return false;
+        for (const auto& entry : ReadList(ChecksumList::ListText(*raw, path), algorithm, path))
+            if (numbering.NumberOf(BareName(entry.first)))
+                return true;
+    } catch (const EngineError&) {
+    }
+    return false;
+}
+
+std::string QuotedList(const std::vector<std::string>& paths)
+{
+    std::string out;
+    for (const auto& path : paths)
+        out += (out.empty() ? "" : ", ") + Quoted(SplitPath(path, true));
+    return out;
+}
+
+} // namespace
+
+OlderLists OlderLists::Of(const SetNames& names)
+{
+    OlderLists lists;
+    const auto numbering = PlainNumbering::Of(names.Part(1));
+    if (!numbering)
+        return lists;
+    const std::string& dir = names.directory();
+    for (const Kind& kind : kOwnLists)
+        if (std::string_view(kind.name) != "sfv" &&
+            NamesParts(dir + names.base() + "." + kind.name, kind.algorithm, *numbering))
+            lists.own.push_back(dir + names.base() + "." + kind.name);
+    for (const Kind& kind : kFolderLists)
+        if (NamesParts(dir + kind.name, kind.algorithm, *numbering))
+            lists.shared.push_back(dir + kind.name);
+    const std::string& base = names.base();
+    if (const std::size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0)
+        if (NamesParts(dir + base.substr(0, dot) + ".sfv", Digest::Algorithm::Crc32, *numbering))
+            lists.shared.push_back(dir + base.substr(0, dot) + ".sfv");
+    return lists;
+}
+
+std::string OlderLists::Notice() const
+{
+    std::string notice;
+    if (!own.empty())
+        notice = (own.size() > 1 ? "Les fichiers de contrôle " : "Le fichier de contrôle ") + QuotedList(own) +
+            (own.size() > 1 ? ", qui décrivaient" : ", qui décrivait") + " les parties de l'ancien jeu, " +
+            (own.size() > 1 ? "ont été retirés" : "a été retiré") + " avec lui.";
+    if (!shared.empty())
+        notice += (notice.empty() ? "" : "\n") + QuotedList(shared) + (shared.size() > 1 ? " donnent" : " donne") +
+            " les empreintes des parties de l'ancien jeu parmi d'autres fichiers : laissé tel quel, il est à mettre à "
+            "jour.";
+    return notice;
+}
+
+PlainVerifier::PlainVerifier(const PlainSet& set)
+    : set_(set)
+{
+    partSums_.resize(static_cast<std::size_t>(set.partCount()));
+    const std::string& dir = set.names().directory();
+    for (const Kind& kind : kOwnLists)
+        UseList(set.SidePath(kind.name), kind.algorithm, false);
+    for (const Kind& kind : kFolderLists)
+        UseList(dir + kind.name, kind.algorithm, true);
+    // film.sfv for film.avi.001 ...: a list named after the file less its
+    // extension, as some tools name it.
+    const std::string& base = set.base();
+    if (const std::size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0)
+        UseList(dir + base.substr(0, dot) + ".sfv", Digest::Algorithm::Crc32, true);
+    const std::string crcPath = set.SidePath("crc");
+    if (const auto text = Sfv::ReadText(crcPath))
+        AddCrcFile(crcPath, ChecksumList::ListText(*text, crcPath));
+    for (const auto& expected : wholeSums_)
+        wholeRunning_.emplace_back(expected.algorithm);
+}
+
+// A list of the set's own name must be the set's; a folder's list (or one
+// named otherwise) counts only when it names the set's parts or its file.
+void PlainVerifier::UseList(const std::string& sidePath, Digest::Algorithm algorithm, bool shared)
+{
+    const auto raw = Sfv::ReadText(sidePath);
+    if (!raw)
+        return;
+    const std::string text = ChecksumList::ListText(*raw, sidePath);
+    Listed listed;
+    try {
+        listed = ReadList(text, algorithm, sidePath);
+    } catch (const EngineError&) {
+        // A folder's list that does not read is this set's business only
+        // when it mentions the set.
+        if (shared && text.find(set_.numbering().stem()) == std::string::npos)
+            return;
+        throw;
+    }
+    AddListed(sidePath, algorithm, listed, shared);
+}
+
+// The set's parts, or a part missing from the set, or the whole file, that
+// a listed name stands for.
+struct PlainVerifier::Match {
+    std::optional<std::size_t> part; // index, perhaps past the parts found
+    bool whole = false;
+};
+
+PlainVerifier::Match PlainVerifier::MatchName(const std::string& listed) const
+{
+    const std::string bare = BareName(listed);
+    Match match;
+    if (const auto number = set_.numbering().NumberOf(bare); number && *number >= set_.numbering().first())
+        match.part = static_cast<std::size_t>(*number - set_.numbering().first());
+    match.whole = FileNameKey(bare) == FileNameKey(set_.base());
+    return match;
+}
+
+// What to say of a list of the set's name that names none of it.
+std::string PlainVerifier::NamesNeither(const Listed& listed) const
+{
+    const std::string first = SplitPath(set_.firstPartPath(), true);
+    for (const auto& entry : listed) {
+        const std::string bare = BareName(entry.first);
+        for (const std::string& ours : { first, set_.base() })
+            if (DifferInCaseOnly(bare, ours))
+                return "nomme " + Quoted(bare) + ", qui ne diffère de " + Quoted(ours) +
+                    " que par les majuscules et les minuscules, que ce système distingue dans les noms de fichiers ; "
+                    "renommez les parties ou corrigez le fichier";
+    }
+    return "ne liste ni les parties ni " + Quoted(set_.base());
+}
+
+// The parts' sums when every part is listed, the whole file's when it is:
+// a list of some parts only is no list of this set, and a part listed but
+// missing stops everything.
+void PlainVerifier::AddListed(const std::string& sidePath, Digest::Algorithm algorithm, const Listed& listed,
+                              bool shared)
+{
+    const std::string sideName = SplitPath(sidePath, true);
+    const std::size_t count = set_.parts().size();
+    std::vector<const std::vector<unsigned char>*> parts(count, nullptr);
+    const std::vector<unsigned char>* whole = nullptr;
+    std::optional<std::size_t> lastListed;
+    bool absentListed = false;
+    for (const auto& [name, digest] : listed) {
+        const Match match = MatchName(name);
+        if (match.part) {
+            const std::size_t i = *match.part;
+            if (i >= count) {
+                // Listed past the last part found: the set lacks it.
+                const std::string path = set_.numbering().Path(set_.numbering().first() + static_cast<std::int64_t>(i));
+                absentListed = true;
+                if (std::none_of(problems_.begin(), problems_.end(),
+                                 [&](const PartProblem& p) { return p.path == path; }))
+                    problems_.push_back({ static_cast<int>(i + 1), path,
+                                          MissingPart(static_cast<int>(i + 1), path) + " Le fichier de contrôle " +
+                                              Quoted(sideName) + " la liste." });
+                continue;
+            }
+            if (parts[i] && *parts[i] != digest)
+                TwoSums(sidePath, BareName(name));
+            parts[i] = &digest;
+            lastListed = std::max(lastListed.value_or(0), i);
+        } else if (match.whole) {
+            if (whole && *whole != digest)
+                TwoSums(sidePath, BareName(name));
+            whole = &digest;
+        }
+    }
+    const auto missing = static_cast<std::size_t>(std::count(parts.begin(), parts.end(), nullptr));
+    if (absentListed) {
+        used_.push_back(std::string(Digest::Name(algorithm)) + " (" + Quoted(sideName) + ")");
+        return; // the set is short of what the list names: no sum of it can pass
+    }
+    if (missing == count && !whole) {
+        if (shared)
+            return;
+        NotOfTheSet(sidePath, NamesNeither(listed));
+    }
+    const std::string side = Quoted(sideName);
+    if (missing > 0 && missing < count) {
+        const auto absent = static_cast<std::size_t>(std::find(parts.begin(), parts.end(), nullptr) - parts.begin());
+        const OpenedPart& part = set_.parts()[absent];
+        // One part past all the listed ones: a stray file, likely.
+        if (absent > *lastListed && absent + 1 == count && absent > 1) {
+            problems_.push_back({ part.number, part.path,
+                                  Quoted(part.path) + " n'est pas listé dans le fichier de contrôle " + side +
+                                      ", qui décrit un jeu de " + std::to_string(*lastListed + 1) +
+                                      " parties : s'il n'est pas de ce jeu, retirez-le." });
+            used_.push_back(std::string(Digest::Name(algorithm)) + " (" + side + ")");
+            return;
+        }
+        NotOfTheSet(sidePath,
+                    "ne liste pas la partie " + std::to_string(absent + 1) + " " + Quoted(SplitPath(part.path, true)));
+    }
+    if (missing == 0) {
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            partSums_[i].push_back({ algorithm, *parts[i], sidePath });
+        used_.push_back(std::string(Digest::Name(algorithm)) + " de chaque partie (" + side + ")");
+        perPart_ = true;
+    }
+    if (whole) {
+        wholeSums_.push_back({ algorithm, *whole, sidePath });
+        used_.push_back(std::string(Digest::Name(algorithm)) + " du fichier entier (" + side + ")");
+    }
+}
+
+// What the lengths say, when a whole-file sum cannot say which part.
+std::string PlainVerifier::LengthHints() const
+{
+    std::string hints;
+    for (const auto& lengths : set_.lengthProblems())
+        hints += " " + lengths.description;
+    return hints;
+}
+
+void PlainVerifier::AddCrcFile(const std::string& sidePath, const std::string& text)
+{
+    const ChecksumList::WholeFile described = ChecksumList::ParseCrcFile(text, sidePath);
+    if (FileNameKey(BareName(described.name)) != FileNameKey(set_.base()))
+        NotOfTheSet(sidePath, "décrit " + Quoted(described.name) + " et non " + Quoted(set_.base()));
+    if (described.size && *described.size != set_.size())
+        throw EngineError(ErrorKind::DamagedSet,
+                          "Les parties de " + Quoted(set_.base()) + " font " + std::to_string(set_.size()) +
+                              " octets en tout, et le fichier de contrôle " + Quoted(SplitPath(sidePath, true)) +
+                              " en annonce " + std::to_string(*described.size) +
+                              " : le fichier entier est faux (jeu incomplet ou endommagé) ; rien n'a été écrit." +
+                              LengthHints(),
+                          sidePath);
+    const std::uint32_t crc = described.crc;
+    wholeSums_.push_back({ Digest::Algorithm::Crc32,
+                           { static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
+                             static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc) },
+                           sidePath });
+    used_.push_back("CRC32 du fichier entier (" + Quoted(SplitPath(sidePath, true)) + ")");
+}
+
+void PlainVerifier::Begin(std::size_t index)
+{
+    partRunning_.clear();
+    for (const auto& expected : partSums_[index])
+        partRunning_.emplace_back(expected.algorithm);
+}
+
+void PlainVerifier::Feed(const char* data, std::size_t size)
+{
+    for (auto& digest : partRunning_)
+        digest.Update(data, size);
+    for (auto& digest : wholeRunning_)
+        digest.Update(data, size);
+}
+
+std::optional<std::string> PlainVerifier::Compare(std::vector<Digest>& running, const std::vector<Expected>& expected,
+                                                  const std::string& what)
+{
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const auto got = running[i].Final();
+        if (got != expected[i].digest)
+            return what + " : son " + Digest::Name(expected[i].algorithm) + " est " + Shown(got) +
+                " et le fichier de contrôle " + Quoted(SplitPath(expected[i].sidePath, true)) + " donne " +
+                Shown(expected[i].digest) + ".";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> PlainVerifier::End(std::size_t index)
+{
+    const std::string& path = set_.parts()[index].path;
+    auto problem = Compare(partRunning_, partSums_[index],
+                           "La partie " + std::to_string(index + 1) + " " + Quoted(path) + " est endommagée");
+    partRunning_.clear();
+    return problem;
+}
+
+std::optional<std::string> PlainVerifier::Finish()
+{
+    auto problem = Compare(wholeRunning_, wholeSums_,
+                           "Le fichier entier " + Quoted(set_.base()) + " rassemblé à partir des parties est faux");
+    wholeRunning_.clear();
+    if (problem) {
+        *problem += " Une partie au moins est endommagée, sans que le fichier de contrôle dise laquelle.";
+        *problem += LengthHints();
+    }
+    return problem;
+}
+
+} // namespace Fonctions

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+// Checks a plain set against whatever side files other programs left
+// beside it, as the bytes go by: <base>.sfv (CRC-32 per part or of the
+// whole file), <base>.md5 .sha1 .sha256 .sha512 and .md5sum ... .sha512sum
+// (coreutils lists, per part or whole file), <base>.crc (the whole file's
+// name, size and CRC-32); and, when they name the set, the folder's
+// MD5SUMS ... SHA512SUMS and <base less its extension>.sfv.
+#pragma once
+
+#include "checksums/digest.h"
+#include "sets/plainset.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Fonctions {
+
+class PlainVerifier {
+public:
+    // Reads every side file of the set that is there. One that cannot be
+    // read, that describes another file, or that lists some parts but not
+    // all is an EngineError (ErrorKind::DamagedSet): refused rather than
+    // half used. A .crc size other than the set's is refused at once.
+    explicit PlainVerifier(const PlainSet& set);
+
+    bool active() const noexcept { return !used_.empty(); }
+    // "MD5 de chaque partie (« film.avi.md5 »)", one per side file used.
+    const std::vector<std::string>& used() const noexcept { return used_; }
+    bool perPart() const noexcept { return perPart_; }
+    // Parts that the lists and the folder disagree on: a part listed but
+    // missing, a part present past the ones listed. The join refuses the
+    // first; nothing is fed while there is one.
+    const std::vector<PartProblem>& problems() const noexcept { return problems_; }
+
+    using Listed = std::vector<std::pair<std::string, std::vector<unsigned char>>>;
+
+    // Part index (0 for the first) is about to be fed, whole, in order.
+    void Begin(std::size_t index);
+    void Feed(const char* data, std::size_t size);
+    // What is wrong with the part just fed, naming it; nullopt when sound.
+    std::optional<std::string> End(std::size_t index);
+    // Once every part was fed in order: what is wrong with the whole file.
+    std::optional<std::string> Finish();
+
+private:
+    struct Expected {
+        Digest::Algorithm algorithm;
+        std::vector<unsigned char> digest;
+        std::string sidePath;
+    };
+
+    struct Match;
+    void UseList(const std::string& sidePath, Digest::Algorithm algorithm, bool shared);
+    Match MatchName(const std::string& listed) const;
+    std::string NamesNeither(const Listed& listed) const;
+    void AddListed(const std::string& sidePath, Digest::Algorithm algorithm, const Listed& listed, bool shared);
+    std::string LengthHints() const;
+    void AddCrcFile(const std::string& sidePath, const std::string& text);
+    static std::optional<std::string> Compare(std::vector<Digest>& running, const std::vector<Expected>& expected,
+                                              const std::string& what);
+
+    const PlainSet& set_;
+    std::vector<std::vector<Expected>> partSums_; // by part index
+    std::vector<Expected> wholeSums_;
+    std::vector<Digest> partRunning_;
+    std::vector<Digest> wholeRunning_;
+    std::vector<std::string> used_;
+    std::vector<PartProblem> problems_;
+    bool perPart_ = false;
+};
+
+// Other programs' lists beside a plain set that name its parts, found
+// before a split replaces the set: they would call the new parts damaged.
+// Lists that name only the file itself stay: they describe the source.
+struct OlderLists {
+    std::vector<std::string> own;    // <base>.md5 ...: they go with the older set
+    std::vector<std::string> shared; // a folder's lists (SHA256SUMS ...): left, and told
+    // names: those of <base>.001. A list that does not read is left alone.
+    static OlderLists Of(const SetNames& names);
+    // What the user should hear of them; empty when there are none.
+    std::string Notice() const;
+};
+
+} // namespace Fonctions

@@ -1,0 +1,234 @@
+// SPDX-License-Identifier: MIT
+#include "sidefiles/sfv.h"
+
+#include "platform/file.h"
+#include "platform/fileerror.h"
+#include <fonctions/errors.h>
+#include "platform/namecase.h"
+
+#include <filesystem>
+
+namespace Fonctions::Sfv {
+
+void Unusable(const std::string& sidePath, std::size_t line, const std::string& why)
+{
+    throw EngineError(ErrorKind::DamagedSet,
+                      "Le fichier de contrôle " + Quoted(sidePath) + " est illisible (ligne " + std::to_string(line) +
+                          " : " + why + ") : supprimez-le ou remplacez-le par celui du jeu.",
+                      sidePath);
+}
+
+std::string_view TakeLine(std::string_view& text, std::size_t& number, const std::string& sidePath)
+{
+    ++number;
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    if (line.size() > kMaxLine)
+        Unusable(sidePath, number, "ligne trop longue");
+    return line;
+}
+
+namespace {
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kHere = "./";
+
+// What verifiers skip or take for a mark at the start of a line.
+bool NeedsHere(std::string_view name)
+{
+    return name.starts_with(kBom) ||
+        (!name.empty() && std::string_view(" \t;#*\\").find(name[0]) != std::string_view::npos);
+}
+
+std::string LineName(const std::string& name)
+{
+    return NeedsHere(name) ? std::string(kHere) + name : name;
+}
+
+} // namespace
+
+bool Listable(std::string_view name)
+{
+    return !name.empty() && name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+bool ReadableEverywhere(std::string_view name)
+{
+    return name.find('\\') == std::string_view::npos;
+}
+
+std::string ThisToolOnlyNotice(const std::string& sidePath)
+{
+    return "Le fichier de contrôle " + Quoted(sidePath) +
+        " ne peut être lu que par dererezi et cksfv : le nom des parties contient « \\ », que d'autres "
+        "outils SFV (rhash) lisent comme un séparateur de dossiers.";
+}
+
+std::optional<std::uint32_t> Find(const std::map<std::string, std::uint32_t>& listed, const std::string& partName)
+{
+    if (const auto exact = listed.find(partName); exact != listed.end())
+        return exact->second;
+    const std::string key = FileNameKey(partName);
+    std::optional<std::uint32_t> found;
+    int matches = 0;
+    for (const auto& [name, crc] : listed) {
+        const std::size_t cut = name.find_last_of("/\\");
+        if (FileNameKey(cut == std::string::npos ? name : name.substr(cut + 1)) == key) {
+            found = crc;
+            ++matches;
+        }
+    }
+    return matches == 1 ? found : std::nullopt;
+}
+
+std::string NotListed(int number, const std::string& partPath, const std::string& sidePath)
+{
+    return "La partie " + std::to_string(number) + " " + Quoted(partPath) +
+        " n'est pas listée dans le fichier de contrôle " + Quoted(SplitPath(sidePath, true)) +
+        " : ce fichier n'est pas celui du jeu. Supprimez-le pour joindre sans vérifier le contenu des parties.";
+}
+
+std::string Hex(std::uint32_t crc)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out(8, '0');
+    for (int i = 7; i >= 0; --i, crc >>= 4)
+        out[static_cast<std::size_t>(i)] = digits[crc & 0xF];
+    return out;
+}
+
+std::string Format(const SourceInfo& source, const std::vector<Entry>& entries)
+{
+    std::string text = std::string("; Qorvan Dererezi : CRC-32 de chaque partie, à vérifier avec « dererezi check ") +
+        (source.plain ? "--plain " : "") + "PREMIERE_PARTIE » ou tout outil SFV\r\n";
+    // A comment holds one line, whatever the name holds.
+    std::string name = source.name;
+    for (char& c : name)
+        if (c == '\r' || c == '\n')
+            c = '?';
+    text += "; Source : " + name + ", " + std::to_string(source.size) + " octets, CRC32 " + Hex(source.crc) + "\r\n";
+    for (const auto& e : entries)
+        text += LineName(e.name) + " " + Hex(e.crc) + "\r\n";
+    return text;
+}
+
+std::optional<std::string> SourceName(std::string_view text)
+{
+    constexpr std::string_view kPrefix = "; Source : ";
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (!line.starts_with(kPrefix))
+            continue;
+        line.remove_prefix(kPrefix.size());
+        // The name may hold ", " itself: the size and the CRC are cut from
+        // the end.
+        const std::size_t crc = line.rfind(", CRC32 ");
+        const std::size_t size = crc == std::string_view::npos ? crc : line.rfind(", ", crc - 1);
+        if (size != std::string_view::npos && size > 0)
+            return std::string(line.substr(0, size));
+    }
+    return std::nullopt;
+}
+
+std::map<std::string, std::uint32_t> Parse(std::string_view text, const std::string& sidePath)
+{
+    std::map<std::string, std::uint32_t> crcs;
+    std::map<std::string, std::size_t> lineOf;
+    std::size_t number = 0;
+    if (text.starts_with(kBom)) // as some editors save it
+        text.remove_prefix(kBom.size());
+    while (!text.empty()) {
+        std::string_view line = TakeLine(text, number, sidePath);
+        while (!line.empty() && IsBlank(line.back()))
+            line.remove_suffix(1);
+        std::size_t first = 0;
+        while (first < line.size() && IsBlank(line[first]))
+            ++first;
+        if (first == line.size() || line[first] == ';')
+            continue;
+        if (line.find('\0') != std::string_view::npos || line.find('\r') != std::string_view::npos)
+            Unusable(sidePath, number, "caractère de contrôle");
+
+        std::size_t blank = line.size();
+        while (blank > 0 && !IsBlank(line[blank - 1]))
+            --blank;
+        const std::string_view hex = line.substr(blank);
+        std::string_view name = line.substr(0, blank);
+        while (!name.empty() && IsBlank(name.back()))
+            name.remove_suffix(1);
+        if (name.starts_with(kHere))
+            name.remove_prefix(kHere.size());
+        if (name.empty())
+            Unusable(sidePath, number, "nom de fichier ou CRC manquant");
+        if (hex.size() != 8)
+            Unusable(sidePath, number, "CRC de 8 chiffres hexadécimaux attendu");
+        std::uint32_t crc = 0;
+        for (char c : hex) {
+            const int d = HexDigit(c);
+            if (d < 0)
+                Unusable(sidePath, number, "CRC de 8 chiffres hexadécimaux attendu");
+            crc = crc << 4 | static_cast<std::uint32_t>(d);
+        }
+        const std::string key(name);
+        if (const auto seen = lineOf.find(key); seen != lineOf.end())
+            Unusable(sidePath, number, "nom déjà donné ligne " + std::to_string(seen->second));
+        lineOf.emplace(key, number);
+        crcs.emplace(key, crc);
+    }
+    return crcs;
+}
+
+std::optional<std::string> ReadText(const std::string& sidePath)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::status(FsPath(sidePath), ec);
+    if (!std::filesystem::exists(status)) {
+        if (ec && ec != std::errc::no_such_file_or_directory)
+            throw FileError(ec, FileAction::Inspect, sidePath);
+        return std::nullopt;
+    }
+    File file = File::OpenRead(sidePath);
+    const std::uint64_t size = file.Size();
+    if (size > kMaxFileSize)
+        throw EngineError(ErrorKind::DamagedSet,
+                          "Le fichier de contrôle " + Quoted(sidePath) + " est trop volumineux (" +
+                              std::to_string(size) + " octets) pour en être un.",
+                          sidePath);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    text.resize(file.ReadAt(0, text.data(), text.size()));
+    file.Close();
+    return text;
+}
+
+std::optional<std::map<std::string, std::uint32_t>> Load(const std::string& sidePath)
+{
+    const auto text = ReadText(sidePath);
+    if (!text)
+        return std::nullopt;
+    return Parse(*text, sidePath);
+}
+
+} // namespace Fonctions::Sfv

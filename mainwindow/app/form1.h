@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+// The program's window: three chained lists lead to a file, a box holds the
+// part size, and the Dererezi and Joindre buttons split and join. The work
+// mode is only which button is enabled and the file list's pattern.
+#pragma once
+
+#include "operation/windowenginehost.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Ui {
+class Form1;
+}
+
+class ButtonSite;
+class MessageBoxService;
+class ProgressDialog;
+namespace QVcmd {
+class Qorvancmd;
+}
+using QVcmd::Qorvancmd;
+class ShellOpenService;
+class SideFileOption;
+
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Throws std::runtime_error when the stored design's buttons cannot be
+    // created from the control library.
+    Form1(MessageBoxService& boxes, ShellOpenService& shell, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    Qorvancmd* dererezi() const { return dererezi_; }
+    Qorvancmd* joindre() const { return joindre_; }
+    // True while a split or a join runs.
+    bool isBusy() const { return engineHost_.isRunning(); }
+    // The progress dialog while it is up, else null.
+    ProgressDialog* progressDialog() const { return engineHost_.dialog(); }
+    // Opens the window on a file or folder (see PathOpener); false, and the
+    // window left as it was, when there is nothing to open there or a split
+    // or a join runs.
+    bool openPath(const QString& path);
+    // The path of the command line: opened, or else named in a box once
+    // the window is up, the window staying on its usual folder (false).
+    bool openStartPath(const QString& path);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Files and folders dropped from a file manager open like the
+    // command line's.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private slots:
+    void Drive1_Change(const QString& root);
+    void Dir1_Change();
+    void Dir1_OpenFailed(const QString& path);
+    void Drive1_DrivesChanged();
+    void decoup_Click();
+    void ras_Click();
+    void refresh_Click();
+    void Dererezi_Click();
+    void Joindre_Click();
+    void info_Click();
+    void propos_Click();
+    void aide_Click();
+    void Qorvan_Click();
+    void Label3_Click();
+    void quit_Click();
+
+private:
+    // The steps of the constructor.
+    void applyDesign();
+    void createButtons();
+    void fixWindowFrame();
+    void connectCommands();
+    void serveKeyboardAndReaders();
+    void load();
+
+    // The part size typed, or nothing after the box that says why not.
+    std::optional<std::int32_t> partSizeOrSay();
+    // Asks before a split whose rebuilt file will be named otherwise.
+    bool acceptRename(const std::string& path);
+    void reportUnreadable(const QString& path);
+    QString selectedName() const;
+    QString fullPath(const QString& name) const;
+    // Runs a split or join with its progress dialog; a cancel is answered
+    // here, any other failure goes to report.
+    void runOperation(const QString& operation, const std::function<void()>& work,
+                      const std::function<void(const std::exception&)>& report);
+
+    std::unique_ptr<Ui::Form1> ui;
+    MessageBoxService& boxes_;
+    ShellOpenService& shell_;
+    WindowEngineHost engineHost_;
+    std::unique_ptr<ButtonSite> joindreSite_;
+    std::unique_ptr<ButtonSite> dereziSite_;
+    Qorvancmd* joindre_ = nullptr;
+    Qorvancmd* dererezi_ = nullptr;
+    // The close box was used during an operation: close once it stopped.
+    bool closeAfterOperation_ = false;
+    SideFileOption* sideFile_ = nullptr;
+};

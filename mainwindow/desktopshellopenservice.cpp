@@ -1,9 +1,0 @@
-// SPDX-License-Identifier: MIT
-#include "desktopshellopenservice.h"
-
-#include <QDesktopServices>
-
-void DesktopShellOpenService::open(const QUrl& url)
-{
-    QDesktopServices::openUrl(url);
-}
