@@ -11,6 +11,7 @@
 // description naming the file concerned.
 #pragma once
 
+#include "environment.h"
 #include "errors.h"
 
 #include <cstdint>
@@ -78,6 +79,8 @@ struct SplitOptions {
     // A set for other programs: <name>.001, <name>.002, ... holding the
     // source's bytes alone, no header (cat joins them), and <name>.sfv.
     bool plain = false;
+    // How the copy and the commit run; the defaults for a program.
+    Environment environment;
 };
 
 // Cuts the source into parts of sizeKb * 1024 bytes beside it, then shows
@@ -97,6 +100,8 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
 // joined the designed way all the same.
 struct JoinOptions {
     bool plain = false;
+    // How the copy and the commit run; the defaults for a program.
+    Environment environment;
 };
 void JoinFiles(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options = {});
 
