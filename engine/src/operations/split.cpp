@@ -328,11 +328,12 @@ void WriteParts(PartWriter& writer, SetTransaction& set, SideFileWriter& sideFil
     if (sideFile.enabled())
         hash = [&](int i, const RangeCopier::Report& report) {
             File& part = *written[i];
-            const std::uint64_t skip = plan.lengths().Skip(static_cast<std::size_t>(i));
+            const auto index = static_cast<std::size_t>(i);
+            const std::uint64_t skip = plan.lengths().Skip(index);
             const PartSet::Header header = skip > 0 ? FileHeader(part).Require() : PartSet::Header{};
-            const std::uint64_t size = part.Size();
-            copier.Hash(part, skip, size - skip, *sideFile.Begin(i), report);
-            sideFile.End(i, header.data(), skip, size - skip);
+            const std::uint64_t data = plan.lengths().Data(index, part.Size());
+            copier.Hash(part, skip, data, *sideFile.Begin(i), report);
+            sideFile.End(i, header.data(), skip, data);
             set.Written(part, mode);
             written[i].reset();
         };

@@ -90,7 +90,7 @@ void JudgePlainSet(PlainSet& set, EngineHost& host, SetVerification& result)
     PlainVerifier verifier(set);
     result.sideFileUsed = verifier.active();
     result.checks = verifier.used();
-    result.sideFilePath = set.SidePath("sfv");
+    result.sideFilePath = set.SidePath();
     if (!verifier.problems().empty()) {
         result.problems.insert(result.problems.end(), verifier.problems().begin(), verifier.problems().end());
         return; // the lists and the folder disagree on the set itself

@@ -58,7 +58,10 @@ public:
     // there: the join never replaces the file a set was cut from.
     std::string OutputPath() const;
     // <dir><base>.<extension>: the side files looked for.
-    std::string SidePath(const std::string& extension) const { return names_.SidePath(extension); }
+    std::string SidePath(const std::string& extension = SetNames::kSideExtension) const
+    {
+        return names_.SidePath(extension);
+    }
 
 private:
     PlainSet(SetNames names, PlainNumbering numbering)

@@ -4,6 +4,7 @@
 #include <fonctions/errors.h>
 #include "format/fileheader.h"
 #include "format/partlengths.h"
+#include "platform/file.h"
 #include "sets/lengthrule.h"
 
 #include <algorithm>
