@@ -299,7 +299,8 @@ EngineResult JoinLocked(const std::string& firstPartPath, EngineHost& host, cons
     const SetNames names = FirstPartNames(firstPartPath);
     const std::string operation = "jonction de " + Quoted(names.name());
     JoinGuard guard(names, operation, host);
-    auto [reader, olderOutput] = ReadSet(names, true);
+    ReadSetResult read = ReadSet(names, true);
+    SetReader& reader = read.reader;
     const std::string outputPath = reader.outputPath();
     guard.ClaimOutput(outputPath, operation, host);
     const BusyFiles busy({ names.Claim(), outputPath });
@@ -308,7 +309,7 @@ EngineResult JoinLocked(const std::string& firstPartPath, EngineHost& host, cons
     PartVerifier verifier(names, reader.count());
     reader.RefuseFirstProblem(verifier.active());
     EngineResult result = WriteOutput(
-        guard, names, reader.parts(), PartLengths::Ours(), outputPath, olderOutput,
+        guard, names, reader.parts(), PartLengths::Ours(), outputPath, read.olderOutput,
         [&](const ReadBack& written) { return DesignedChecks(verifier, reader.header(), written); }, host, afterWrite,
         notice);
     if (verifier.active())
