@@ -15,6 +15,7 @@
 #include "platform/fileerror.h"
 #include "platform/folder.h"
 #include "platform/roomcheck.h"
+#include "sets/partopener.h"
 #include "sets/partverifier.h"
 #include "sets/plainset.h"
 #include "sets/plainverifier.h"

@@ -9,6 +9,7 @@
 #include "format/hiddennames.h"
 #include "format/setnames.h"
 #include "platform/folder.h"
+#include "sets/partopener.h"
 #include "sets/plainset.h"
 #include "sets/plainverifier.h"
 #include "sets/setreader.h"

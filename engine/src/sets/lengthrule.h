@@ -2,7 +2,8 @@
 // The one rule for the lengths of a set's parts: every part but the last
 // holds the same number of data bytes, the last one 1 to that many (or, in
 // the shape that cutting into N equal parts gives, up to N - 1 more).
-// Judged to name the part at fault and say why, not its neighbours.
+// Judged over the parts a reader opened, to name the part at fault and say
+// why, not its neighbours; what counts as a part's data is PartLengths'.
 #pragma once
 
 #include <fonctions/fonctions.h>
