@@ -2,6 +2,7 @@
 #include <fonctions/fonctions.h>
 #include <fonctions/partset.h>
 #include "base/text.h"
+#include "format/partlengths.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,40 @@ TEST(PartSetHeader, WriteThenReadGivesTheFieldsBack)
         EXPECT_EQ(PartSet::ParseCount(h), n);
         EXPECT_EQ(PartSet::DecodeHeader(h).extension, "avi");
     }
+}
+
+// A set's parts, cut and measured: the split's sizes must be the ones the
+// readers expect, part 1's header included and never counted as data.
+TEST(PartLengths, CutAndMeasureAgree)
+{
+    struct Case {
+        std::uint64_t length, partBytes, count, lastShare;
+    };
+    const Case cases[] = {
+        { 1, 1024, 1, 1 },
+        { 1024, 1024, 1, 1024 },
+        { 1025, 1024, 2, 1 },
+        { 3 * 1024, 1024, 3, 1024 },
+        { 10'000'000'007, 1024, 9'765'626, 7 }, // beyond 32 bits
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PartLengths::Count(c.length, c.partBytes), c.count) << c.length;
+        const std::size_t last = c.count - 1;
+        EXPECT_EQ(PartLengths::Share(last, c.length, c.partBytes), c.lastShare) << c.length;
+        EXPECT_EQ(PartLengths::Offset(last, c.partBytes) + c.lastShare, c.length) << c.length;
+        EXPECT_EQ(PartLengths::Share(c.count, c.length, c.partBytes), 0u) << "past the last part, " << c.length;
+        for (const PartLengths lengths : { PartLengths::Ours(), PartLengths::Plain() }) {
+            const std::uint64_t first = PartLengths::Share(0, c.length, c.partBytes);
+            EXPECT_EQ(lengths.Data(0, lengths.Size(0, first)), first) << c.length;
+            EXPECT_EQ(lengths.Data(last, lengths.Size(last, c.lastShare)), c.lastShare) << c.length;
+        }
+    }
+    EXPECT_EQ(PartLengths::Ours().Size(0, 1), PartSet::kHeaderSize + 1);
+    EXPECT_EQ(PartLengths::Ours().Size(1, 1), 1u);
+    // A first part cut short inside its header holds no data, not a
+    // count that wrapped around.
+    EXPECT_EQ(PartLengths::Ours().Data(0, PartSet::kHeaderSize - 1), 0u);
+    EXPECT_EQ(PartLengths::Ours().Data(1, 3), 3u);
 }
 
 TEST(Text, Utf8RefusesMalformedInput)

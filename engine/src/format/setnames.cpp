@@ -149,6 +149,17 @@ SetNames FirstPartNames(const std::string& firstPartPath)
     return names;
 }
 
+std::optional<SetNames::HeaderExtension> SetNames::ThroughHeader() const
+{
+    if (tooShort_)
+        return std::nullopt;
+    const auto chars = Text::DecodeUtf8(field_);
+    const auto field = chars ? Text::ToWindows1252(*chars) : std::nullopt;
+    if (!field)
+        return std::nullopt;
+    return HeaderExtension{ *field, PartSet::DecodeHeader(PartSet::EncodeHeader(*field, 1)).extension };
+}
+
 bool SetNames::IsMember(const std::string& fileName) const
 {
     // A plain set's rebuilt file, whichever of its two names it took.
@@ -157,7 +168,7 @@ bool SetNames::IsMember(const std::string& fileName) const
     if (fileName.size() <= base_.size() || fileName.compare(0, base_.size(), base_) != 0)
         return false;
     const std::string_view rest = std::string_view(fileName).substr(base_.size());
-    if (rest == ".sfv" || rest.starts_with("_Qorvan."))
+    if (fileName == SideName() || rest.starts_with("_Qorvan."))
         return true;
     // Other programs' lists of a plain set, which a split over it replaces.
     for (const std::string_view list :

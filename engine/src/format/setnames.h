@@ -12,6 +12,7 @@
 
 #include <fonctions/errors.h>
 
+#include <optional>
 #include <string>
 
 namespace Fonctions {
@@ -41,8 +42,24 @@ public:
     // README: README_Qorvan).
     std::string PlainOutputName() const;
     std::string Output(const std::string& extension) const { return directory_ + OutputName(extension); }
-    // <dir><base>.sfv, the set's side file.
-    std::string SidePath() const { return directory_ + base_ + ".sfv"; }
+    // The set's side file's extension: <base>.sfv.
+    static constexpr const char* kSideExtension = "sfv";
+    // <base>.<extension>: the set's side file, or another program's list
+    // of it (<base>.md5 ...); with <dir>, its path.
+    std::string SideName(const std::string& extension = kSideExtension) const { return base_ + "." + extension; }
+    std::string SidePath(const std::string& extension = kSideExtension) const
+    {
+        return directory_ + SideName(extension);
+    }
+    // The last three characters through the header and back: the bytes
+    // the header's extension field holds (Windows-1252) and the extension
+    // a join reads from them (UTF-8, trailing blanks gone). nullopt when
+    // the name is too short or they do not write in Windows-1252.
+    struct HeaderExtension {
+        std::string field;
+        std::string extension;
+    };
+    std::optional<HeaderExtension> ThroughHeader() const;
     // Whether a file name of the same folder is one of the set's: a part
     // (".001" to ".9999"), the side file, another program's list of a
     // plain set (<base>.md5 ...) or a rebuilt file.

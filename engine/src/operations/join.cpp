@@ -1,24 +1,25 @@
 // SPDX-License-Identifier: MIT
 #include "operations/join.h"
 
-#include "platform/busyfiles.h"
-#include "commit/commitjournal.h"
 #include "checksums/crc32.h"
+#include "commit/lockedset.h"
+#include "commit/settransaction.h"
 #include "copy/eventpacer.h"
+#include "copy/rangecopier.h"
+#include "format/hiddennames.h"
+#include "format/partlengths.h"
+#include "format/setnames.h"
+#include <fonctions/partset.h>
+#include "platform/busyfiles.h"
 #include "platform/file.h"
 #include "platform/fileerror.h"
 #include "platform/folder.h"
-#include "format/hiddennames.h"
-#include <fonctions/partset.h>
+#include "platform/roomcheck.h"
+#include "sets/partopener.h"
 #include "sets/partverifier.h"
 #include "sets/plainset.h"
 #include "sets/plainverifier.h"
-#include "copy/rangecopier.h"
-#include "platform/roomcheck.h"
-#include "commit/setlock.h"
-#include "format/setnames.h"
 #include "sets/setreader.h"
-#include "commit/settransaction.h"
 
 #include <filesystem>
 #include <functional>
@@ -55,14 +56,20 @@ std::uint64_t ProbeOutput(const SetNames& names, const std::string& output)
 }
 
 // The one look at the set: every part open and as a split makes it (its
-// lengths left to the side file's CRCs when they vouch for them).
-SetReader ReadSet(const std::string& firstPartPath, bool lengthsVouched = false)
+// lengths left to the side file's CRCs when they vouch for them), and the
+// size of the older file at the output's name (0 when there is none).
+struct ReadSetResult {
+    SetReader reader;
+    std::uint64_t olderOutput = 0;
+};
+
+ReadSetResult ReadSet(SetNames names, bool lengthsVouched = false)
 {
-    SetReader reader(firstPartPath);
-    ProbeOutput(reader.names(), reader.outputPath());
-    reader.OpenParts();
-    reader.RefuseFirstProblem(lengthsVouched);
-    return reader;
+    ReadSetResult read{ SetReader(std::move(names)) };
+    read.olderOutput = ProbeOutput(read.reader.names(), read.reader.outputPath());
+    read.reader.OpenParts();
+    read.reader.RefuseFirstProblem(lengthsVouched);
+    return read;
 }
 
 // Hands consume, in order, the bytes of part index as they landed in the
@@ -86,7 +93,7 @@ void RefuseChangedPart(const std::vector<OpenedPart>& parts, const std::vector<F
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (parts[i].file->Identify() != before[i])
             Refuse(ErrorKind::DamagedSet,
-                   "La partie " + std::to_string(parts[i].number) + " " + Quoted(parts[i].path) +
+                   PartLabel(parts[i]) +
                        " a changé pendant la jonction ; rien n'a été écrit. Recommencez une fois qu'elle ne change "
                        "plus.",
                    parts[i].path);
@@ -94,15 +101,15 @@ void RefuseChangedPart(const std::vector<OpenedPart>& parts, const std::vector<F
 }
 
 // Copies every part into output through the descriptors opened by the
-// look, part 1 less its first header bytes, each checked as it lands.
-void CopySet(std::vector<OpenedPart>& parts, std::uint64_t header,
+// look, part 1 less its header, each checked as it lands.
+void CopySet(std::vector<OpenedPart>& parts, PartLengths lengths,
              const std::function<JoinChecks(const ReadBack&)>& makeChecks, RangeCopier& copier, File& output)
 {
-    const auto skip = [header](std::size_t i) { return i == 0 ? header : std::uint64_t{ 0 }; };
+    const auto skip = [lengths](std::size_t i) { return lengths.Skip(i); };
+    const auto length = [&](std::size_t i) { return lengths.Data(i, parts[i].size); };
     std::vector<std::uint64_t> at(parts.size(), 0); // where each part lands in the output
     for (std::size_t i = 1; i < parts.size(); ++i)
-        at[i] = at[i - 1] + parts[i - 1].size - skip(i - 1);
-    const auto length = [&](std::size_t i) { return parts[i].size - skip(i); };
+        at[i] = at[i - 1] + length(i - 1);
     const JoinChecks checks = makeChecks([&](int i, const Consume& consume, const RangeCopier::Report& report) {
         const auto index = static_cast<std::size_t>(i);
         copier.HashWritten(i, output, at[index], length(index), consume, report);
@@ -174,17 +181,15 @@ JoinChecks PlainChecks(std::vector<OpenedPart>& parts, PlainVerifier& verifier, 
 struct JoinGuard {
     Folder folder;
     HiddenNames setNames;
-    SetLock setLock;
-    Leftovers left;
+    LockedSet set;
     std::optional<HiddenNames> outputNames;
-    std::optional<SetLock> outputLock;
+    std::optional<LockedSet> output;
     std::string outputWhat;
 
-    JoinGuard(const SetNames& names, const std::string& operation)
+    JoinGuard(const SetNames& names, const std::string& operation, EngineHost& host)
         : folder(names.directory()),
           setNames(names.base(), folder.NameLimit()),
-          setLock(folder, setNames, SetLabel(names), operation),
-          left(RecoverSet(setNames, SetLabel(names), folder, true))
+          set(folder, setNames, SetLabel(names), operation, LockedSet::Leftover::Remove, host)
     {
     }
 
@@ -192,30 +197,26 @@ struct JoinGuard {
     // film_Qorvan.avi), and a rebuilt name may be a part of a third set:
     // the lock of the name's owner keeps them from each other, and what
     // a killed run left of that name is settled before it is written.
-    // Returns what that settling did.
-    Leftovers ClaimOutput(const std::string& outputPath, const std::string& operation)
+    void ClaimOutput(const std::string& outputPath, const std::string& operation, EngineHost& host)
     {
         const std::string outputName = SplitPath(outputPath, true);
         outputNames.emplace(HiddenNames::OwnerOf(outputName), folder.NameLimit());
         outputWhat = outputNames->stem() == outputName
             ? "le fichier " + Quoted(outputPath)
             : "le jeu " + Quoted(folder.PathOf(outputNames->stem() + PartSuffix(1)));
-        if (outputNames->stem() == setNames.stem())
-            return {};
-        outputLock.emplace(folder, *outputNames, outputWhat, operation);
-        return RecoverSet(*outputNames, outputWhat, folder, true);
+        if (outputNames->stem() != setNames.stem())
+            output.emplace(folder, *outputNames, outputWhat, operation, LockedSet::Leftover::Remove, host);
     }
 };
 
-EngineResult WriteOutput(JoinGuard& guard, const SetNames& names, std::vector<OpenedPart>& parts, std::uint64_t header,
+EngineResult WriteOutput(JoinGuard& guard, const SetNames& names, std::vector<OpenedPart>& parts, PartLengths lengths,
                          const std::string& outputPath, std::uint64_t olderOutput,
                          const std::function<JoinChecks(const ReadBack&)>& makeChecks, EngineHost& host,
                          const RangeCopier::AfterWrite& afterWrite, std::string& notice)
 {
     std::uint64_t data = 0;
-    for (const auto& p : parts)
-        data += p.size;
-    data -= header;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        data += lengths.Data(i, parts[i].size);
     // The output is written whole before an older one of its name goes.
     CheckRoom(names.directory(), { { data, olderOutput } }, "l'ancien fichier " + Quoted(outputPath));
     EventPacer pacer(host, data, static_cast<int>(parts.size()));
@@ -226,7 +227,7 @@ EngineResult WriteOutput(JoinGuard& guard, const SetNames& names, std::vector<Op
     {
         File output = set.Create(outputPath);
         output.AdviseSequential();
-        CopySet(parts, header, makeChecks, copier, output);
+        CopySet(parts, lengths, makeChecks, copier, output);
         // The output is as private as the set.
         set.Written(output, CreationMode(parts.front().file->Mode()));
     }
@@ -285,7 +286,7 @@ SetInfo CheckSet(const std::string& firstPartPath, const JoinOptions& options)
         ProbeOutput(set.names(), set.OutputPath());
         return { set.partCount(), {}, set.OutputPath(), set.size() };
     }
-    const SetReader reader = ReadSet(firstPartPath);
+    const SetReader reader = ReadSet(FirstPartNames(firstPartPath)).reader;
     return { reader.count(), reader.extension(), reader.outputPath(), reader.DataBytes() };
 }
 
@@ -298,18 +299,18 @@ EngineResult JoinLocked(const std::string& firstPartPath, EngineHost& host, cons
 {
     const SetNames names = FirstPartNames(firstPartPath);
     const std::string operation = "jonction de " + Quoted(names.name());
-    JoinGuard guard(names, operation);
-    TellRecovery(guard.left, host);
-    SetReader reader = ReadSet(firstPartPath, true);
+    JoinGuard guard(names, operation, host);
+    ReadSetResult read = ReadSet(names, true);
+    SetReader& reader = read.reader;
     const std::string outputPath = reader.outputPath();
-    TellRecovery(guard.ClaimOutput(outputPath, operation), host);
+    guard.ClaimOutput(outputPath, operation, host);
     const BusyFiles busy({ names.Claim(), outputPath });
     // A side file beside the set is read before anything is written; its
     // CRCs, when it is there, judge the parts rather than their lengths.
     PartVerifier verifier(names, reader.count());
     reader.RefuseFirstProblem(verifier.active());
     EngineResult result = WriteOutput(
-        guard, names, reader.parts(), PartSet::kHeaderSize, outputPath, ProbeOutput(names, outputPath),
+        guard, names, reader.parts(), PartLengths::Ours(), outputPath, read.olderOutput,
         [&](const ReadBack& written) { return DesignedChecks(verifier, reader.header(), written); }, host, afterWrite,
         notice);
     if (verifier.active())
@@ -323,8 +324,7 @@ EngineResult JoinPlainLocked(const std::string& firstPartPath, EngineHost& host,
 {
     const SetNames names = PlainSetNames(firstPartPath);
     const std::string operation = "jonction de " + Quoted(SplitPath(firstPartPath, true));
-    JoinGuard guard(names, operation);
-    TellRecovery(guard.left, host);
+    JoinGuard guard(names, operation, host);
     PlainSet set = ReadPlainSet(firstPartPath);
     set.RefuseFirstProblem(true);
     // Side files are read before anything is written: every part they
@@ -335,11 +335,11 @@ EngineResult JoinPlainLocked(const std::string& firstPartPath, EngineHost& host,
                verifier.problems().front().path);
     set.RefuseFirstProblem(verifier.active());
     const std::string outputPath = set.OutputPath();
-    TellRecovery(guard.ClaimOutput(outputPath, operation), host);
+    guard.ClaimOutput(outputPath, operation, host);
     const std::uint64_t older = ProbeOutput(names, outputPath);
     const BusyFiles busy({ names.Claim(), outputPath });
     EngineResult result = WriteOutput(
-        guard, names, set.parts(), 0, outputPath, older,
+        guard, names, set.parts(), PartLengths::Plain(), outputPath, older,
         [&](const ReadBack& written) { return PlainChecks(set.parts(), verifier, outputPath, written); }, host,
         afterWrite, notice);
     result.checks = verifier.used();

@@ -1,23 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include <fonctions/fonctions.h>
 
-#include "platform/busyfiles.h"
+#include "commit/lockedset.h"
+#include "commit/settransaction.h"
 #include "copy/eventpacer.h"
+#include "copy/rangecopier.h"
+#include "format/fileheader.h"
+#include "format/hiddennames.h"
+#include "format/partlengths.h"
+#include "format/setnames.h"
+#include <fonctions/partset.h>
+#include "platform/busyfiles.h"
 #include "platform/file.h"
 #include "platform/fileerror.h"
 #include "platform/folder.h"
-#include "format/hiddennames.h"
-#include <fonctions/partset.h>
-#include "sets/plainverifier.h"
-#include "copy/rangecopier.h"
-#include "sidefiles/sidefilewriter.h"
 #include "platform/roomcheck.h"
-#include "commit/setlock.h"
-#include "sets/setreader.h"
-#include "commit/commitjournal.h"
-#include "format/setnames.h"
-#include "commit/settransaction.h"
-#include "base/text.h"
+#include "sets/plainverifier.h"
+#include "sidefiles/sidefilewriter.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -51,6 +50,8 @@ struct SplitPlan {
     std::vector<std::string> stale;
     // Other programs' lists of the older plain set.
     OlderLists lists;
+
+    PartLengths lengths() const { return plain ? PartLengths::Plain() : PartLengths::Ours(); }
 };
 
 // The name gives the base, the header's extension field and the name a
@@ -61,16 +62,15 @@ SetNames ReadNames(const std::string& sourcePath, std::string& field1252)
     if (names.tooShort())
         Refuse(ErrorKind::InvalidArgument,
                "Le nom du fichier " + Quoted(names.name()) + " doit compter au moins quatre caractères.", sourcePath);
-    const auto field = Text::ToWindows1252(*Text::DecodeUtf8(names.extensionField()));
-    if (!field)
+    const auto throughHeader = names.ThroughHeader();
+    if (!throughHeader)
         Refuse(ErrorKind::InvalidArgument,
                "Les trois derniers caractères du nom " + Quoted(names.name()) +
                    " ne s'écrivent pas dans le jeu de caractères de l'en-tête (Windows-1252).",
                sourcePath);
-    field1252 = *field;
+    field1252 = throughHeader->field;
     // What the join will read back from the header.
-    PartSet::Header header = PartSet::EncodeHeader(*field, 1);
-    const std::string extension = PartSet::DecodeHeader(header).extension;
+    const std::string& extension = throughHeader->extension;
     if (!SafeExtension(extension))
         Refuse(ErrorKind::InvalidArgument,
                "Les trois derniers caractères du nom " + Quoted(names.name()) +
@@ -103,7 +103,7 @@ void CheckPartSize(const std::string& sourcePath, std::int32_t sizeKb)
 int CountParts(const std::string& sourcePath, std::uint64_t length, std::uint64_t partBytes)
 {
     using namespace PartSet;
-    const std::uint64_t count = (length + partBytes - 1) / partBytes;
+    const std::uint64_t count = PartLengths::Count(length, partBytes);
     if (count <= static_cast<std::uint64_t>(kMaxParts))
         return static_cast<int>(count);
     const std::uint64_t perPart = kMaxParts * kKilobyte;
@@ -126,7 +126,7 @@ bool SetStandsBeside(const SetNames& names)
 {
     try {
         File first = File::OpenRead(names.Part(1));
-        return PartSet::ParseCount(ReadHeader(first)).has_value();
+        return FileHeader(first).reads();
     } catch (const EngineError&) {
         return false; // missing or unreadable: not a set anybody can join
     }
@@ -158,7 +158,7 @@ void RefuseSourceInSet(const SetNames& names, int partCount)
     if (!names.IsMember(name) || name.size() < names.base().size() + PartSet::kSuffixChars)
         return;
     const std::string tail = name.substr(names.base().size());
-    const bool side = tail == ".sfv";
+    const bool side = name == names.SideName();
     if (!side && (tail.size() < 2 || tail.find_first_not_of("0123456789", 1) != std::string::npos))
         return; // another program's list: not a file a split of ours writes
     const int k = side ? 0 : std::stoi(tail.substr(1));
@@ -204,8 +204,9 @@ std::vector<PlannedFile> ProbePartNames(const SplitPlan& plan, const std::string
                 Refuse(ErrorKind::InvalidArgument,
                        "La partie " + Quoted(partPath) + " désigne le fichier source lui-même.", partPath);
         }
-        const std::uint64_t share = std::min(plan.partBytes, plan.length - (k - 1) * plan.partBytes);
-        files.push_back({ k == 1 && !plan.plain ? share + PartSet::kHeaderSize : share, replaced });
+        const auto index = static_cast<std::size_t>(k - 1);
+        files.push_back(
+            { plan.lengths().Size(index, PartLengths::Share(index, plan.length, plan.partBytes)), replaced });
     }
     return files;
 }
@@ -235,9 +236,7 @@ SplitPlan Plan(SetNames names, std::string field, std::int32_t sizeKb, const Fil
 // from its plain parts as one of our sets, less those bytes.
 void RefuseHeaderLikeStart(const std::string& sourcePath, File& source)
 {
-    PartSet::Header start{};
-    if (source.ReadAt(0, reinterpret_cast<char*>(start.data()), start.size()) == start.size() &&
-        PartSet::ParseCount(start))
+    if (FileHeader(source).reads())
         Refuse(ErrorKind::InvalidArgument,
                "Le fichier " + Quoted(sourcePath) +
                    " commence comme un en-tête de Qorvan Dererezi : ses parties sans en-tête seraient prises "
@@ -258,7 +257,7 @@ SplitPlan PlainPlan(SetNames names, const std::string& sourcePath, std::int32_t 
     RefuseHeaderLikeStart(sourcePath, source);
     RefuseSideFileSource(plan.names, sourcePath);
     const std::string longest = plan.names.PartName(plan.partCount);
-    if (!NameFits(dir, longest) || !NameFits(dir, plan.names.base() + ".sfv"))
+    if (!NameFits(dir, longest) || !NameFits(dir, plan.names.SideName()))
         Refuse(ErrorKind::InvalidArgument,
                "Le nom " + Quoted(SplitPath(sourcePath, true)) + " est trop long : la partie " + Quoted(longest) +
                    " dépasserait la longueur de nom permise.",
@@ -283,19 +282,22 @@ struct PartWriter {
     File& source;
     PartSet::Header header;
 
-    std::uint64_t Offset(int i) const { return static_cast<std::uint64_t>(i) * plan.partBytes; }
-    std::uint64_t Share(int i) const { return std::min(plan.partBytes, plan.length - Offset(i)); }
+    std::uint64_t Offset(int i) const { return PartLengths::Offset(static_cast<std::size_t>(i), plan.partBytes); }
+    std::uint64_t Share(int i) const
+    {
+        return PartLengths::Share(static_cast<std::size_t>(i), plan.length, plan.partBytes);
+    }
     // Data bytes written with the header rather than copied.
     std::uint64_t Head() const
     {
-        return plan.plain ? 0 : std::min<std::uint64_t>(Share(0), kFirstPage - header.size());
+        return plan.lengths().header() == 0 ? 0 : std::min<std::uint64_t>(Share(0), kFirstPage - header.size());
     }
 
     void Write(int i, File& part, const RangeCopier::CopyFunction& copy)
     {
         std::uint64_t at = 0;
         std::uint64_t skip = 0;
-        if (i == 0 && !plan.plain) {
+        if (plan.lengths().Skip(static_cast<std::size_t>(i)) > 0) {
             std::vector<char> page(kFirstPage);
             std::copy(header.begin(), header.end(), page.begin());
             skip = Head();
@@ -326,11 +328,12 @@ void WriteParts(PartWriter& writer, SetTransaction& set, SideFileWriter& sideFil
     if (sideFile.enabled())
         hash = [&](int i, const RangeCopier::Report& report) {
             File& part = *written[i];
-            const std::uint64_t skip = i == 0 && !plan.plain ? PartSet::kHeaderSize : 0;
-            const PartSet::Header header = skip > 0 ? ReadHeader(part) : PartSet::Header{};
-            const std::uint64_t size = part.Size();
-            copier.Hash(part, skip, size - skip, *sideFile.Begin(i), report);
-            sideFile.End(i, header.data(), skip, size - skip);
+            const auto index = static_cast<std::size_t>(i);
+            const std::uint64_t skip = plan.lengths().Skip(index);
+            const PartSet::Header header = skip > 0 ? FileHeader(part).Require() : PartSet::Header{};
+            const std::uint64_t data = plan.lengths().Data(index, part.Size());
+            copier.Hash(part, skip, data, *sideFile.Begin(i), report);
+            sideFile.End(i, header.data(), skip, data);
             set.Written(part, mode);
             written[i].reset();
         };
@@ -444,8 +447,8 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
         // stay open a long time.
         Folder folder(names.directory());
         const HiddenNames hidden(names.base(), folder.NameLimit());
-        const SetLock lock(folder, hidden, SetLabel(names), "découpage de " + Quoted(SplitPath(sourcePath, true)));
-        TellRecovery(RecoverSet(hidden, SetLabel(names), folder, true), host);
+        const LockedSet locked(folder, hidden, SetLabel(names), "découpage de " + Quoted(SplitPath(sourcePath, true)),
+                               LockedSet::Leftover::Remove, host);
         const SplitPlan plan = options.plain ? PlainPlan(std::move(names), sourcePath, sizeKb, source)
                                              : Plan(std::move(names), std::move(field), sizeKb, source);
         result = SplitLocked(plan, source, before, folder, hidden, host, options, notices);

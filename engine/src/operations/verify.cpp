@@ -3,16 +3,15 @@
 // the side file's CRCs when there is one.
 #include <fonctions/fonctions.h>
 
-#include "commit/commitjournal.h"
+#include "commit/lockedset.h"
 #include "copy/eventpacer.h"
-#include "platform/file.h"
-#include "platform/folder.h"
+#include "copy/rangecopy.h"
 #include "format/hiddennames.h"
-#include <fonctions/partset.h>
+#include "format/setnames.h"
+#include "platform/folder.h"
+#include "sets/partopener.h"
 #include "sets/plainset.h"
 #include "sets/plainverifier.h"
-#include "copy/rangecopy.h"
-#include "commit/setlock.h"
 #include "sets/setreader.h"
 #include "sidefiles/sfv.h"
 
@@ -42,7 +41,6 @@ std::optional<std::string> ForeignSideFile(const Listing& listed, const SetReade
 std::string CrcProblem(OpenedPart& part, const Listing& listed, const std::string& sidePath, EventPacer& pacer,
                        std::vector<char>& buffer)
 {
-    const std::string label = "La partie " + std::to_string(part.number) + " " + Quoted(part.path);
     const auto expected = Sfv::Find(listed, SplitPath(part.path, true));
     if (!expected)
         return Sfv::NotListed(part.number, part.path, sidePath);
@@ -51,7 +49,7 @@ std::string CrcProblem(OpenedPart& part, const Listing& listed, const std::strin
     HashRange(*part.file, 0, part.size, crc, buffer, [&](std::uint64_t bytes) { pacer.Advance(bytes); });
     if (crc == *expected)
         return {};
-    return label + " est endommagée : son CRC32 est " + Sfv::Hex(crc) + " et le fichier de contrôle " +
+    return PartLabel(part) + " est endommagée : son CRC32 est " + Sfv::Hex(crc) + " et le fichier de contrôle " +
         Quoted(SplitPath(sidePath, true)) + " donne " + Sfv::Hex(*expected) + "." +
         (part.lengthProblem.empty() ? "" : " " + part.lengthProblem);
 }
@@ -93,7 +91,7 @@ void JudgePlainSet(PlainSet& set, EngineHost& host, SetVerification& result)
     PlainVerifier verifier(set);
     result.sideFileUsed = verifier.active();
     result.checks = verifier.used();
-    result.sideFilePath = set.SidePath("sfv");
+    result.sideFilePath = set.SidePath();
     if (!verifier.problems().empty()) {
         result.problems.insert(result.problems.end(), verifier.problems().begin(), verifier.problems().end());
         return; // the lists and the folder disagree on the set itself
@@ -131,29 +129,25 @@ void JudgePlainSet(PlainSet& set, EngineHost& host, SetVerification& result)
 SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options)
 {
     const bool plain = options.plain && !StartsWithValidHeader(firstPartPath);
-    const SetNames names = plain ? PlainSetNames(firstPartPath) : FirstPartNames(firstPartPath);
+    SetNames names = plain ? PlainSetNames(firstPartPath) : FirstPartNames(firstPartPath);
     Folder folder(names.directory());
     const HiddenNames hidden(names.base(), folder.NameLimit());
     const std::string label = plain ? SplitPath(firstPartPath, true) : names.name();
-    const SetLock lock(folder, hidden, SetLabel(names), "vérification de " + Quoted(label));
-    const Leftovers left = RecoverSet(hidden, SetLabel(names), folder, false);
-    TellRecovery(left, host);
+    const LockedSet locked(folder, hidden, SetLabel(names), "vérification de " + Quoted(label),
+                           LockedSet::Leftover::List, host);
+    SetVerification result;
+    result.leftovers = locked.left().files;
+    result.leftoverBytes = locked.left().bytes;
     if (plain) {
         PlainSet set = PlainSet::Open(firstPartPath);
-        SetVerification result;
-        result.leftovers = left.files;
-        result.leftoverBytes = left.bytes;
         JudgePlainSet(set, host, result);
         return result;
     }
-    SetReader reader(firstPartPath);
+    SetReader reader(std::move(names));
     reader.OpenParts();
 
-    SetVerification result;
     result.partCount = reader.count();
-    result.sideFilePath = names.SidePath();
-    result.leftovers = left.files;
-    result.leftoverBytes = left.bytes;
+    result.sideFilePath = reader.names().SidePath();
     const auto listed = Sfv::Load(result.sideFilePath);
     result.sideFileUsed = listed.has_value();
     if (listed) {

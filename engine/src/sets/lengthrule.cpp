@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "sets/lengthrule.h"
 
-#include <fonctions/errors.h>
+#include "format/partlengths.h"
 
 #include <algorithm>
 #include <map>
@@ -10,10 +10,12 @@ namespace Fonctions {
 
 namespace {
 
-std::string Label(const OpenedPart& p)
-{
-    return "La partie " + std::to_string(p.number) + " " + Quoted(p.path);
-}
+// The part's index; kWholeSet when no one part is to blame.
+struct LengthProblem {
+    std::size_t index = 0;
+    std::string text; // French, names the part
+    static constexpr std::size_t kWholeSet = static_cast<std::size_t>(-1);
+};
 
 std::string Bytes(std::uint64_t n)
 {
@@ -32,11 +34,7 @@ public:
 
 private:
     bool Known(std::size_t i) const { return parts_[i].file && parts_[i].problem.empty(); }
-    std::uint64_t Data(std::size_t i) const
-    {
-        const std::uint64_t size = parts_[i].size;
-        return i == 0 ? size - std::min(size, rule_.header) : size;
-    }
+    std::uint64_t Data(std::size_t i) const { return PartLengths(rule_.header).Data(i, parts_[i].size); }
     // A part's length as the user sees it, and what it should be.
     std::string Measured(std::size_t i) const
     {
@@ -83,8 +81,8 @@ bool Judge::TieBetweenTwo(const std::vector<std::size_t>& full, std::uint64_t& s
     }
     for (auto [i, j] : { std::pair{ a, b }, std::pair{ b, a } })
         Blame(i,
-              Label(parts_[i]) + " mesure " + Measured(i) + " et la partie " + std::to_string(parts_[j].number) + " " +
-                  Measured(j) +
+              PartLabel(parts_[i]) + " mesure " + Measured(i) + " et la partie " + std::to_string(parts_[j].number) +
+                  " " + Measured(j) +
                   " : elles devraient contenir autant de données l'une que l'autre, l'une des deux a été "
                   "tronquée ou allongée.");
     return true;
@@ -97,7 +95,7 @@ void Judge::JudgeLast(std::uint64_t share, const std::vector<std::size_t>& full)
         return;
     const std::string others = full.size() == 1 && full[0] == 0 ? "de la partie 1" : "des autres parties";
     Blame(last,
-          Label(parts_[last]) + ", la dernière, mesure " + Measured(last) + ", plus que les " + Bytes(share) + " " +
+          PartLabel(parts_[last]) + ", la dernière, mesure " + Measured(last) + ", plus que les " + Bytes(share) + " " +
               others + " : elle a été allongée ou n'est pas de ce jeu" +
               (full.size() == 1 ? ", à moins que la partie 1 n'ait été tronquée." : "."));
 }
@@ -136,7 +134,7 @@ std::vector<LengthProblem> Judge::Run()
             continue;
         if (Data(i) == 0)
             Blame(i,
-                  Label(parts_[i]) +
+                  PartLabel(parts_[i]) +
                       (i == 0 && rule_.header > 0 ? " ne contient aucune donnée après l'en-tête." : " est vide."));
         else if (i + 1 < n)
             full.push_back(i);
@@ -172,9 +170,9 @@ std::vector<LengthProblem> Judge::Run()
     }
     for (std::size_t i : odd)
         Blame(i,
-              Label(parts_[i]) + " mesure " + Measured(i) + " alors que les autres parties (la dernière mise à part) " +
-                  "contiennent " + Bytes(share) + (i == 0 && rule_.header > 0 ? " de données" : "") +
-                  " : elle a été tronquée, allongée ou remplacée" +
+              PartLabel(parts_[i]) + " mesure " + Measured(i) +
+                  " alors que les autres parties (la dernière mise à part) " + "contiennent " + Bytes(share) +
+                  (i == 0 && rule_.header > 0 ? " de données" : "") + " : elle a été tronquée, allongée ou remplacée" +
                   (rule_.sizesMayVary ? ", à moins que le jeu n'ait pas de taille fixe (découpé selon son contenu, "
                                         "comme le fait split -C) : seul un fichier de contrôle peut alors garantir "
                                         "ses parties."
@@ -185,11 +183,19 @@ std::vector<LengthProblem> Judge::Run()
 
 } // namespace
 
-std::vector<LengthProblem> JudgeLengths(const std::vector<OpenedPart>& parts, const LengthRule& rule)
+std::vector<PartProblem> JudgeLengths(const std::vector<OpenedPart>& parts, const LengthRule& rule,
+                                      const std::string& wholeSet)
 {
     if (parts.empty())
         return {};
-    return Judge(parts, rule).Run();
+    std::vector<PartProblem> problems;
+    for (auto& problem : Judge(parts, rule).Run()) {
+        if (problem.index == LengthProblem::kWholeSet)
+            problems.push_back({ 0, wholeSet, std::move(problem.text) });
+        else
+            problems.push_back({ parts[problem.index].number, parts[problem.index].path, std::move(problem.text) });
+    }
+    return problems;
 }
 
 } // namespace Fonctions

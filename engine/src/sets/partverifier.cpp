@@ -4,6 +4,7 @@
 #include "checksums/crc32.h"
 #include <fonctions/errors.h>
 #include <fonctions/partset.h>
+#include "sets/partopener.h"
 #include "sidefiles/sfv.h"
 #include "format/setnames.h"
 
@@ -44,7 +45,7 @@ void PartVerifier::End(std::size_t index) const
     const std::uint32_t want = (*expected_)[index];
     if (crc_ != want)
         throw EngineError(ErrorKind::DamagedSet,
-                          "La partie " + std::to_string(index + 1) + " " + Quoted(partPaths_[index]) +
+                          PartLabel(static_cast<int>(index + 1), partPaths_[index]) +
                               " est endommagée : son CRC32 est " + Sfv::Hex(crc_) + " et le fichier de contrôle " +
                               Quoted(SplitPath(sidePath_, true)) + " donne " + Sfv::Hex(want) +
                               ". Récupérez cette partie à nouveau ; rien n'a été écrit.",

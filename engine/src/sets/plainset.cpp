@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "sets/plainset.h"
 
-#include "platform/file.h"
-#include "platform/fileerror.h"
-#include <fonctions/partset.h>
 #include "base/text.h"
+#include "format/fileheader.h"
+#include "format/partlengths.h"
+#include "platform/file.h"
+#include "sets/lengthrule.h"
 
 #include <algorithm>
-
 #include <filesystem>
 
 namespace Fonctions {
@@ -15,38 +15,6 @@ namespace Fonctions {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string PartLabel(const OpenedPart& p)
-{
-    return "La partie " + std::to_string(p.number) + " " + Quoted(p.path);
-}
-
-// The part's problem when it cannot be opened.
-void Unreadable(OpenedPart& part, const EngineError& e)
-{
-    part.kind = e.kind() == ErrorKind::InvalidArgument || e.kind() == ErrorKind::FileNotFound ? ErrorKind::DamagedSet
-                                                                                              : e.kind();
-    part.problem = e.kind() == ErrorKind::FileNotFound ? MissingPart(part.number, part.path)
-        : e.kind() == ErrorKind::InvalidArgument       ? PartLabel(part) + " n'est pas un fichier ordinaire."
-                                                       : e.what();
-    part.file.reset();
-}
-
-} // namespace
-
-bool StartsWithValidHeader(const std::string& path)
-{
-    try {
-        File first = File::OpenRead(path);
-        PartSet::Header header{};
-        return first.ReadAt(0, reinterpret_cast<char*>(header.data()), header.size()) == header.size() &&
-            PartSet::ParseCount(header).has_value();
-    } catch (const EngineError&) {
-        return false;
-    }
-}
-
-namespace {
 
 PlainNumbering NumberingOf(const std::string& path)
 {
@@ -59,48 +27,60 @@ PlainNumbering NumberingOf(const std::string& path)
     return *numbering;
 }
 
+SetNames NamesOf(const PlainNumbering& numbering)
+{
+    return SetNames(numbering.directory() + numbering.stem() + PartSuffix(1));
+}
+
 } // namespace
+
+bool StartsWithValidHeader(const std::string& path)
+{
+    try {
+        File first = File::OpenRead(path);
+        return FileHeader(first).reads();
+    } catch (const EngineError&) {
+        return false;
+    }
+}
 
 SetNames PlainSetNames(const std::string& partPath)
 {
-    const PlainNumbering numbering = NumberingOf(partPath);
-    return SetNames(numbering.directory() + numbering.stem() + PartSuffix(1));
+    return NamesOf(NumberingOf(partPath));
 }
 
 PlainSet PlainSet::Open(const std::string& path)
 {
-    const std::optional<PlainNumbering> numbering = NumberingOf(path);
-    PlainSet set(SetNames{ numbering->directory() + numbering->stem() + PartSuffix(1) }, *numbering);
+    const PlainNumbering numbering = NumberingOf(path);
+    PlainSet set(NamesOf(numbering), numbering);
+    set.OpenFirst(numbering.Path(numbering.first()));
+    set.OpenOthers(numbering.Present());
+    set.lengthProblems_ = JudgeLengths(set.parts_,
+                                       { .header = PartLengths::Plain().header(),
+                                         .lastMayBeLonger = true,
+                                         .sizesMayVary = true,
+                                         .countUnknown = true },
+                                       set.names_.directory() + set.base());
+    return set;
+}
+
+// Part 1, whose first bytes tell whether the set is one of ours after all.
+void PlainSet::OpenFirst(const std::string& path)
+{
     OpenedPart first;
-    first.number = 1;
-    first.path = numbering->Path(numbering->first());
     try {
-        first.file = File::OpenRead(first.path);
+        first = OpenPart(1, path);
     } catch (const EngineError& e) {
         if (e.kind() == ErrorKind::FileNotFound)
-            throw EngineError(ErrorKind::DamagedSet, MissingPart(1, first.path), first.path);
+            throw EngineError(ErrorKind::DamagedSet, MissingPart(1, path), path);
         throw;
     }
-    first.size = first.file->Size();
-    PartSet::Header header{};
-    if (first.file->ReadAt(0, reinterpret_cast<char*>(header.data()), header.size()) == header.size()) {
-        set.validHeader_ = PartSet::ParseCount(header).has_value();
-        const auto at = [&](std::size_t i) { return header[PartSet::kSeparatorOffset + i]; };
-        if (!set.validHeader_ && at(0) == ' ' && at(1) == ' ')
-            set.damagedHeader_ = Printable(Text::EncodeUtf8(
-                Text::FromWindows1252(std::string_view(reinterpret_cast<const char*>(header.data()), header.size()))));
-    }
-    set.parts_.push_back(std::move(first));
-    set.OpenOthers(numbering->Present());
-    for (auto& problem : JudgeLengths(
-             set.parts_, { .header = 0, .lastMayBeLonger = true, .sizesMayVary = true, .countUnknown = true })) {
-        if (problem.index == LengthProblem::kWholeSet)
-            set.lengthProblems_.push_back({ 0, set.names_.directory() + set.base(), problem.text });
-        else
-            set.lengthProblems_.push_back(
-                { set.parts_[problem.index].number, set.parts_[problem.index].path, problem.text });
-    }
-    return set;
+    const FileHeader header(*first.file);
+    validHeader_ = header.reads();
+    if (!validHeader_ && header.hasSeparator())
+        damagedHeader_ = Printable(Text::EncodeUtf8(Text::FromWindows1252(
+            std::string_view(reinterpret_cast<const char*>(header.bytes().data()), header.bytes().size()))));
+    parts_.push_back(std::move(first));
 }
 
 // The parts after the first up to the highest number present, each opened
@@ -119,12 +99,7 @@ void PlainSet::OpenOthers(const std::vector<std::int64_t>& present)
         part.number = static_cast<int>(n - first + 1);
         part.path = numbering_.Path(n);
         if (next != present.end() && *next == n) {
-            try {
-                part.file = File::OpenRead(part.path);
-                part.size = part.file->Size();
-            } catch (const EngineError& e) {
-                Unreadable(part, e);
-            }
+            part = TryOpenPart(part.number, part.path, ErrorKind::DamagedSet);
         } else if (parts_.back().file || !parts_.back().problem.empty()) {
             // The first of a run of missing parts speaks for the run.
             const std::int64_t end = next == present.end() ? last : *next - 1;
@@ -140,8 +115,8 @@ void PlainSet::OpenOthers(const std::vector<std::int64_t>& present)
 std::uint64_t PlainSet::size() const
 {
     std::uint64_t total = 0;
-    for (const auto& p : parts_)
-        total += p.file ? p.size : 0;
+    for (std::size_t i = 0; i < parts_.size(); ++i)
+        total += parts_[i].file ? PartLengths::Plain().Data(i, parts_[i].size) : 0;
     return total;
 }
 
@@ -159,9 +134,7 @@ std::vector<PartProblem> PlainSet::Problems() const
 
 void PlainSet::RefuseFirstProblem(bool lengthsVouched) const
 {
-    for (const auto& p : parts_)
-        if (!p.problem.empty())
-            throw EngineError(p.kind, p.problem, p.path);
+    RefuseUnreadable(parts_);
     if (!lengthsVouched && !lengthProblems_.empty())
         throw EngineError(ErrorKind::DamagedSet, lengthProblems_.front().description, lengthProblems_.front().path);
 }

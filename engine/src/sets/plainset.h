@@ -9,10 +9,9 @@
 #pragma once
 
 #include <fonctions/fonctions.h>
-#include "sets/lengthrule.h"
 #include "format/plainnumbering.h"
 #include "format/setnames.h"
-#include "sets/setreader.h"
+#include "sets/partopener.h"
 
 #include <cstdint>
 #include <string>
@@ -59,9 +58,9 @@ public:
     // there: the join never replaces the file a set was cut from.
     std::string OutputPath() const;
     // <dir><base>.<extension>: the side files looked for.
-    std::string SidePath(const std::string& extension) const
+    std::string SidePath(const std::string& extension = SetNames::kSideExtension) const
     {
-        return names_.directory() + names_.base() + "." + extension;
+        return names_.SidePath(extension);
     }
 
 private:
@@ -70,6 +69,7 @@ private:
           numbering_(std::move(numbering))
     {
     }
+    void OpenFirst(const std::string& path);
     void OpenOthers(const std::vector<std::int64_t>& present);
 
     SetNames names_;

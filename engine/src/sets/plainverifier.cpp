@@ -3,6 +3,7 @@
 
 #include "sidefiles/checksumlist.h"
 #include "platform/namecase.h"
+#include "sets/partopener.h"
 #include "sidefiles/sfv.h"
 
 #include <algorithm>
@@ -357,8 +358,8 @@ std::optional<std::string> PlainVerifier::Compare(std::vector<Digest>& running, 
 std::optional<std::string> PlainVerifier::End(std::size_t index)
 {
     const std::string& path = set_.parts()[index].path;
-    auto problem = Compare(partRunning_, partSums_[index],
-                           "La partie " + std::to_string(index + 1) + " " + Quoted(path) + " est endommagée");
+    auto problem =
+        Compare(partRunning_, partSums_[index], PartLabel(static_cast<int>(index + 1), path) + " est endommagée");
     partRunning_.clear();
     return problem;
 }

@@ -4,10 +4,8 @@
 #include <fonctions/fonctions.h>
 
 #include "platform/file.h"
-#include <fonctions/partset.h>
 #include "format/setnames.h"
 #include "sidefiles/sfv.h"
-#include "base/text.h"
 
 #include <exception>
 
@@ -20,17 +18,17 @@ std::optional<RebuiltName> RebuiltNameOf(const std::string& sourcePath)
         const SetNames names(sourcePath);
         if (names.tooShort())
             return std::nullopt;
-        const auto field = Text::ToWindows1252(*Text::DecodeUtf8(names.extensionField()));
-        if (!field)
-            return std::nullopt;
         // Through the header and back, as the join reads it.
-        const std::string extension = PartSet::DecodeHeader(PartSet::EncodeHeader(*field, 1)).extension;
+        const auto throughHeader = names.ThroughHeader();
+        if (!throughHeader)
+            return std::nullopt;
+        const std::string& extension = throughHeader->extension;
         const std::string& name = names.name();
         const std::size_t dot = name.size() - names.extensionField().size() - 1;
         const bool threeAfterDot =
             name[dot] == '.' && extension == names.extensionField() && extension.find('.') == std::string::npos;
         return RebuiltName{ names.OutputName(extension), !threeAfterDot, names.PartName(1), names.PartName(2),
-                            names.base() + ".sfv" };
+                            names.SideName() };
     } catch (const EngineError&) {
         return std::nullopt;
     }

@@ -1,20 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "sets/setreader.h"
 
-#include "platform/fileerror.h"
 #include <fonctions/errors.h>
+#include "format/fileheader.h"
+#include "format/partlengths.h"
+#include "platform/file.h"
 #include "sets/lengthrule.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Fonctions {
 
 namespace {
-
-std::string PartLabel(const OpenedPart& p)
-{
-    return "La partie " + std::to_string(p.number) + " " + Quoted(p.path);
-}
 
 // A name that is not a first part's, when its header does not read: which
 // part to give instead, or that the numbering is another program's.
@@ -34,67 +32,22 @@ std::optional<std::string> NotAFirstPart(const SetNames& names)
     return Quoted(name) + " n'est pas numérotée comme les parties de Qorvan Dererezi (nom.001, nom.002…).";
 }
 
-OpenedPart OpenPart(int number, const std::string& path)
-{
-    OpenedPart part;
-    part.number = number;
-    part.path = path;
-    try {
-        part.file = File::OpenRead(path);
-        part.size = part.file->Size();
-    } catch (const EngineError& e) {
-        part.kind = e.kind();
-        part.problem = e.kind() == ErrorKind::FileNotFound ? MissingPart(part.number, path)
-            : e.kind() == ErrorKind::InvalidArgument       ? PartLabel(part) + " n'est pas un fichier ordinaire."
-                                                           : e.what();
-        if (e.kind() == ErrorKind::InvalidArgument)
-            part.kind = ErrorKind::DamagedSet;
-        part.file.reset();
-    }
-    return part;
-}
-
-std::uint64_t DataOf(const OpenedPart& p)
-{
-    return p.number == 1 ? p.size - std::min<std::uint64_t>(p.size, PartSet::kHeaderSize) : p.size;
-}
-
 } // namespace
 
-std::string MissingPart(int number, const std::string& path)
-{
-    return "jeu incomplet : la partie " + std::to_string(number) + " est absente (" + Quoted(path) + ").";
-}
-
-PartSet::Header ReadHeader(File& firstPart)
-{
-    PartSet::Header header{};
-    if (firstPart.ReadAt(0, reinterpret_cast<char*>(header.data()), header.size()) != header.size())
-        throw EngineError(ErrorKind::DamagedSet,
-                          "Le fichier " + Quoted(firstPart.label()) + " est trop court pour contenir l'en-tête de " +
-                              std::to_string(PartSet::kHeaderSize) + " octets.",
-                          firstPart.label());
-    return header;
-}
-
-void JudgeLengths(std::vector<OpenedPart>& parts)
-{
-    for (auto& problem : JudgeLengths(parts, LengthRule{ .header = PartSet::kHeaderSize }))
-        if (problem.index < parts.size())
-            parts[problem.index].lengthProblem = problem.text;
-}
-
 SetReader::SetReader(const std::string& firstPartPath)
-    : names_(FirstPartNames(firstPartPath))
+    : SetReader(FirstPartNames(firstPartPath))
 {
-    OpenedPart first;
-    first.number = 1;
-    first.path = firstPartPath;
-    first.file = File::OpenRead(firstPartPath);
-    first.size = first.file->Size();
-    const PartSet::Header header = ReadHeader(*first.file);
-    const PartSet::HeaderFields fields = PartSet::DecodeHeader(header);
-    const auto count = PartSet::ParseCount(header);
+}
+
+SetReader::SetReader(SetNames names)
+    : names_(std::move(names))
+{
+    const std::string& firstPartPath = names_.path();
+    OpenedPart first = OpenPart(1, firstPartPath);
+    const FileHeader header(*first.file);
+    header.Require();
+    const PartSet::HeaderFields fields = header.fields();
+    const auto count = header.count();
     if (!count) {
         if (const auto notFirst = NotAFirstPart(names_))
             throw EngineError(ErrorKind::InvalidArgument, *notFirst, firstPartPath);
@@ -112,7 +65,7 @@ SetReader::SetReader(const std::string& firstPartPath)
                           firstPartPath);
     count_ = *count;
     extension_ = fields.extension;
-    header_ = header;
+    header_ = header.bytes();
     parts_.push_back(std::move(first));
 }
 
@@ -120,15 +73,16 @@ void SetReader::OpenParts()
 {
     AllowManyOpenFiles();
     for (int k = static_cast<int>(parts_.size()) + 1; k <= count_; ++k)
-        parts_.push_back(OpenPart(k, names_.Part(k)));
-    JudgeLengths(parts_);
+        parts_.push_back(TryOpenPart(k, names_.Part(k), ErrorKind::FileNotFound));
+    // Our rule never blames the set as a whole: every problem is a part's.
+    for (auto& problem : JudgeLengths(parts_, LengthRule{ .header = PartLengths::Ours().header() }, {}))
+        if (problem.part >= 1)
+            parts_[static_cast<std::size_t>(problem.part - 1)].lengthProblem = std::move(problem.description);
 }
 
 void SetReader::RefuseFirstProblem(bool lengthsVouched) const
 {
-    for (const auto& p : parts_)
-        if (!p.problem.empty())
-            throw EngineError(p.kind, p.problem, p.path);
+    RefuseUnreadable(parts_);
     if (lengthsVouched)
         return;
     for (const auto& p : parts_)
@@ -139,8 +93,8 @@ void SetReader::RefuseFirstProblem(bool lengthsVouched) const
 std::uint64_t SetReader::DataBytes() const
 {
     std::uint64_t total = 0;
-    for (const auto& p : parts_)
-        total += DataOf(p);
+    for (std::size_t i = 0; i < parts_.size(); ++i)
+        total += PartLengths::Ours().Data(i, parts_[i].size);
     return total;
 }
 

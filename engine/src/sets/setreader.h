@@ -4,40 +4,19 @@
 // open files only: what is checked is exactly what is copied, and a file
 // renamed over a part afterwards changes nothing.
 //
-// The steps are separate so that a reader of other kinds of sets can reuse
-// what follows the header: OpenParts() takes the count from anywhere, and
-// JudgeLengths() holds the set's one rule for part lengths.
+// The parts are opened as every reader of a set opens them (partopener.h)
+// and judged by the set's one rule for part lengths (lengthrule.h).
 #pragma once
 
-#include "platform/file.h"
 #include <fonctions/partset.h>
 #include "format/setnames.h"
+#include "sets/partopener.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace Fonctions {
-
-struct OpenedPart {
-    int number = 0; // from 1
-    std::string path;
-    std::optional<File> file; // nullopt: missing or not a file
-    std::uint64_t size = 0;
-    ErrorKind kind = ErrorKind::DamagedSet;
-    std::string problem; // French, names the part; empty when it is fine
-    // What its length alone says, when it breaks the set's rule; a side
-    // file's sums speak over it.
-    std::string lengthProblem;
-};
-
-// "jeu incomplet : la partie 3 est absente (« film.003 »)."
-std::string MissingPart(int number, const std::string& path);
-
-// Part 1's header read from the open file: refused (EngineError naming
-// the part) when the file is too short to hold one.
-PartSet::Header ReadHeader(File& firstPart);
 
 class SetReader {
 public:
@@ -46,6 +25,8 @@ public:
     // a count that is not 1 to kMaxParts and an extension that could not
     // end a file name.
     explicit SetReader(const std::string& firstPartPath);
+    // The same for names, those of the first part (FirstPartNames).
+    explicit SetReader(SetNames names);
 
     const SetNames& names() const noexcept { return names_; }
     int count() const noexcept { return count_; }
@@ -75,11 +56,5 @@ private:
     PartSet::Header header_{};
     std::vector<OpenedPart> parts_;
 };
-
-// Where each part's length breaks the set's rule (every part but the last
-// holds as many data bytes as the others, the last one 1 to that many),
-// written into the parts' lengthProblem: the part at fault, not its
-// neighbours.
-void JudgeLengths(std::vector<OpenedPart>& parts);
 
 } // namespace Fonctions

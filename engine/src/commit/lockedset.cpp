@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+#include "commit/lockedset.h"
+
+#include "format/hiddennames.h"
+
+namespace Fonctions {
+
+LockedSet::LockedSet(Folder& folder, const HiddenNames& hidden, const std::string& what, const std::string& operation,
+                     Leftover leftover, EngineHost& host)
+    : lock_(folder, hidden, what, operation),
+      left_(RecoverSet(hidden, what, folder, leftover == Leftover::Remove))
+{
+    TellRecovery(left_, host);
+}
+
+} // namespace Fonctions
