@@ -175,9 +175,10 @@ int RunOperation(const Dererezi::CommandLine& cl)
     const InterruptionScope interruption;
     try {
         if (cl.action == Action::Split) {
-            Fonctions::SplitFile(cl.path, cl.sizeKb, host, { .writeSideFile = !cl.noSideFile, .plain = cl.plain });
+            Fonctions::SplitFile(cl.path, cl.sizeKb, host,
+                                 { .writeSideFile = !cl.noSideFile, .plain = cl.plain, .environment = {} });
         } else {
-            Fonctions::JoinFiles(cl.path, host, { .plain = cl.plain });
+            Fonctions::JoinFiles(cl.path, host, { .plain = cl.plain, .environment = {} });
         }
     } catch (const Fonctions::EngineError& e) {
         host.EndProgress();
@@ -246,26 +247,21 @@ void PrintPlainHint(const Dererezi::CommandLine& cl)
     const auto set = Fonctions::FindPlainSet(cl.path);
     if (!set)
         return;
-    const std::string name = Quoted(Fonctions::SplitPath(cl.path, true));
-    const std::string what =
-        std::to_string(set->partCount) + (set->partCount == 1 ? " partie, " : " parties, ") + Size(set->size);
+    const auto notice =
+        Fonctions::PlainSetNoticeFor(Quoted(Fonctions::SplitPath(cl.path, true)), *set, Size(set->size));
     const std::string output = Quoted(Fonctions::SplitPath(set->outputPath, true));
     const bool join = cl.action == Action::Join;
     const std::string command = std::string("dererezi ") + (join ? "join" : "check") + " --plain " +
         Fonctions::Printable(set->firstPartPath.empty() ? cl.path : set->firstPartPath);
     const std::string todo = join ? "Pour le joindre tel quel en " + output : "Pour le vérifier tel quel";
     if (set->damagedHeader.empty())
-        Say(stderr,
-            "dererezi : " + name +
-                " n'a pas d'en-tête de Qorvan Dererezi : c'est sans doute un jeu fait par "
-                "un autre programme (" +
-                what + "). " + todo + " : " + command + "\n");
+        Say(stderr, "dererezi : " + notice.finding + " " + todo + " : " + command + "\n");
     else
         Say(stderr,
-            "dererezi : " + name + " commence par un en-tête de Qorvan Dererezi abîmé (« " + set->damagedHeader +
-                " ») : si le jeu vient de Qorvan Dererezi, récupérez à nouveau cette "
-                "partie. S'il vient d'un autre programme (" +
-                what + ") : " + command + " (ces 8 octets compris).\n");
+            "dererezi : " + notice.finding +
+                " si le jeu vient de Qorvan Dererezi, récupérez à nouveau cette partie. S'il vient d'un autre "
+                "programme (" +
+                notice.parts + ") : " + command + " (ces 8 octets compris).\n");
 }
 
 } // namespace

@@ -3,21 +3,22 @@
 
 #include "ui_form1.h"
 
-#include "look/buttonsite.h"
-#include "commands/commandtexts.h"
-#include "look/controlloader.h"
-#include "commands/helppage.h"
-#include "app/makerinfo.h"
-#include "look/menupictures.h"
 #include "boxes/messageboxservice.h"
+#include "boxes/shellopenservice.h"
+#include "commands/commandtexts.h"
+#include "commands/helppage.h"
+#include "commands/makerinfo.h"
 #include "commands/pathopener.h"
 #include "commands/plainsetquestion.h"
-#include "look/plainsurfaceaccessible.h"
-#include "operation/progresstexts.h"
-#include "boxes/shellopenservice.h"
 #include "commands/sidefileoption.h"
 #include "commands/sizetext.h"
+#include "look/buttonsite.h"
+#include "look/controlloader.h"
+#include "look/menupictures.h"
+#include "look/plainsurfaceaccessible.h"
+#include "operation/progresstexts.h"
 
+#include <fonctions/fonctions.h>
 #include <fonctions/partset.h>
 #include <qvcmd/qorvancmd.h>
 
@@ -37,6 +38,7 @@
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 namespace {
 const QString kTitle = QStringLiteral("Qorvan Découper");
@@ -49,15 +51,18 @@ static void initResources()
     Q_INIT_RESOURCE(qorvan);
 }
 
-Form1::Form1(MessageBoxService& boxes, ShellOpenService& shell, QWidget* parent)
+Form1::Form1(MessageBoxService& boxes, ShellOpenService& shell, Form1Sources sources, QWidget* parent)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::Form1>()),
       boxes_(boxes),
       shell_(shell),
+      environment_(std::move(sources.environment)),
       engineHost_(boxes, *this)
 {
     initResources();
     ui->setupUi(this);
+    // Before anything listens to the list: it starts on these drives.
+    ui->Drive1->setVolumeSource(std::move(sources.volumes));
     applyDesign();
     createButtons();
     fixWindowFrame();
@@ -435,7 +440,11 @@ void Form1::Dererezi_Click()
         return;
     runOperation(
         ProgressTexts::splitting(name),
-        [&] { Fonctions::SplitFile(path, *sizeKb, engineHost_, { .writeSideFile = sideFile_->writeSideFile() }); },
+        [&] {
+            Fonctions::SplitFile(
+                path, *sizeKb, engineHost_,
+                { .writeSideFile = sideFile_->writeSideFile(), .plain = false, .environment = environment_ });
+        },
         [&](const std::exception& error) {
             boxes_.show(QString::fromUtf8(error.what()), kTitle, MessageBoxService::Icon::None,
                         MessageBoxService::Buttons::Ok);
@@ -456,7 +465,7 @@ void Form1::Joindre_Click()
     const std::string path = fullPath(name).toStdString(); // UTF-8, as the engine takes it
     // A set without our header is joined as it is only when the user says
     // so: a damaged header of ours can look the same.
-    Fonctions::JoinOptions options;
+    Fonctions::JoinOptions options{ .plain = false, .environment = environment_ };
     if (const auto plain = Fonctions::FindPlainSet(path)) {
         // Oui writes the joined file: Enter and Escape leave the folder as it is.
         const auto answer = boxes_.show(PlainSetQuestion::text(name, *plain), kTitle, MessageBoxService::Icon::Question,

@@ -4,7 +4,10 @@
 // mode is only which button is enabled and the file list's pattern.
 #pragma once
 
+#include "app/form1sources.h"
 #include "operation/windowenginehost.h"
+
+#include <fonctions/environment.h>
 
 #include <QMainWindow>
 #include <QString>
@@ -35,7 +38,7 @@ class Form1 : public QMainWindow {
 public:
     // Throws std::runtime_error when the stored design's buttons cannot be
     // created from the control library.
-    Form1(MessageBoxService& boxes, ShellOpenService& shell, QWidget* parent = nullptr);
+    Form1(MessageBoxService& boxes, ShellOpenService& shell, Form1Sources sources = {}, QWidget* parent = nullptr);
     ~Form1() override;
 
     Qorvancmd* dererezi() const { return dererezi_; }
@@ -102,6 +105,8 @@ private:
     std::unique_ptr<Ui::Form1> ui;
     MessageBoxService& boxes_;
     ShellOpenService& shell_;
+    // Handed to every split and join.
+    Fonctions::Environment environment_;
     WindowEngineHost engineHost_;
     std::unique_ptr<ButtonSite> joindreSite_;
     std::unique_ptr<ButtonSite> dereziSite_;

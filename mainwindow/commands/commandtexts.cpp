@@ -3,7 +3,7 @@
 
 #include <fonctions/partset.h>
 
-#include "app/makerinfo.h"
+#include "commands/makerinfo.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -17,17 +17,14 @@ QString PlainSetQuestion::megabytes(quint64 bytes)
 
 QString PlainSetQuestion::text(const QString& firstPart, const Fonctions::PlainSetInfo& set)
 {
-    const QString parts =
-        QStringLiteral("%1 %2, %3")
-            .arg(set.partCount)
-            .arg(set.partCount == 1 ? QStringLiteral("partie") : QStringLiteral("parties"), megabytes(set.size));
+    const QString name = QStringLiteral("« ") + firstPart + QStringLiteral(" »");
+    const auto notice = Fonctions::PlainSetNoticeFor(name.toStdString(), set, megabytes(set.size).toStdString());
+    const QString finding = QString::fromUtf8(notice.finding);
     const QString output = QString::fromUtf8(Fonctions::Printable(Fonctions::SplitPath(set.outputPath, true)));
     if (set.damagedHeader.empty())
-        return QStringLiteral("« %1 » n'a pas d'en-tête de Qorvan Dererezi : c'est sans doute un jeu fait par un "
-                              "autre programme (%2). Le joindre tel quel en « %3 » ?")
-            .arg(firstPart, parts, output);
-    return QStringLiteral("« %1 » commence par un en-tête de Qorvan Dererezi abîmé (« %2 ») : c'est peut-être un "
-                          "jeu de Qorvan Dererezi endommagé, ou un jeu fait par un autre programme (%3). Le joindre "
-                          "tel quel en « %4 », ces 8 octets compris ?")
-        .arg(firstPart, QString::fromUtf8(set.damagedHeader), parts, output);
+        return finding + QStringLiteral(" Le joindre tel quel en « %1 » ?").arg(output);
+    return finding +
+        QStringLiteral(" c'est peut-être un jeu de Qorvan Dererezi endommagé, ou un jeu fait par un autre programme "
+                       "(%1). Le joindre tel quel en « %2 », ces 8 octets compris ?")
+            .arg(QString::fromUtf8(notice.parts), output);
 }

@@ -11,25 +11,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-namespace {
-
-DriveListBox::VolumeSource& volumeSource()
-{
-    static DriveListBox::VolumeSource source;
-    return source;
-}
-
-QByteArray mountSignature()
-{
-    if (!volumeSource())
-        return SystemDrives::signature();
-    QByteArray signature;
-    for (const DriveListBox::Volume& volume : volumeSource()())
-        signature += volume.root.toUtf8() + '\0' + volume.name.toUtf8() + '\n';
-    return signature;
-}
-
-} // namespace
+#include <utility>
 
 DriveListBox::DriveListBox(QWidget* parent)
     : QComboBox(parent),
@@ -47,12 +29,27 @@ DriveListBox::DriveListBox(QWidget* parent)
 
 void DriveListBox::setVolumeSource(VolumeSource source)
 {
-    volumeSource() = std::move(source);
+    // The system's drives were read when the list was made.
+    if (!source && !source_)
+        return;
+    source_ = std::move(source);
+    mountSignature_ = mountSignature();
+    rescan();
+}
+
+QByteArray DriveListBox::mountSignature() const
+{
+    if (!source_)
+        return SystemDrives::signature();
+    QByteArray signature;
+    for (const Volume& volume : source_())
+        signature += volume.root.toUtf8() + '\0' + volume.name.toUtf8() + '\n';
+    return signature;
 }
 
 void DriveListBox::scan()
 {
-    const QList<Volume> volumes = volumeSource() ? volumeSource()() : SystemDrives::volumes();
+    const QList<Volume> volumes = source_ ? source_() : SystemDrives::volumes();
     for (const Volume& volume : volumes) {
         if (findData(volume.root) < 0)
             addItemFor(volume.root, volume.name);
@@ -74,6 +71,11 @@ void DriveListBox::checkMounts()
         mountSignature_.clear();
         return;
     }
+    rescan();
+}
+
+void DriveListBox::rescan()
+{
     const QString selected = drive();
     quiet_ = true;
     {

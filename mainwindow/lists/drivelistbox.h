@@ -5,32 +5,28 @@
 // table: media mounted or removed later come and go without a restart.
 #pragma once
 
+#include "lists/volume.h"
+
 #include <QByteArray>
 #include <QComboBox>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class QTimer;
 
 class DriveListBox : public QComboBox {
     Q_OBJECT
 public:
-    struct Volume {
-        QString root;
-        QString name;
-    };
-    using VolumeSource = std::function<QList<Volume>()>;
     // How often the mount table is looked at.
     static constexpr int kWatchIntervalMs = 1500;
 
     explicit DriveListBox(QWidget* parent = nullptr);
 
-    // Where every drive list takes its drives from (tests); an empty
-    // function gives back the system's mount table.
-    static void setVolumeSource(VolumeSource source);
+    // Takes the drives from source from now on (from the system's mount
+    // table until then, and again for an empty source) and reads them at
+    // once.
+    void setVolumeSource(VolumeSource source);
 
     // Mount point of the selected drive.
     QString drive() const;
@@ -53,11 +49,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QByteArray mountSignature() const;
     void checkMounts();
+    // Reads the drives again, keeping the selection on its drive where it
+    // can, and says so with drivesChanged.
+    void rescan();
     void scan();
     void addItemFor(const QString& root, const QString& volumeName);
 
     QTimer* watch_;
+    VolumeSource source_;
     QByteArray mountSignature_;
     // Drives added by hand stay whatever the mount table says.
     QList<Volume> added_;

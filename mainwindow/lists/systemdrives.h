@@ -4,7 +4,7 @@
 // system, chosen by the build.
 #pragma once
 
-#include "lists/drivelistbox.h"
+#include "lists/volume.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,7 +12,7 @@
 
 namespace SystemDrives {
 
-QList<DriveListBox::Volume> volumes();
+QList<Volume> volumes();
 // Changes whenever a drive comes or goes, and is cheap enough to read every
 // few seconds: reading it stats nothing, so a hung network drive cannot
 // stall the window.

@@ -29,10 +29,10 @@ bool isUserVolume(const QStorageInfo& volume)
 
 namespace SystemDrives {
 
-QList<DriveListBox::Volume> volumes()
+QList<Volume> volumes()
 {
     // The root always counts, whatever it is mounted from.
-    QList<DriveListBox::Volume> list{ { QStringLiteral("/"), QStorageInfo::root().name() } };
+    QList<Volume> list{ { QStringLiteral("/"), QStorageInfo::root().name() } };
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         if (isUserVolume(volume) && volume.rootPath() != QLatin1String("/"))
             list.append({ volume.rootPath(), volume.name() });

@@ -9,9 +9,9 @@ namespace SystemDrives {
 
 // Every drive letter, ready or not: a drive without its disc stays in the
 // list, and choosing it tells the user it cannot be read.
-QList<DriveListBox::Volume> volumes()
+QList<Volume> volumes()
 {
-    QList<DriveListBox::Volume> list;
+    QList<Volume> list;
     for (const QFileInfo& drive : QDir::drives()) {
         const QString root = drive.filePath(); // "C:/"
         const QStorageInfo volume(root);

@@ -6,7 +6,7 @@
 #include "lists/filelistbox.h"
 #include "app/form1.h"
 #include "look/linklabel.h"
-#include "app/makerinfo.h"
+#include "commands/makerinfo.h"
 #include "boxes/qtmessageboxservice.h"
 #include "commands/sizetext.h"
 #include "windowtest.h"

@@ -5,7 +5,9 @@
 #include "lists/dirlistbox.h"
 #include "lists/drivelistbox.h"
 #include "lists/filelistbox.h"
+#include "lists/volume.h"
 #include "app/form1.h"
+#include "app/form1sources.h"
 #include "look/linklabel.h"
 #include "look/menupictures.h"
 #include "windowtest.h"
@@ -62,7 +64,6 @@ void TestForm1::init()
 void TestForm1::cleanup()
 {
     form.reset();
-    DriveListBox::setVolumeSource({});
 }
 
 void TestForm1::startsWithButtonsOffAndSizes()
@@ -429,18 +430,22 @@ void TestForm1::drivesMountedLaterAppear()
     QTemporaryDir stick;
     writeFile(stick.filePath(QStringLiteral("photo.jpg")));
     const QString root = QDir::cleanPath(stick.path());
-    auto* drive1 = child<DriveListBox>("Drive1");
-    auto* dir1 = child<DirListBox>("Dir1");
-    const QString before = dir1->path();
-    bool plugged = false;
-    DriveListBox::setVolumeSource([&] {
-        QList<DriveListBox::Volume> volumes{ { QStringLiteral("/"), QString() } };
-        if (plugged)
+    // Shared with the window, which may still ask after this test returns.
+    const auto plugged = std::make_shared<bool>(false);
+    Form1Sources sources;
+    sources.volumes = [plugged, root] {
+        QList<Volume> volumes{ { QStringLiteral("/"), QString() } };
+        if (*plugged)
             volumes.append({ root, QStringLiteral("CLE") });
         return volumes;
-    });
+    };
+    form = std::make_unique<Form1>(boxes, shell, std::move(sources));
+    auto* drive1 = child<DriveListBox>("Drive1");
+    auto* dir1 = child<DirListBox>("Dir1");
+    QCOMPARE(drive1->roots(), QStringList({ "/" }));
+    const QString before = dir1->path();
     showAndActivate();
-    plugged = true;
+    *plugged = true;
     QTRY_VERIFY_WITH_TIMEOUT(drive1->findData(root) >= 0, 3 * DriveListBox::kWatchIntervalMs);
     QCOMPARE(drive1->itemText(drive1->findData(root)), root + QStringLiteral(" [CLE]"));
     QCOMPARE(dir1->path(), before); // nothing moved by itself
@@ -448,7 +453,7 @@ void TestForm1::drivesMountedLaterAppear()
     QCOMPARE(dir1->path(), root);
     QCOMPARE(entries(*child<FileListBox>("File1")), QStringList({ "photo.jpg" }));
 
-    plugged = false;
+    *plugged = false;
     QTRY_VERIFY_WITH_TIMEOUT(drive1->findData(root) < 0, 3 * DriveListBox::kWatchIntervalMs);
     // The list shows the drive that holds the folder still open.
     QCOMPARE(drive1->drive(), QStringLiteral("/"));

@@ -142,9 +142,11 @@ void TestPlainSet::damagedHeaderOfOursAsksSayingWhatWasFound()
     join(QStringLiteral("film.001"));
     QCOMPARE(boxes.boxes.size(), 2);
     const QString question = boxes.boxes.last().text;
-    QVERIFY2(question.startsWith(QStringLiteral("« film.001 » commence par un en-tête de Qorvan Dererezi abîmé "
-                                                "(« avi  0x2 »)")),
-             qPrintable(question));
+    QCOMPARE(question,
+             QStringLiteral("« film.001 » commence par un en-tête de Qorvan Dererezi abîmé (« avi  0x2 ») : "
+                            "c'est peut-être un jeu de Qorvan Dererezi endommagé, ou un jeu fait par un "
+                            "autre programme (2 parties, 0,1 Mo). Le joindre tel quel en « film », ces 8 "
+                            "octets compris ?"));
     QCOMPARE(boxes.boxes.last().buttons, MessageBoxService::Buttons::YesNoDefaultNo);
     QVERIFY(folder() == before);
 }

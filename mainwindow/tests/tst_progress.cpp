@@ -5,9 +5,10 @@
 #include "lists/dirlistbox.h"
 #include "lists/filelistbox.h"
 #include "app/form1.h"
+#include "app/form1sources.h"
+#include "copy/rangecopy.h" // (until the engine takes the environment)
 #include "operation/progressdialog.h"
 #include "operation/progresstexts.h"
-#include "copy/rangecopy.h"
 #include "operation/transferrate.h"
 #include "windowtest.h"
 
@@ -50,6 +51,7 @@ const QString kCancelled = QStringLiteral("Opération annulée\u00A0: rien n'a �
 // stretches the split or join to a few seconds.
 constexpr int kSourceSize = 400 * 1024 - 100;
 constexpr int kSleepPerPumpMs = 6;
+constexpr std::chrono::milliseconds kCopyDelay{ kSleepPerPumpMs };
 
 // Every entry of a folder, hidden ones and temporaries included, with its bytes.
 QMap<QString, QByteArray> snapshot(const QString& dir)
@@ -81,22 +83,21 @@ QString describe(const QMap<QString, QByteArray>& before, const QMap<QString, QB
     return lines.join(u", ");
 }
 
-// Sleeps in every pass of the event loop while it lives.
-// Slows the event pumps and the engine's copy alike: the copy runs on a
-// helper thread that would otherwise finish long before the pumps do.
+// Sleeps in every pass of the event loop while it lives. The window's copy
+// is slowed too (TestProgress::reopenSlowed): it runs on a helper thread
+// that would otherwise finish long before the pumps do.
 class SlowPumps {
 public:
     explicit SlowPumps(int ms)
-        : previousCopyDelay_(Fonctions::SlowCopyCalls(std::chrono::milliseconds(ms)))
     {
+        Fonctions::SlowCopyCalls(kCopyDelay); // (until the engine takes the environment)
         timer_.setInterval(0);
         QObject::connect(&timer_, &QTimer::timeout, [ms] { QThread::msleep(ms); });
         timer_.start();
     }
-    ~SlowPumps() { Fonctions::SlowCopyCalls(previousCopyDelay_); }
+    ~SlowPumps() { Fonctions::SlowCopyCalls({}); } // (until the engine takes the environment)
 
 private:
-    std::chrono::microseconds previousCopyDelay_;
     QTimer timer_;
 };
 
@@ -138,6 +139,14 @@ private:
     QByteArray source;
 
     QString path(const QString& name) const { return dir->filePath(name); }
+    // The window again, its engine's copy calls slowed as SlowPumps slows
+    // the pumps; the quick splits that make a test's parts come before.
+    void reopenSlowed()
+    {
+        Form1Sources sources;
+        sources.environment.copyCallDelay = kCopyDelay;
+        form = std::make_unique<Form1>(boxes, shell, std::move(sources));
+    }
     // Opens the test folder in the given mode and selects name with the mouse.
     void select(Qt::Key mode, const QString& name)
     {
@@ -240,6 +249,7 @@ void TestProgress::rateOverTheLastSeconds()
 void TestProgress::longSplitShowsTheDialogUntilDone()
 {
     writeFile(path(QStringLiteral("film.avi")), source);
+    reopenSlowed();
     select(Qt::Key_D, QStringLiteral("film.avi"));
     child<QComboBox>("Combo1")->setCurrentText(QStringLiteral("1"));
 
@@ -378,6 +388,7 @@ void TestProgress::cancelLeavesTheFolderAsItWas()
         QVERIFY(QFile::remove(path(QStringLiteral("film.avi"))));
         if (older)
             writeFile(path(QStringLiteral("film_Qorvan.avi")), "an older rebuilt file");
+        reopenSlowed();
         select(Qt::Key_R, QStringLiteral("film.001"));
     } else {
         if (older) {
@@ -389,6 +400,7 @@ void TestProgress::cancelLeavesTheFolderAsItWas()
                 writeFile(path(QStringLiteral("film.%1").arg(k, 3, 10, QLatin1Char('0'))), randomBytes(40 * 1024));
         }
         writeFile(path(QStringLiteral("film.avi")), source);
+        reopenSlowed();
         select(Qt::Key_D, QStringLiteral("film.avi"));
         child<QComboBox>("Combo1")->setCurrentText(QStringLiteral("1"));
     }
@@ -438,6 +450,7 @@ void TestProgress::closeBoxDuringWorkCancelsThenCloses()
 {
     QFETCH(bool, dialogUp);
     writeFile(path(QStringLiteral("film.avi")), source);
+    reopenSlowed();
     select(Qt::Key_D, QStringLiteral("film.avi"));
     child<QComboBox>("Combo1")->setCurrentText(QStringLiteral("1"));
     const auto before = snapshot(dir->path());
@@ -469,6 +482,7 @@ void TestProgress::closeBoxDuringWorkCancelsThenCloses()
 void TestProgress::windowTakesNoInputDuringWork()
 {
     writeFile(path(QStringLiteral("film.avi")), source);
+    reopenSlowed();
     select(Qt::Key_D, QStringLiteral("film.avi"));
     child<QComboBox>("Combo1")->setCurrentText(QStringLiteral("1"));
 

@@ -42,7 +42,6 @@ void TestWindowsPaths::init()
     QLocale::setDefault(QLocale::c());
     boxes.boxes.clear();
     shell.opened.clear();
-    DriveListBox::setVolumeSource({});
     form = std::make_unique<Form1>(boxes, shell);
 }
 

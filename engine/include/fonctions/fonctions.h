@@ -125,6 +125,23 @@ struct PlainSetInfo {
 // the caller asks the user before JoinFiles with options.plain.
 std::optional<PlainSetInfo> FindPlainSet(const std::string& firstPartPath);
 
+// What the programs say of a plain set before each offers, in its own
+// words, to join or check it as it is. Plain spaces: a console typesets
+// the text it prints.
+struct PlainSetNotice {
+    // "« film.avi.001 » n'a pas d'en-tête de Qorvan Dererezi : c'est sans
+    // doute un jeu fait par un autre programme (3 parties, 6,8 Mo)."; where
+    // part 1 begins with a damaged header of ours, only what was found:
+    // "« film.001 » commence par un en-tête de Qorvan Dererezi abîmé
+    // (« avi  0x2 ») :", the caller saying what it may be.
+    std::string finding;
+    // "3 parties, 6,8 Mo".
+    std::string parts;
+};
+// quotedName: the first part as the caller quotes names; sizeText: the
+// set's size as the caller writes sizes.
+PlainSetNotice PlainSetNoticeFor(const std::string& quotedName, const PlainSetInfo& set, const std::string& sizeText);
+
 // What JoinFiles would do with a set, checked without writing anything.
 struct SetInfo {
     int partCount = 0;
