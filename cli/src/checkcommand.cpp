@@ -102,7 +102,7 @@ int RunCheck(const std::string& firstPartPath, bool showProgress, bool plain, bo
 {
     ConsoleHost host(showProgress);
     Fonctions::SetVerification v;
-    const Fonctions::JoinOptions options{ .plain = plain, .environment = {} };
+    const Fonctions::JoinOptions options{ .plain = plain };
     try {
         v = Fonctions::VerifySet(firstPartPath, host, options);
     } catch (...) {

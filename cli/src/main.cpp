@@ -176,9 +176,9 @@ int RunOperation(const Dererezi::CommandLine& cl)
     try {
         if (cl.action == Action::Split) {
             Fonctions::SplitFile(cl.path, cl.sizeKb, host,
-                                 { .writeSideFile = !cl.noSideFile, .plain = cl.plain, .environment = {} });
+                                 { .writeSideFile = !cl.noSideFile, .plain = cl.plain });
         } else {
-            Fonctions::JoinFiles(cl.path, host, { .plain = cl.plain, .environment = {} });
+            Fonctions::JoinFiles(cl.path, host, { .plain = cl.plain });
         }
     } catch (const Fonctions::EngineError& e) {
         host.EndProgress();

@@ -80,7 +80,7 @@ struct SplitOptions {
     // source's bytes alone, no header (cat joins them), and <name>.sfv.
     bool plain = false;
     // How the copy and the commit run; the defaults for a program.
-    Environment environment;
+    Environment environment{};
 };
 
 // Cuts the source into parts of sizeKb * 1024 bytes beside it, then shows
@@ -101,7 +101,7 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
 struct JoinOptions {
     bool plain = false;
     // How the copy and the commit run; the defaults for a program.
-    Environment environment;
+    Environment environment{};
 };
 void JoinFiles(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options = {});
 
