@@ -13,20 +13,17 @@
 # Needs about 3 times the source's size free in build-bench/plain-data.
 # Not part of the test command.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
 rounds=${1:-5}
 size_mib=${SIZE_MIB:-1024}
 bash scripts/deps.sh
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DQORVAN_ENGINE_ONLY=ON -DQORVAN_TESTS=OFF >/dev/null
-cmake --build build-bench --target dererezi >/dev/null
+build_dererezi build-bench
 tool=$PWD/build-bench/bin/dererezi
 
 data=$PWD/build-bench/plain-data
-rm -rf "$data"; mkdir -p "$data"
-echo "Création de $size_mib Mio aléatoires dans $data ..."
-head -c $((size_mib * 1024 * 1024)) /dev/urandom >"$data/film.avi"
+fresh_folder "$data"
+random_file "$data/film.avi" "$size_mib"
 results=$data/results.txt
 : >"$results"
 
@@ -78,10 +75,6 @@ for part in 1400K 100M; do
   done
 done
 
-median() {
-  awk -v n="$1" '$1 == n { print $2 }' "$results" | sort -g |
-    awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
 echo
 echo "Source de $size_mib Mio, $rounds tours, temps jusqu'au disque (commande + sync)."
 printf '%-8s %-14s %12s %12s %8s\n' parties contrôle "join --plain" "cat && sync" rapport
@@ -89,7 +82,7 @@ for part in 1400K 100M; do
   for side in $sides; do
     o=$(median "ours-$part-$side")
     c=$(median "cat-$part-$side")
-    printf '%-8s %-14s %12s %12s %8s\n' "$part" "$side" "$o" "$c" "$(awk -v o="$o" -v c="$c" 'BEGIN { printf "%.2f", o / c }')"
+    printf '%-8s %-14s %12s %12s %8s\n' "$part" "$side" "$o" "$c" "$(ratio "ours-$part-$side" "cat-$part-$side")"
   done
 done
 echo
@@ -99,7 +92,8 @@ for part in 1400K 100M; do
     side=${pair%%:*} other=${pair#*:}
     o=$(median "check-$part-$side")
     c=$(median "$other-$part-$side")
-    printf '%-8s %-10s check %8s  %-7s %8s %8s\n' "$part" "$side" "$o" "$other" "$c" "$(awk -v o="$o" -v c="$c" 'BEGIN { printf "%.2f", o / c }')"
+    printf '%-8s %-10s check %8s  %-7s %8s %8s\n' "$part" "$side" "$o" "$other" "$c" \
+      "$(ratio "check-$part-$side" "$other-$part-$side")"
   done
 done
 rm -rf "$data"

@@ -18,23 +18,20 @@
 # Needs about 4 times the source's size free beside the repository (in
 # build-bench/data). Not part of the test command.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
 rounds=${1:-5}
 size_mib=${SIZE_MIB:-1024}
 bash scripts/deps.sh
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DQORVAN_ENGINE_ONLY=ON -DQORVAN_TESTS=OFF >/dev/null
-cmake --build build-bench --target dererezi >/dev/null
+build_dererezi build-bench
 tool=$PWD/build-bench/bin/dererezi
 probe=$PWD/build-bench/wakeprobe
 c++ -O2 -std=c++20 -pthread -o "$probe" bench/wakeprobe.cpp
 
 data=$PWD/build-bench/data
-rm -rf "$data"; mkdir -p "$data"
+fresh_folder "$data"
 src=$data/film.avi
-echo "Création de $size_mib Mio aléatoires dans $data ..."
-head -c $((size_mib * 1024 * 1024)) /dev/urandom >"$src"
+random_file "$src" "$size_mib"
 
 # One line per run: NAME SECONDS PEAK_KIB GAP_MS FLUSHED_SECONDS
 # (GAP_MS "-" when not ours; FLUSHED_SECONDS: the command and the sync
@@ -105,15 +102,6 @@ for ((r = 1; r <= rounds; r++)); do
 done
 clean_parts
 
-# median NAME FIELD, max NAME FIELD: over the rounds.
-median() {
-  awk -v n="$1" -v f="$2" '$1 == n && $f != "-" { print $f }' "$results" | sort -g |
-    awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-max() {
-  awk -v n="$1" -v f="$2" '$1 == n && $f != "-" { if ($f + 0 > m) m = $f + 0; seen = 1 } END { print seen ? m : "-" }' "$results"
-}
-
 echo
 echo "Source de $size_mib Mio, $rounds tours."
 printf '%-20s %10s %12s %12s %14s %14s\n' "commande" "médiane s" "+ sync s" "RSS max Kio" "écart méd. ms" "écart max ms"
@@ -124,8 +112,6 @@ for name in split-ours-1400 split-gnu-1400 split-ours-1048576 split-gnu-1048576 
 done
 printf '%-20s %10s %12s %12s %14s %14s\n' "témoin pendant cp" "" "" "" "$(median wake-cp 4)" "$(max wake-cp 4)"
 
-# ratio A B FIELD: median of A over median of B.
-ratio() { awk -v a="$(median "$1" "$3")" -v b="$(median "$2" "$3")" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 echo
 for kb in 1400 1048576; do
   echo "split $kb Ko : nous/GNU split = $(ratio split-ours-$kb split-gnu-$kb 2) seul," \

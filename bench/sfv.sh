@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The side file's cost and worth, measured on a 1 GiB random file at
-# 1400 KB and 1 GiB parts. Every command that writes is timed to the disk
+# The side file's cost and worth, measured on a random file (1 GiB unless
+# SIZE_MIB says otherwise) at 1400 KB and 1 GiB parts. Every command that writes is timed to the disk
 # (followed by sync inside the timing; sync costs nothing after a tool that
 # flushed),
 # the disk is settled before each, and the order alternates every round:
@@ -12,24 +12,23 @@
 # Prints medians, peak resident memory and the ratios with their targets.
 #
 #   bash bench/sfv.sh [rounds]        (default 5 rounds)
+#   SIZE_MIB=256 bash bench/sfv.sh 3  (a smaller source)
 #
 # Needs about 4 GiB free in build-bench/sfv-data. Not part of the tests.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
 rounds=${1:-5}
+size_mib=${SIZE_MIB:-1024}
 bash scripts/deps.sh >/dev/null
 command -v rhash >/dev/null || { echo "rhash manque : apt-get install rhash" >&2; exit 1; }
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DQORVAN_ENGINE_ONLY=ON -DQORVAN_TESTS=OFF >/dev/null
-cmake --build build-bench --target dererezi >/dev/null
+build_dererezi build-bench
 tool=$PWD/build-bench/bin/dererezi
 
 data=$PWD/build-bench/sfv-data
-rm -rf "$data"; mkdir -p "$data"
+fresh_folder "$data"
 src=$data/film.avi
-echo "Création de 1 Gio aléatoire dans $data ..."
-head -c $((1024 * 1024 * 1024)) /dev/urandom >"$src"
+random_file "$src" "$size_mib"
 results=$data/results.txt
 : >"$results"
 
@@ -77,19 +76,12 @@ for ((r = 1; r <= rounds; r++)); do
 done
 rm -f film.[0-9][0-9][0-9] film.sfv
 
-median() {
-  awk -v n="$1" '$1 == n { print $2 }' "$results" | sort -g |
-    awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-maxrss() { awk -v n="$1" '$1 == n { if ($3 > m) m = $3 } END { print m + 0 }' "$results"; }
-ratio() { awk -v a="$(median "$1")" -v b="$(median "$2")" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
-
 echo
 echo "Machine : $(nproc) cœurs, charge moyenne au départ et à la fin : $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-22s %10s %12s\n' "commande" "médiane s" "RSS max Kio"
 for kb in 1400 1048576; do
   for name in split-sfv split-gnu join-sfv join-cat join-nosfv join-cat2 check cksfv rhash; do
-    printf '%-22s %10s %12s\n' "$name-$kb" "$(median "$name-$kb")" "$(maxrss "$name-$kb")"
+    printf '%-22s %10s %12s\n' "$name-$kb" "$(median "$name-$kb")" "$(max "$name-$kb" 3)"
   done
 done
 echo

@@ -17,7 +17,7 @@
 # Needs about 3 times the source's size free beside the repository (in
 # build-bench-wine/data). Not part of the test command.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 root=$PWD
 
 rounds=${1:-5}
@@ -28,15 +28,10 @@ build=$root/build-bench-wine
 linux=${LINUX_TOOL:-$build/linux/bin/dererezi}
 exe=${WINDOWS_TOOL:-$build/windows/bin/dererezi.exe}
 if [[ -z ${LINUX_TOOL:-} ]]; then
-  cmake -S . -B "$build/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DQORVAN_ENGINE_ONLY=ON -DQORVAN_TESTS=OFF >/dev/null
-  cmake --build "$build/linux" --target dererezi >/dev/null
+  build_dererezi "$build/linux"
 fi
 if [[ -z ${WINDOWS_TOOL:-} ]]; then
-  cmake -S . -B "$build/windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DQORVAN_ENGINE_ONLY=ON -DQORVAN_TESTS=OFF >/dev/null
-  cmake --build "$build/windows" --target dererezi >/dev/null
+  build_dererezi "$build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
 fi
 
 # One Wine server for every run, started before the clock: what is timed
@@ -46,9 +41,9 @@ mkdir -p "$build"
 fresh_wine_prefix "$build/wineprefix"
 
 data=$build/data
-rm -rf "$data"; mkdir -p "$data/linux" "$data/windows"
-echo "Création de $size_mib Mio aléatoires dans $data ..."
-head -c $((size_mib * 1024 * 1024)) /dev/urandom >"$data/linux/film.avi"
+fresh_folder "$data"
+mkdir -p "$data/linux" "$data/windows"
+random_file "$data/linux/film.avi" "$size_mib"
 cp "$data/linux/film.avi" "$data/windows/film.avi"
 
 results=$data/results.txt
@@ -80,11 +75,6 @@ for ((r = 1; r <= rounds; r++)); do
   for system in "${order[@]}"; do run join "$system" join film.001; done
   clean
 done
-
-median() {
-  awk -v n="$1" '$1 == n { print $2 }' "$results" | sort -g |
-    awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
 
 echo
 echo "Source de $size_mib Mio, $rounds tours, médianes en secondes."

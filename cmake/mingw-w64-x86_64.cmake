@@ -11,23 +11,9 @@
 # With Qt, Qt's own toolchain file loads this one:
 #   -DCMAKE_TOOLCHAIN_FILE=<qt>/lib/cmake/Qt6/qt.toolchain.cmake
 #   -DQT_CHAINLOAD_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
-set(QORVAN_MINGW_PREFIX x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${QORVAN_MINGW_PREFIX}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${QORVAN_MINGW_PREFIX}-g++-posix)
-set(CMAKE_RC_COMPILER ${QORVAN_MINGW_PREFIX}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${QORVAN_MINGW_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)
+# CMake packages too from the target's root only.
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# pkg-config must not offer the build machine's own libraries.
-set(ENV{PKG_CONFIG_LIBDIR} "${CMAKE_FIND_ROOT_PATH}/lib/pkgconfig")
-set(ENV{PKG_CONFIG_PATH} "")
 
 # Hardened as the Debian packages are (dpkg-buildflags): the stack
 # protector and _FORTIFY_SOURCE, whose checks GCC's libssp gives (linked in

@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
   qt6-translations-l10n libgl-dev libxkbcommon-dev
   fonts-dejavu-core
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   desktop-file-utils appstream man-db groff-base dpkg-dev file bash-completion
   librsvg2-bin lintian devscripts
   shared-mime-info

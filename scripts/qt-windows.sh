@@ -38,7 +38,9 @@ options=(
   -no-feature-concurrent -no-feature-printsupport
 )
 toolchain=$root/cmake/qt-mingw-w64-x86_64.cmake
-hash=$( (printf '%s\n' "${options[@]}"; cat "$toolchain") | sha256sum | cut -c1-12)
+# The toolchain file and the settings it shares with the project's.
+hash=$( (printf '%s\n' "${options[@]}"; cat "$toolchain" "$root/cmake/mingw-w64-common.cmake") |
+  sha256sum | cut -c1-12)
 
 if [[ -n ${QORVAN_QT_WINDOWS_CACHE:-} ]]; then
   cache=$QORVAN_QT_WINDOWS_CACHE

@@ -19,31 +19,16 @@
 # that, a start without a display must say why in French and end with 1.
 # Exit 77 (a skip) only when no X server can be started at all.
 set -euo pipefail
+# Xvfb, openbox, finding, clicking and capturing windows.
+source "$(dirname "$0")/../../tests/lib/desktop.sh"
 
 program=$1
 shots=$2
-readonly kSkip=77
 readonly kWindowTimeout=30 # seconds; generous for a loaded machine
+x_match_pid=yes # the program's own windows only
 
-start_us=${EPOCHREALTIME/./}
-log() {
-  local tenths=$(( (${EPOCHREALTIME/./} - start_us) / 100000 ))
-  echo "[$((tenths / 10)).$((tenths % 10)) s] $*"
-}
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/qorvan-desktop.XXXXXX")
-xvfb_pid="" wm_pid="" app_pid=""
-cleanup() {
-  # Only what this script started, by process id.
-  for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
-    if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then
-      kill "$pid" 2>/dev/null || true
-      wait "$pid" 2>/dev/null || true
-    fi
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+work=$x_work
+trap desktop_cleanup EXIT
 trap 'exit 130' INT TERM # the cleanup runs on an interruption too
 trap 'echo "ÉCHEC : commande en échec, ligne $LINENO" >&2' ERR
 
@@ -51,24 +36,9 @@ mkdir -p "$shots"
 shots=$(cd "$shots" && pwd) # the steps below change folder
 rm -f "$shots"/*.png
 
-shot() { # name [window]: the whole screen, or one window with its frame
-  local file="$shots/$1.png"
-  if [[ -n ${2:-} ]]; then
-    import -display "$DISPLAY" -window "$2" -frame "$file" || echo "capture $1 manquée" >&2
-  else
-    import -display "$DISPLAY" -window root "$file" || echo "capture $1 manquée" >&2
-  fi
-}
-
-fail() {
-  echo "ÉCHEC : $*" >&2
-  if [[ -n $xvfb_pid ]]; then shot zz-echec; fi
-  exit 1
-}
-
 for tool in Xvfb openbox xdotool import xclip xprop; do
   command -v "$tool" >/dev/null || {
-    if [[ $tool == Xvfb ]]; then echo "Xvfb absent : test sauté"; exit "$kSkip"; fi
+    if [[ $tool == Xvfb ]]; then echo "Xvfb absent : test sauté"; exit 77; fi
     fail "$tool absent (scripts/deps.sh l'installe)"
   }
 done
@@ -93,68 +63,11 @@ for display in "" ":2147483"; do
 done
 log "sans affichage : une phrase en français, code 1"
 
-# --- The X server: a free display chosen by Xvfb itself, fixed size and DPI.
-display_file=$work/display
-readonly screen_width=1024 screen_height=768
+# --- The X server and the window manager.
 scale=1 # Qt's scale factor of the program running now
-Xvfb -displayfd 3 -screen 0 ${screen_width}x${screen_height}x24 -dpi 96 -nolisten tcp -noreset \
-  3>"$display_file" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s $display_file ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [[ ! -s $display_file ]]; then
-  echo "Xvfb ne démarre pas : test sauté"
-  cat "$work/xvfb.log"
-  exit "$kSkip"
-fi
-DISPLAY=":$(tr -dc 0-9 <"$display_file")"
-export DISPLAY
+start_xvfb
 log "Xvfb sur $DISPLAY"
-
-# --- The window manager; up once it has claimed the root window.
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  kill -0 "$wm_pid" 2>/dev/null || { cat "$work/openbox.log"; fail "openbox s'est arrêté"; }
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox ne prend pas l'écran"
-
-
-# wait_window REGEX [TIMEOUT]: the id of a visible window of the program
-# whose title matches REGEX (--all: both the process and the title, not
-# either).
-wait_window() {
-  local regex=$1 limit=$(( ${2:-$kWindowTimeout} * 10 )) id
-  for _ in $(seq "$limit"); do
-    id=$(xdotool search --all --onlyvisible --pid "$app_pid" --name "$regex" 2>/dev/null | head -n 1) || true
-    [[ -n $id ]] && { echo "$id"; return 0; }
-    kill -0 "$app_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
-wait_gone() { # window id
-  for _ in $(seq $((kWindowTimeout * 10))); do
-    xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
-    xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable' || return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-wait_active() { # window id: the window manager gave it the focus
-  for _ in $(seq $((kWindowTimeout * 10))); do
-    [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]] && return 0
-    sleep 0.1
-  done
-  return 1
-}
+start_openbox || fail "openbox ne prend pas l'écran"
 
 # popup_shot NAME: a popup of the program (menu, drop-down list) is open;
 # its screenshot, then Escape closes it.
@@ -237,12 +150,6 @@ no_min_max() {
   [[ $(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS) != *MAXIMIZE* ]] || fail "$2 peut être agrandie"
 }
 
-# activate WINDOW: asks the window manager for the focus; --sync alone would
-# wait for ever on a window that never gets it.
-activate() { timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; }
-
-title_of() { xdotool getwindowname "$1" 2>/dev/null || true; }
-
 # box_text WINDOW TEXT: the text of a one-line message box as a user copies
 # it: a triple click on it selects the line, which X offers as its primary
 # selection. Waits until that holds TEXT: each box of the session says
@@ -281,14 +188,6 @@ expect_box() {
   wait_gone "$box" || fail "Entrée ne ferme pas la boîte « $title »"
   wait_active "$main" || fail "le focus ne revient pas à la fenêtre principale après la boîte « $title »"
   log "boîte « $title » : « $text », fermée par Entrée, focus rendu"
-}
-
-# click_client X Y: a click at a point of the window's designed client area
-# (387 x 210 pixels below the menu bar).
-click_client() {
-  local height
-  height=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
-  xdotool mousemove --window "$main" "$1" $(( height - 210 + $2 )) click 1
 }
 
 # folder_state FOLDER: every entry, hidden ones too, with its size, blocks,

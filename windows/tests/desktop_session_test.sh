@@ -18,28 +18,9 @@ readonly kWindowTimeout=60 # seconds; Wine on a loaded machine is slow
 trap x_cleanup EXIT
 trap 'exit 130' INT TERM
 
-start_us=${EPOCHREALTIME/./}
-log() {
-  local tenths=$(( (${EPOCHREALTIME/./} - start_us) / 100000 ))
-  echo "[$((tenths / 10)).$((tenths % 10)) s] $*"
-}
-
 mkdir -p "$shots"
 shots=$(cd "$shots" && pwd)
 rm -f "$shots"/*.png
-shot() { # name [window]
-  local file="$shots/$1.png"
-  if [[ -n ${2:-} ]]; then
-    import -display "$DISPLAY" -window "$2" -frame "$file" 2>/dev/null || echo "capture $1 manquée" >&2
-  else
-    import -display "$DISPLAY" -window root "$file" 2>/dev/null || echo "capture $1 manquée" >&2
-  fi
-}
-fail() {
-  echo "ÉCHEC : $*" >&2
-  [[ -n ${DISPLAY:-} ]] && shot zz-echec
-  exit 1
-}
 
 for tool in xdotool import xprop openbox; do
   command -v "$tool" >/dev/null || fail "$tool absent (scripts/deps.sh l'installe)"
@@ -49,34 +30,6 @@ x_wine_prefix
 start_openbox || fail "openbox ne prend pas l'écran"
 log "Xvfb et openbox sur $DISPLAY"
 
-# wait_window REGEX: the id of a visible window whose title matches REGEX
-# (the program is the only one on this display).
-wait_window() {
-  local id
-  for _ in $(seq $((kWindowTimeout * 10))); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
-    [[ -n $id ]] && { echo "$id"; return 0; }
-    kill -0 "$program_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-wait_gone() {
-  for _ in $(seq $((kWindowTimeout * 10))); do
-    xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable' || return 0
-    sleep 0.1
-  done
-  return 1
-}
-activate() { timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; }
-title_of() { xdotool getwindowname "$1" 2>/dev/null || true; }
-# click_client X Y: a point of the window's designed client area (387 x 210
-# pixels below the menu bar).
-click_client() {
-  local height
-  height=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
-  xdotool mousemove --window "$main" "$1" $(( height - 210 + $2 )) click 1
-}
 # expect_box TITLE_REGEX SHOT: the box is up; Enter closes it.
 expect_box() {
   local box
@@ -104,8 +57,7 @@ truncate -s 4G "$folder/big.bin"
 # --- 1. Started on film.avi: split mode, the file selected; Découper.
 unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
 "$wine" "$deployment/qorvan-dererezi.exe" "$(windows_path "$folder/film.avi")" >"$x_work/program.log" 2>&1 &
-program_pid=$!
-x_pids+=("$program_pid")
+app_pid=$!
 main=$(wait_window 'Qorvan Dererezi - Version 1\.0') || { cat "$x_work/program.log"; fail "la fenêtre ne s'ouvre pas"; }
 activate "$main"
 sleep 1
@@ -165,11 +117,12 @@ cd /
 activate "$main"
 xdotool key F3
 for _ in $(seq $((kWindowTimeout * 10))); do
-  kill -0 "$program_pid" 2>/dev/null || break
+  kill -0 "$app_pid" 2>/dev/null || break
   sleep 0.1
 done
-kill -0 "$program_pid" 2>/dev/null && fail "F3 ne ferme pas le programme"
+kill -0 "$app_pid" 2>/dev/null && fail "F3 ne ferme pas le programme"
 status=0
-wait "$program_pid" || status=$?
+wait "$app_pid" || status=$?
+app_pid=""
 [[ $status -eq 0 ]] || { cat "$x_work/program.log"; fail "le programme finit avec le code $status"; }
 log "F3 : programme terminé (code 0); captures dans $shots"
