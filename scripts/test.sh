@@ -13,7 +13,7 @@ cmake --build --preset default
 ctest --preset default
 
 # The join fuzzer (libFuzzer, clang) for about 20 seconds, from the seeds
-# in fuzz/corpus; README.md says how to run it longer.
+# in fuzz/corpus; docs/testing.md says how to run it longer.
 cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++
 cmake --build build-fuzz
 mkdir -p build-fuzz/corpus
