@@ -31,11 +31,12 @@ struct CopyTally {
 
 // Copies length bytes of from, starting at fromOffset, to to at toOffset.
 // The kernel copies file to file where it can (copy_file_range); where it
-// declines, the bytes go through buffer, grown on first use to at most
-// kCopyBuffer (always, with settings.portableCopy). The write-back of each chunk starts as soon as it is copied
-// (File::StartWriteBack). Each call is sized to take a few milliseconds;
-// afterChunk hears of the bytes it moved and may throw to stop the copy. A
-// source that ends early is an error naming it.
+// declines, or always with settings.portableCopy, the bytes go through
+// buffer, grown on first use to at most kCopyBuffer. The write-back of each
+// chunk starts as soon as it is copied (File::StartWriteBack). Each call is
+// sized to take a few milliseconds, after settings.copyCallDelay; afterChunk
+// hears of the bytes it moved and may throw to stop the copy. A source that
+// ends early is an error naming it.
 CopyTally CopyRange(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset, std::uint64_t length,
                     std::vector<char>& buffer, const std::function<void(std::uint64_t bytes)>& afterChunk,
                     const CopySettings& settings);
