@@ -23,21 +23,15 @@ namespace {
 
 class CopyTest : public EngineFixture {
 protected:
-    void TearDown() override
-    {
-        ForceBufferedCopy(false);
-        EngineFixture::TearDown();
-    }
-
     CopyTally Copy(const std::string& fromPath, std::uint64_t fromOffset, std::uint64_t toOffset, std::uint64_t length,
-                   std::vector<char>& buffer)
+                   std::vector<char>& buffer, const CopySettings& settings = {})
     {
         File from = File::OpenRead(fromPath);
         File to = File::CreateTemporary(dir_ + kNativeSeparator, Path("copie.bin"));
         target_ = to.path();
         std::uint64_t reported = 0;
-        const CopyTally tally =
-            CopyRange(from, fromOffset, to, toOffset, length, buffer, [&](std::uint64_t b) { reported += b; });
+        const CopyTally tally = CopyRange(
+            from, fromOffset, to, toOffset, length, buffer, [&](std::uint64_t b) { reported += b; }, settings);
         EXPECT_EQ(reported, length);
         to.Close();
         return tally;
@@ -63,9 +57,9 @@ TEST_F(CopyTest, BothPathsCopyTheSameBytes)
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << (buffered ? "buffered " : "kernel ") << c.fromOffset << "+" << c.length
                                             << " -> " << c.toOffset);
-            ForceBufferedCopy(buffered);
             std::vector<char> buffer;
-            const CopyTally tally = Copy(Path("source"), c.fromOffset, c.toOffset, c.length, buffer);
+            const CopyTally tally =
+                Copy(Path("source"), c.fromOffset, c.toOffset, c.length, buffer, { .portableCopy = buffered });
             EXPECT_EQ(tally.inKernel + tally.buffered, c.length);
             if (buffered) {
                 EXPECT_EQ(tally.inKernel, 0u);
@@ -86,10 +80,9 @@ TEST_F(CopyTest, SourceEndingEarlyIsAnErrorOnBothPaths)
     // sees the source is short.
     Write("source", RandomBytes(5000, 4));
     for (bool buffered : { false, true }) {
-        ForceBufferedCopy(buffered);
         std::vector<char> buffer;
         try {
-            Copy(Path("source"), 0, 0, 6000, buffer);
+            Copy(Path("source"), 0, 0, 6000, buffer, { .portableCopy = buffered });
             ADD_FAILURE() << "no error";
         } catch (const EngineError& e) {
             EXPECT_EQ(e.kind(), ErrorKind::DamagedSet);
@@ -125,13 +118,13 @@ TEST_F(CopyTest, DeclinedKernelCopyFallsBackToTheBuffer)
 
 TEST_F(CopyTest, SplitAndJoinRoundTripOnTheBufferedPath)
 {
-    ForceBufferedCopy(true);
+    const Environment portable{ .portableCopy = true };
     const std::string data = RandomBytes(300 * 1024 + 1, 6);
     Write("film.avi", data);
     RecordingHost host;
-    SplitFile(Path("film.avi"), 100, host);
+    SplitFile(Path("film.avi"), 100, host, { .environment = portable });
     std::filesystem::rename(Path("film.avi"), Path("source"));
-    JoinFiles(Path("film.001"), host);
+    JoinFiles(Path("film.001"), host, { .environment = portable });
     EXPECT_EQ(Read("film_Qorvan.avi"), data);
     EXPECT_EQ(Read("film.001").substr(0, 8), "avi  004");
     EXPECT_EQ(host.messages.size(), 2u);
@@ -146,7 +139,8 @@ TEST_F(CopyTest, NestedOperationFromAPumpInMidCopyIsRefused)
         void Progress(const Fonctions::ProgressInfo& p) override { midCopy = p.done > 0 && p.done < p.total; }
         bool midCopy = false;
     };
-    ForceBufferedCopy(true); // slower, so that pumps fall inside the part
+    // Portable: slower, so that pumps fall inside the part.
+    const Environment portable{ .portableCopy = true };
     const std::string data = RandomBytes(48 * 1024 * 1024, 7);
     Write("film.avi", data);
     for (bool outerIsJoin : { false, true }) {
@@ -171,9 +165,9 @@ TEST_F(CopyTest, NestedOperationFromAPumpInMidCopyIsRefused)
             }
         };
         if (outerIsJoin)
-            JoinFiles(Path("film.001"), outer);
+            JoinFiles(Path("film.001"), outer, { .environment = portable });
         else
-            SplitFile(Path("film.avi"), 64 * 1024, outer);
+            SplitFile(Path("film.avi"), 64 * 1024, outer, { .environment = portable });
         if (tried == 0)
             GTEST_SKIP() << "the copy ended before any pump fell inside it";
         EXPECT_EQ(refused, tried);
@@ -195,12 +189,12 @@ TEST_F(CopyTest, HostGivingUpInMidCopyWaitsForTheHelperAndCleansUp)
         void Progress(const Fonctions::ProgressInfo& p) override { midCopy = p.done > 0 && p.done < p.total; }
         bool midCopy = false;
     };
-    ForceBufferedCopy(true);
+    const Environment portable{ .portableCopy = true };
     const std::string data = RandomBytes(48 * 1024 * 1024, 8);
     Write("film.avi", data);
     {
         RecordingHost quiet;
-        SplitFile(Path("film.avi"), 64 * 1024, quiet);
+        SplitFile(Path("film.avi"), 64 * 1024, quiet, { .environment = portable });
     }
     Write("film_Qorvan.avi", "older output");
     const auto before = Snapshot();
@@ -216,9 +210,9 @@ TEST_F(CopyTest, HostGivingUpInMidCopyWaitsForTheHelperAndCleansUp)
         };
         try {
             if (join)
-                JoinFiles(Path("film.001"), host);
+                JoinFiles(Path("film.001"), host, { .environment = portable });
             else
-                SplitFile(Path("film.avi"), 64 * 1024, host);
+                SplitFile(Path("film.avi"), 64 * 1024, host, { .environment = portable });
         } catch (const std::runtime_error& e) {
             EXPECT_STREQ(e.what(), "abandon");
         }
@@ -270,10 +264,10 @@ TEST_F(CopyTest, OffsetsBeyondFourGiB)
 
     // Both copy paths, from across the 4 GiB line.
     for (bool buffered : { false, true }) {
-        ForceBufferedCopy(buffered);
         File to = File::CreateTemporary(dir_ + kNativeSeparator, Path("copie.bin"));
         std::vector<char> buffer;
-        CopyRange(from, beyond - 2, to, 0, 2 + marker.size(), buffer, [](std::uint64_t) {});
+        CopyRange(from, beyond - 2, to, 0, 2 + marker.size(), buffer, [](std::uint64_t) {},
+                  { .portableCopy = buffered });
         to.Close();
         const std::string copied = Read(std::filesystem::path(to.path()).filename().string());
         std::filesystem::remove(FsPath(to.path()));

@@ -107,7 +107,6 @@ class FaultTest : public EngineFixture {
 protected:
     void TearDown() override
     {
-        ForceBufferedCopy(false);
 #ifndef _WIN32
         if (!disk_.empty())
             ::umount2(disk_.c_str(), MNT_DETACH);
@@ -152,12 +151,12 @@ protected:
 
     // A set made from a random source, the source gone, and an older
     // output of the join in place.
-    std::string MakeSetWithOutput(std::size_t length, std::int32_t kb)
+    std::string MakeSetWithOutput(std::size_t length, std::int32_t kb, const Environment& environment = {})
     {
         const std::string source = RandomBytes(length, 17);
         Write("film.avi", source);
         RecordingHost host;
-        SplitFile(Path("film.avi"), kb, host);
+        SplitFile(Path("film.avi"), kb, host, { .environment = environment });
         fs::remove(Path("film.avi"));
         Write("film_Qorvan.avi", "précieux");
         return source;
@@ -228,7 +227,7 @@ TEST_F(FaultTest, DiskFillingUpHalfWayLosesNothing)
         GTEST_SKIP() << "cannot mount a small file system here (tmpfs, as root on Linux)";
     for (bool buffered : { false, true }) {
         SCOPED_TRACE(buffered ? "buffered copy" : "kernel copy");
-        ForceBufferedCopy(buffered);
+        const Environment environment{ .portableCopy = buffered };
         for (const auto& e : fs::directory_iterator(dir_))
             fs::remove_all(e.path());
 
@@ -242,7 +241,7 @@ TEST_F(FaultTest, DiskFillingUpHalfWayLosesNothing)
             if (pump == 1)
                 FillDisk();
         };
-        Outcome o = Capture([&] { SplitFile(Path("film.avi"), 100, host); });
+        Outcome o = Capture([&] { SplitFile(Path("film.avi"), 100, host, { .environment = environment }); });
         EXPECT_EQ(o.kind, ErrorKind::DiskFull) << o;
         // The pump also runs inside a part, so on a slow run the disk can
         // fill while an earlier part is written: the part in hand is named.
@@ -252,7 +251,7 @@ TEST_F(FaultTest, DiskFillingUpHalfWayLosesNothing)
 
         // Join, with an older output in place.
         fs::remove(Path("film.009"));
-        MakeSetWithOutput(600 * 1024, 100);
+        MakeSetWithOutput(600 * 1024, 100, environment);
         before = Snapshot();
         host = RecordingHost();
         // Pump 1: after the room check, before the helper copies the set.
@@ -260,7 +259,7 @@ TEST_F(FaultTest, DiskFillingUpHalfWayLosesNothing)
             if (pump == 1)
                 FillDisk();
         };
-        o = Capture([&] { JoinFiles(Path("film.001"), host); });
+        o = Capture([&] { JoinFiles(Path("film.001"), host, { .environment = environment }); });
         EXPECT_EQ(o.kind, ErrorKind::DiskFull) << o;
         EXPECT_TRUE(Mentions(o, "film_Qorvan.avi")) << o;
         fs::remove(Path("filler"));
@@ -275,7 +274,7 @@ TEST_F(FaultTest, FileSizeLimitHalfWayLosesNothing)
 #else
     for (bool buffered : { false, true }) {
         SCOPED_TRACE(buffered ? "buffered copy" : "kernel copy");
-        ForceBufferedCopy(buffered);
+        const Environment environment{ .portableCopy = buffered };
         for (const auto& e : fs::directory_iterator(dir_))
             fs::remove_all(e.path());
 
@@ -284,7 +283,7 @@ TEST_F(FaultTest, FileSizeLimitHalfWayLosesNothing)
         auto before = Snapshot();
         Outcome o = RunInChild({ 200 * 1024, false }, [&] {
             RecordingHost host;
-            SplitFile(Path("film.avi"), 300, host);
+            SplitFile(Path("film.avi"), 300, host, { .environment = environment });
         });
         EXPECT_EQ(o.kind, ErrorKind::DiskFull) << o;
         EXPECT_TRUE(Mentions(o, "taille maximale de fichier") && Mentions(o, "film.001")) << o;
@@ -292,11 +291,11 @@ TEST_F(FaultTest, FileSizeLimitHalfWayLosesNothing)
 
         // A join of four 100 KB parts stops in the third.
         fs::remove(Path("film.avi"));
-        MakeSetWithOutput(400 * 1024, 100);
+        MakeSetWithOutput(400 * 1024, 100, environment);
         before = Snapshot();
         o = RunInChild({ 250 * 1024, false }, [&] {
             RecordingHost host;
-            JoinFiles(Path("film.001"), host);
+            JoinFiles(Path("film.001"), host, { .environment = environment });
         });
         EXPECT_EQ(o.kind, ErrorKind::DiskFull) << o;
         EXPECT_TRUE(Mentions(o, "film_Qorvan.avi")) << o;
@@ -502,17 +501,16 @@ TEST_F(FaultTest, PartRewrittenInPlaceBetweenCopyAndCheck)
                 if (repaired)
                     flipInPlace(set.second); // damaged until the copy has taken it
                 auto before = Snapshot();
-                ForceBufferedCopy(buffered);
                 bool rewritten = false;
                 RecordingHost host;
+                const JoinOptions options{ .plain = set.plain, .environment = { .portableCopy = buffered } };
                 const Outcome o = Capture([&] {
-                    JoinFiles(Path(set.first), host, { .plain = set.plain }, [&](int index) {
+                    JoinFiles(Path(set.first), host, options, [&](int index) {
                         if (index == 1 && !rewritten)
                             flipInPlace(set.second);
                         rewritten = rewritten || index == 1;
                     });
                 });
-                ForceBufferedCopy(false);
                 ASSERT_TRUE(rewritten);
                 if (!repaired) {
                     EXPECT_FALSE(o.failed) << o;
@@ -568,32 +566,38 @@ TEST_F(FaultTest, EveryPathClosesWhatItOpened)
                 throw std::runtime_error("arrêt");
         };
     };
+    // The cases read them; the loop below sets their copy.
+    SplitOptions splitting;
+    JoinOptions joining;
     struct Case {
         const char* what;
         std::function<void(RecordingHost&)> run;
         std::function<void(int)> onPump;
     };
     const Case cases[] = {
-        { "split", [&](RecordingHost& h) { SplitFile(Path("film.avi"), 1, h); }, nullptr },
-        { "join", [&](RecordingHost& h) { JoinFiles(Path("film.001"), h); }, nullptr },
-        { "split of a missing source", [&](RecordingHost& h) { SplitFile(Path("absent.avi"), 1, h); }, nullptr },
-        { "split with a size of 0", [&](RecordingHost& h) { SplitFile(Path("film.avi"), 0, h); }, nullptr },
-        { "split of a source named as its part", [&](RecordingHost& h) { SplitFile(Path("x.001"), 1, h); }, nullptr },
-        { "split of a folder", [&](RecordingHost& h) { SplitFile(dir_, 1, h); }, nullptr },
-        { "split stopped half-way", [&](RecordingHost& h) { SplitFile(Path("film.avi"), 1, h); }, throwAt(3) },
-        { "join of a damaged set", [&](RecordingHost& h) { JoinFiles(Path("bad.001"), h); }, nullptr },
-        { "join of a missing part", [&](RecordingHost& h) { JoinFiles(Path("gap.001"), h); }, nullptr },
-        { "join stopped half-way", [&](RecordingHost& h) { JoinFiles(Path("film.001"), h); }, throwAt(3) },
-        { "nested split refused", [&](RecordingHost& h) { SplitFile(Path("film.avi"), 1, h); },
+        { "split", [&](RecordingHost& h) { SplitFile(Path("film.avi"), 1, h, splitting); }, nullptr },
+        { "join", [&](RecordingHost& h) { JoinFiles(Path("film.001"), h, joining); }, nullptr },
+        { "split of a missing source", [&](RecordingHost& h) { SplitFile(Path("absent.avi"), 1, h, splitting); },
+          nullptr },
+        { "split with a size of 0", [&](RecordingHost& h) { SplitFile(Path("film.avi"), 0, h, splitting); }, nullptr },
+        { "split of a source named as its part", [&](RecordingHost& h) { SplitFile(Path("x.001"), 1, h, splitting); },
+          nullptr },
+        { "split of a folder", [&](RecordingHost& h) { SplitFile(dir_, 1, h, splitting); }, nullptr },
+        { "split stopped half-way", [&](RecordingHost& h) { SplitFile(Path("film.avi"), 1, h, splitting); },
+          throwAt(3) },
+        { "join of a damaged set", [&](RecordingHost& h) { JoinFiles(Path("bad.001"), h, joining); }, nullptr },
+        { "join of a missing part", [&](RecordingHost& h) { JoinFiles(Path("gap.001"), h, joining); }, nullptr },
+        { "join stopped half-way", [&](RecordingHost& h) { JoinFiles(Path("film.001"), h, joining); }, throwAt(3) },
+        { "nested split refused", [&](RecordingHost& h) { SplitFile(Path("film.avi"), 1, h, splitting); },
           [&](int pump) {
               if (pump == 2) {
                   RecordingHost inner;
-                  SplitFile(Path("film.avi"), 2, inner);
+                  SplitFile(Path("film.avi"), 2, inner, splitting);
               }
           } },
     };
     for (bool buffered : { false, true }) {
-        ForceBufferedCopy(buffered);
+        splitting.environment.portableCopy = joining.environment.portableCopy = buffered;
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << c.what << (buffered ? ", buffered copy" : ""));
             for (const auto& e : fs::directory_iterator(dir_))
@@ -605,7 +609,7 @@ TEST_F(FaultTest, EveryPathClosesWhatItOpened)
             Write("gap.003", "da");
             {
                 RecordingHost quiet;
-                SplitFile(Path("film.avi"), 1, quiet);
+                SplitFile(Path("film.avi"), 1, quiet, splitting);
             }
             const std::size_t before = openDescriptors();
             RecordingHost host;

@@ -10,7 +10,7 @@
 
 #include <fonctions/fonctions.h>
 #include "format/hiddennames.h"
-#include "commit/settransaction.h"
+#include "platform/file.h"
 
 #include <array>
 #include <filesystem>
@@ -67,12 +67,6 @@ Outcome InChild(bool asNobody, const std::function<void(RecordingHost&)>& op)
 
 class HostileFolderTest : public EngineFixture {
 protected:
-    void TearDown() override
-    {
-        SetTransaction::SetStepHookForTests({});
-        EngineFixture::TearDown();
-    }
-
     std::string In(const std::string& folder, const std::string& name) const { return Path(folder + "/" + name); }
     void Put(const std::string& path, const std::string& bytes) const
     {
@@ -299,7 +293,8 @@ TEST_F(HostileFolderTest, TheFolderSwappedForALinkInMidCommitChangesNothingElsew
         const auto other = Under(Tree(), "other/");
 
         bool swapped = false;
-        SetTransaction::SetStepHookForTests([&](const std::string& step) {
+        SplitOptions options;
+        options.environment.commitStep = [&](const std::string& step) {
             if (step != c.step || swapped)
                 return;
             swapped = true;
@@ -307,17 +302,16 @@ TEST_F(HostileFolderTest, TheFolderSwappedForALinkInMidCommitChangesNothingElsew
             fs::create_directory_symlink("other", Path("work"));
             if (c.fail)
                 throw EngineError(ErrorKind::IoError, "Panne simulée.", "");
-        });
+        };
         RecordingHost host;
         std::string said;
         bool failed = false;
         try {
-            SplitFile(In("work", "film.avi"), 1, host);
+            SplitFile(In("work", "film.avi"), 1, host, options);
         } catch (const EngineError& e) {
             failed = true;
             said = e.what();
         }
-        SetTransaction::SetStepHookForTests({});
         for (const auto& m : host.messages)
             said += "\n" + m.text;
         ASSERT_TRUE(swapped);
@@ -359,16 +353,17 @@ TEST_F(HostileFolderTest, TwoSetsThatRebuildOneNameKeepOffEachOther)
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        SetTransaction::SetStepHookForTests([&](const std::string& step) {
+        JoinOptions options{ .plain = true };
+        options.environment.commitStep = [&](const std::string& step) {
             if (step == "key") {
                 const ssize_t w = ::write(ready[1], "k", 1);
                 (void)w;
                 ::pause(); // killed here, the older file aside
             }
-        });
+        };
         RecordingHost host;
         try {
-            JoinFiles(Path("film.avi.001"), host, { .plain = true });
+            JoinFiles(Path("film.avi.001"), host, options);
         } catch (...) {
         }
         ::_exit(0);
@@ -398,13 +393,13 @@ TEST_F(HostileFolderTest, TwoSetsThatRebuildOneNameKeepOffEachOther)
 
     // The next join of the other set settles the killed one first; its own
     // commit then fails, so that what the settling did shows.
-    SetTransaction::SetStepHookForTests([](const std::string& step) {
+    JoinOptions failing;
+    failing.environment.commitStep = [](const std::string& step) {
         if (step == "journal")
             throw EngineError(ErrorKind::IoError, "Panne simulée.", "");
-    });
+    };
     RecordingHost next;
-    EXPECT_THROW(JoinFiles(Path("film.001"), next), EngineError);
-    SetTransaction::SetStepHookForTests({});
+    EXPECT_THROW(JoinFiles(Path("film.001"), next, failing), EngineError);
     EXPECT_EQ(Read("film_Qorvan.avi"), older);
     ASSERT_FALSE(next.messages.empty());
     EXPECT_TRUE(Has(next.messages[0].text, Quoted("film_Qorvan.avi") + " a été remis en place"))
@@ -450,13 +445,14 @@ TEST_F(HostileFolderTest, NamesAtTheLengthLimit)
         for (const char* step : { "place", "journal" }) {
             const pid_t pid = ::fork();
             if (pid == 0) {
-                SetTransaction::SetStepHookForTests([&](const std::string& s) {
+                SplitOptions options;
+                options.environment.commitStep = [&](const std::string& s) {
                     if (s == step)
                         ::raise(SIGKILL);
-                });
+                };
                 RecordingHost h;
                 try {
-                    SplitFile(Path(source), 2, h);
+                    SplitFile(Path(source), 2, h, options);
                 } catch (...) {
                 }
                 ::_exit(0);
@@ -484,14 +480,7 @@ TEST(HostileFolderTest, FilesThatWearOurNamesChangeNothingOutsideTheSet)
 
 namespace {
 
-class HeldFolderTest : public EngineFixture {
-protected:
-    void TearDown() override
-    {
-        SetTransaction::SetStepHookForTests({});
-        EngineFixture::TearDown();
-    }
-};
+class HeldFolderTest : public EngineFixture { };
 
 } // namespace
 
@@ -507,7 +496,8 @@ TEST_F(HeldFolderTest, TheFolderCannotBeMovedInMidCommit)
     Write("work\\film.avi", newer);
     int tries = 0;
     int moved = 0;
-    SetTransaction::SetStepHookForTests([&](const std::string&) {
+    SplitOptions options;
+    options.environment.commitStep = [&](const std::string&) {
         ++tries;
         std::error_code ec;
         fs::rename(FsPath(Path("work")), FsPath(Path("moved")), ec);
@@ -515,10 +505,9 @@ TEST_F(HeldFolderTest, TheFolderCannotBeMovedInMidCommit)
             ++moved;
             fs::rename(FsPath(Path("moved")), FsPath(Path("work")), ec);
         }
-    });
+    };
     RecordingHost host;
-    SplitFile(Path("work\\film.avi"), 1, host);
-    SetTransaction::SetStepHookForTests({});
+    SplitFile(Path("work\\film.avi"), 1, host, options);
     EXPECT_GT(tries, 0);
     EXPECT_EQ(moved, 0);
     fs::remove(FsPath(Path("work\\film.avi")));

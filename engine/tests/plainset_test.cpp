@@ -8,7 +8,6 @@
 #include "platform/namecase.h"
 #include <fonctions/partset.h>
 #include "recording_host.h"
-#include "commit/settransaction.h"
 #include "sidefiles/sfv.h"
 
 #include <gtest/gtest.h>
@@ -384,24 +383,24 @@ TEST_F(PlainSetTest, AFileThatTakesTheFreeNameMeanwhileIsNeverReplaced)
             if (!Exists("film.avi"))
                 Write("film.avi", theirs);
         };
+        JoinOptions options{ .plain = true };
         if (step == "copy")
             host.onPump = [&](int pump) {
                 if (pump == 1)
                     putTheirs();
             };
         else
-            SetTransaction::SetStepHookForTests([&](const std::string& s) {
+            options.environment.commitStep = [&](const std::string& s) {
                 if (s == step)
                     putTheirs();
-            });
+            };
         try {
-            JoinFiles(Path("film.avi.001"), host, { .plain = true });
+            JoinFiles(Path("film.avi.001"), host, options);
             ADD_FAILURE() << "joined over the other file";
         } catch (const EngineError& e) {
             EXPECT_NE(std::string(e.what()).find("film.avi"), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find("gardé"), std::string::npos) << e.what();
         }
-        SetTransaction::SetStepHookForTests({});
         EXPECT_TRUE(Snapshot() == expected);
     }
 }

@@ -10,7 +10,6 @@
 #include "format/hiddennames.h"
 #include "commit/setlock.h"
 #include "format/setnames.h"
-#include "commit/settransaction.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -33,12 +32,6 @@ const std::string kNbsp = "\u00A0";
 
 class SetSafetyTest : public EngineFixture {
 protected:
-    void TearDown() override
-    {
-        SetTransaction::SetStepHookForTests({});
-        EngineFixture::TearDown();
-    }
-
     // An older set of five parts and its side file, from olderSource_.
     void MakeOlderSet()
     {
@@ -235,13 +228,13 @@ TEST_F(SetSafetyTest, ACommitThatFailsAtAnyStepPutsTheOlderSetBack)
         Write("film.avi", RandomBytes(3000, 8));
         const auto before = Snapshot();
         int calls = 0;
-        SetTransaction::SetStepHookForTests([&, step = std::string(step), nth = nth](const std::string& s) {
+        SplitOptions options;
+        options.environment.commitStep = [&, step = std::string(step), nth = nth](const std::string& s) {
             if (s == step && ++calls == nth)
                 throw EngineError(ErrorKind::IoError, "Panne simulée.", "");
-        });
+        };
         RecordingHost host;
-        const Failure f = Try([&] { SplitFile(Path("film.avi"), 1, host); });
-        SetTransaction::SetStepHookForTests({});
+        const Failure f = Try([&] { SplitFile(Path("film.avi"), 1, host, options); });
         EXPECT_TRUE(f.failed);
         // Before the first rename nothing was changed, and the message says so.
         const bool renamed = std::string(step) != "journal" && !(std::string(step) == "aside" && nth == 1);
@@ -281,13 +274,14 @@ TEST_F(SetSafetyTest, ACommitKilledAtAnyStepIsSettledByTheNextRun)
         const pid_t pid = ::fork();
         if (pid == 0) {
             int calls = 0;
-            SetTransaction::SetStepHookForTests([&](const std::string& s) {
+            SplitOptions options;
+            options.environment.commitStep = [&](const std::string& s) {
                 if (s == c.step && ++calls == c.nth)
                     ::raise(SIGKILL);
-            });
+            };
             RecordingHost host;
             try {
-                SplitFile(Path("film.avi"), 1, host);
+                SplitFile(Path("film.avi"), 1, host, options);
             } catch (...) {
             }
             ::_exit(0);

@@ -5,6 +5,7 @@
 #include <fonctions/fonctions.h>
 #include "recording_host.h"
 #include "sidefiles/sfv.h"
+#include "sidefiles/sidelines.h"
 #include "sfv_expect.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,7 @@ TEST_F(SideFileTest, ReadingRules)
         { "no name", "0A1B2C3D\r\n", "ligne 1" },
         { "a name listed twice", "film.001 0A1B2C3D\r\nfilm.002 00000000\r\nfilm.001 0A1B2C3D\r\n",
           "ligne 3\u00A0: nom déjà donné ligne 1" },
-        { "a line too long", "film.001 0A1B2C3D\r\n" + std::string(Sfv::kMaxLine + 1, 'a') + " 00000000\r\n",
+        { "a line too long", "film.001 0A1B2C3D\r\n" + std::string(SideLines::kMaxLine + 1, 'a') + " 00000000\r\n",
           "ligne 2\u00A0: ligne trop longue" },
         { "a NUL byte", std::string("fi\0lm.001 0A1B2C3D\r\n", 20), "ligne 1" },
     };

@@ -6,11 +6,13 @@
 #include <fonctions/partset.h>
 #include "recording_host.h"
 #include "sidefiles/sfv.h"
+#include "base/hex.h"
 #include "base/text.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 using namespace Fonctions;
 
@@ -243,4 +245,17 @@ TEST(SfvNames, AByteOrderMarkAtTheStartIsSkipped)
     EXPECT_EQ(read.begin()->first, "film.001");
     const auto commented = Sfv::Parse("\xEF\xBB\xBF; comment\r\nfilm.001 0A1B2C3D\r\n", "x.sfv");
     EXPECT_EQ(commented.size(), 1u);
+}
+
+TEST(Hex, DigitsBothWaysAtTheEdgesOfTheirRanges)
+{
+    EXPECT_EQ(HexDigits(0xF3, 4, HexCase::Lower), "00f3");
+    EXPECT_EQ(HexDigits(0x1A2B3C4D, 8, HexCase::Upper), "1A2B3C4D");
+    EXPECT_EQ(HexDigits(0xFFFFFFFFFFFFFFFFu, 8, HexCase::Upper), "FFFFFFFF") << "only the last digits";
+    EXPECT_EQ(HexDigits(0, 0, HexCase::Upper), "");
+    const std::pair<char, int> cases[] = { { '0', 0 },  { '9', 9 },  { 'a', 10 }, { 'f', 15 }, { 'A', 10 },
+                                           { 'F', 15 }, { '/', -1 }, { ':', -1 }, { '`', -1 }, { 'g', -1 },
+                                           { '@', -1 }, { 'G', -1 }, { ' ', -1 }, { '\0', -1 } };
+    for (const auto& [c, value] : cases)
+        EXPECT_EQ(HexValue(c), value) << static_cast<int>(c);
 }

@@ -19,7 +19,7 @@ struct Environment {
     // A pause before each copy call, so that a watcher sees the copy at work.
     std::chrono::microseconds copyCallDelay{ 0 };
     // Called with the name of each step of a commit, before it is taken.
-    std::function<void(const std::string& step)> commitStep;
+    std::function<void(const std::string& step)> commitStep{};
 };
 
 } // namespace Fonctions

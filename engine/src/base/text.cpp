@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "base/text.h"
 
+#include "base/hex.h"
 #include <fonctions/errors.h>
 
 #include <algorithm>
@@ -66,11 +67,9 @@ bool IsControl(char32_t c)
 // other character, so that U+00AD is not mistaken for the byte AD.
 void AppendEscape(std::string& out, char32_t value, bool character)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    const int digits = value <= 0xFF && !character ? 2 : value <= 0xFFFF ? 4 : 8;
+    const std::size_t digits = value <= 0xFF && !character ? 2 : value <= 0xFFFF ? 4 : 8;
     out += digits == 2 ? "\\x" : digits == 4 ? "\\u" : "\\U";
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
-        out += hex[(value >> shift) & 0xF];
+    out += HexDigits(value, digits, HexCase::Upper);
 }
 
 // The UTF-8 length that a lead byte announces (1 for any other byte).

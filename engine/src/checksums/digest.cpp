@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "checksums/digest.h"
 
+#include "base/hex.h"
 #include "checksums/crc32.h"
 #include "checksums/hashbackend.h"
 
@@ -59,32 +60,20 @@ const char* Digest::Name(Algorithm algorithm) noexcept
 
 std::string Digest::Hex(const std::vector<unsigned char>& digest)
 {
-    static const char digits[] = "0123456789abcdef";
     std::string out;
-    for (unsigned char b : digest) {
-        out += digits[b >> 4];
-        out += digits[b & 0xF];
-    }
+    for (unsigned char b : digest)
+        out += HexDigits(b, 2, HexCase::Lower);
     return out;
 }
 
 std::vector<unsigned char> Digest::FromHex(std::string_view text)
 {
-    const auto value = [](char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     std::vector<unsigned char> out;
     if (text.size() % 2 != 0)
         return out;
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        const int high = value(text[i]);
-        const int low = value(text[i + 1]);
+        const int high = HexValue(text[i]);
+        const int low = HexValue(text[i + 1]);
         if (high < 0 || low < 0)
             return {};
         out.push_back(static_cast<unsigned char>(high << 4 | low));

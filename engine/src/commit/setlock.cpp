@@ -6,27 +6,12 @@
 #include "platform/folder.h"
 #include <fonctions/errors.h>
 
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace Fonctions {
 
 namespace {
 
 constexpr int kOpenAttempts = 20;
 constexpr std::size_t kNoteLimit = 512;
-
-int ProcessId()
-{
-#ifdef _WIN32
-    return _getpid();
-#else
-    return static_cast<int>(::getpid());
-#endif
-}
 
 // What the holder wrote, for the refusal; empty when it cannot be read.
 std::string HolderNote(File& file)
@@ -115,12 +100,10 @@ void SetLock::Take(const HiddenNames& hidden, const std::string& what, const std
 
 SetLock::~SetLock()
 {
-#ifndef _WIN32
     // Still ours (locked): nobody else can be relying on this name. A lock
     // file of another user's stays as it was.
-    if (file_ && removable_)
+    if (file_ && removable_ && LockFilesGoWithTheirHolder())
         folder_->RemoveQuietly(name_);
-#endif
 }
 
 } // namespace Fonctions

@@ -14,18 +14,6 @@ namespace Fonctions {
 
 namespace {
 
-SetTransaction::StepHook& Hook()
-{
-    static SetTransaction::StepHook hook;
-    return hook;
-}
-
-void Step(const std::string& name)
-{
-    if (Hook())
-        Hook()(name);
-}
-
 // "du jeu « film.001 »" for "le jeu « film.001 »".
 std::string Of(const std::string& what)
 {
@@ -39,10 +27,11 @@ std::string NameOf(const std::string& path)
 
 } // namespace
 
-SetTransaction::SetTransaction(Folder& folder, HiddenNames hidden, std::string what)
+SetTransaction::SetTransaction(Folder& folder, HiddenNames hidden, std::string what, StepObserver commitStep)
     : folder_(folder),
       hidden_(std::move(hidden)),
-      what_(std::move(what))
+      what_(std::move(what)),
+      commitStep_(std::move(commitStep))
 {
 }
 
@@ -57,9 +46,10 @@ SetTransaction::~SetTransaction()
             folder_.RemoveQuietly(e.temporary);
 }
 
-void SetTransaction::SetStepHookForTests(StepHook hook)
+void SetTransaction::Step(const std::string& name) const
 {
-    Hook() = std::move(hook);
+    if (commitStep_)
+        commitStep_(name);
 }
 
 void SetTransaction::Retire(std::string path)

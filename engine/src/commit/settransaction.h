@@ -40,7 +40,11 @@ public:
     // hidden: the names of the stem whose lock the caller holds and which
     // covers every file written or retired; what names those files for
     // the user ("le jeu « film.001 »"). Every file is in folder.
-    SetTransaction(Folder& folder, HiddenNames hidden, std::string what);
+    // commitStep, when given, hears the name of each step of Commit()
+    // before it is taken ("journal", "aside", "place", "key", "tidy");
+    // what it throws fails the step.
+    using StepObserver = std::function<void(const std::string& step)>;
+    SetTransaction(Folder& folder, HiddenNames hidden, std::string what, StepObserver commitStep);
     ~SetTransaction();
     SetTransaction(const SetTransaction&) = delete;
     SetTransaction& operator=(const SetTransaction&) = delete;
@@ -73,12 +77,6 @@ public:
     // files are in place: a tidy-up that failed ("" when none).
     std::string Commit();
 
-    // For the tests: called before each step of a commit with its name
-    // ("journal", "aside", "place", "key", "tidy"); what it throws fails
-    // the step.
-    using StepHook = std::function<void(const std::string& step)>;
-    static void SetStepHookForTests(StepHook hook);
-
 private:
     struct Moves {
         std::vector<std::pair<std::string, std::string>> aside; // target, kept
@@ -87,6 +85,7 @@ private:
     CommitJournal Plan(const std::string& tag) const;
     void CheckTargets() const;
     void Move(const CommitJournal& journal, Moves& done);
+    void Step(const std::string& name) const;
     bool Undo(const Moves& done, const std::string& journal) noexcept;
     std::string Tidy(const CommitJournal& journal, const std::string& journalName) noexcept;
 
@@ -103,6 +102,7 @@ private:
     Folder& folder_;
     HiddenNames hidden_;
     std::string what_;
+    StepObserver commitStep_;
     std::mutex mutex_;                // Create and Written may run on two threads
     std::vector<std::string> retire_; // names
     std::vector<Entry> entries_;

@@ -22,8 +22,9 @@ struct HelperFailed { };
 
 } // namespace
 
-RangeCopier::RangeCopier(EventPacer& pacer, AfterWrite afterWrite)
+RangeCopier::RangeCopier(EventPacer& pacer, const Environment& environment, AfterWrite afterWrite)
     : pacer_(pacer),
+      settings_{ environment.portableCopy, environment.copyCallDelay },
       afterWrite_(std::move(afterWrite))
 {
     try {
@@ -85,13 +86,16 @@ void RangeCopier::CopyPart(int index, File& from, std::uint64_t fromOffset, File
                            std::uint64_t length, const AfterChunk& afterChunk)
 {
     std::uint64_t end = toOffset;
-    CopyRange(from, fromOffset, to, toOffset, length, buffer_, [&](std::uint64_t bytes) {
-        end += bytes;
-        if (afterWrite_)
-            afterWrite_(index);
-        written_.store(end);
-        afterChunk(bytes);
-    });
+    CopyRange(
+        from, fromOffset, to, toOffset, length, buffer_,
+        [&](std::uint64_t bytes) {
+            end += bytes;
+            if (afterWrite_)
+                afterWrite_(index);
+            written_.store(end);
+            afterChunk(bytes);
+        },
+        settings_);
 }
 
 std::uint64_t RangeCopier::Landed(int index, std::uint64_t offset, std::uint64_t length) const

@@ -10,8 +10,9 @@
 #pragma once
 
 #include "copy/eventpacer.h"
-#include "platform/file.h"
 #include "copy/rangecopy.h"
+#include "platform/file.h"
+#include <fonctions/environment.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -31,7 +32,8 @@ public:
     // it: a test pauses there to change the files in between.
     using AfterWrite = std::function<void(int index)>;
 
-    explicit RangeCopier(EventPacer& pacer, AfterWrite afterWrite = {});
+    // Copies the way environment says (portableCopy, copyCallDelay).
+    RangeCopier(EventPacer& pacer, const Environment& environment, AfterWrite afterWrite = {});
     ~RangeCopier();
     RangeCopier(const RangeCopier&) = delete;
     RangeCopier& operator=(const RangeCopier&) = delete;
@@ -115,6 +117,7 @@ private:
     void Follow(const Meanwhile& meanwhile, const Report& report);
 
     EventPacer& pacer_;
+    const CopySettings settings_;
     AfterWrite afterWrite_;
     std::vector<char> buffer_; // only if the kernel cannot copy by itself
     std::vector<char> hashBuffer_;

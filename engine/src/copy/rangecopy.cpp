@@ -5,16 +5,12 @@
 #include <fonctions/errors.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <thread>
 
 namespace Fonctions {
 
 namespace {
-
-std::atomic<bool> forceBuffered{ false };
-std::atomic<std::chrono::microseconds::rep> callDelayUs{ 0 };
 
 using Clock = std::chrono::steady_clock;
 
@@ -82,25 +78,16 @@ void HashRange(File& from, std::uint64_t offset, std::uint64_t length,
     }
 }
 
-bool ForceBufferedCopy(bool on) noexcept
-{
-    return forceBuffered.exchange(on);
-}
-
-std::chrono::microseconds SlowCopyCalls(std::chrono::microseconds delay) noexcept
-{
-    return std::chrono::microseconds(callDelayUs.exchange(delay.count()));
-}
-
 CopyTally CopyRange(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset, std::uint64_t length,
-                    std::vector<char>& buffer, const std::function<void(std::uint64_t bytes)>& afterChunk)
+                    std::vector<char>& buffer, const std::function<void(std::uint64_t bytes)>& afterChunk,
+                    const CopySettings& settings)
 {
     CopyTally tally;
-    bool inKernel = !forceBuffered.load(std::memory_order_relaxed);
+    bool inKernel = !settings.portableCopy;
     std::size_t chunk = kFirstChunk;
     while (length > 0) {
-        if (const auto delay = callDelayUs.load(std::memory_order_relaxed))
-            std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        if (settings.copyCallDelay.count() > 0)
+            std::this_thread::sleep_for(settings.copyCallDelay);
         const auto start = Clock::now();
         std::size_t moved = 0;
         if (inKernel) {

@@ -14,6 +14,15 @@ namespace Fonctions {
 // Largest buffer of the read/write path, whatever the part size.
 inline constexpr std::size_t kCopyBuffer = std::size_t{ 4 } << 20;
 
+// How CopyRange moves the bytes; a program keeps the defaults.
+struct CopySettings {
+    // Read and write through the buffer even where the system can copy a
+    // range itself.
+    bool portableCopy = false;
+    // A pause before each call, so that a watcher sees the copy at work.
+    std::chrono::microseconds copyCallDelay{ 0 };
+};
+
 // Bytes that went through each path, for the tests and the curious.
 struct CopyTally {
     std::uint64_t inKernel = 0;
@@ -22,13 +31,15 @@ struct CopyTally {
 
 // Copies length bytes of from, starting at fromOffset, to to at toOffset.
 // The kernel copies file to file where it can (copy_file_range); where it
-// declines, the bytes go through buffer, grown on first use to at most
-// kCopyBuffer. The write-back of each chunk starts as soon as it is copied
-// (File::StartWriteBack). Each call is sized to take a few milliseconds;
-// afterChunk hears of the bytes it moved and may throw to stop the copy. A
-// source that ends early is an error naming it.
+// declines, or always with settings.portableCopy, the bytes go through
+// buffer, grown on first use to at most kCopyBuffer. The write-back of each
+// chunk starts as soon as it is copied (File::StartWriteBack). Each call is
+// sized to take a few milliseconds, after settings.copyCallDelay; afterChunk
+// hears of the bytes it moved and may throw to stop the copy. A source that
+// ends early is an error naming it.
 CopyTally CopyRange(File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset, std::uint64_t length,
-                    std::vector<char>& buffer, const std::function<void(std::uint64_t bytes)>& afterChunk);
+                    std::vector<char>& buffer, const std::function<void(std::uint64_t bytes)>& afterChunk,
+                    const CopySettings& settings);
 
 // Extends crc with length bytes of from at offset. Read in slices small
 // enough to stay in the processor's cache between the read and the CRC;
@@ -41,13 +52,5 @@ void HashRange(File& from, std::uint64_t offset, std::uint64_t length, std::uint
 void HashRange(File& from, std::uint64_t offset, std::uint64_t length,
                const std::function<void(const char* data, std::size_t size)>& consume, std::vector<char>& buffer,
                const std::function<void(std::uint64_t bytes)>& afterChunk);
-
-// Makes every copy take the read/write path, as on systems without an
-// in-kernel copy. For the tests; returns the previous setting.
-bool ForceBufferedCopy(bool on) noexcept;
-
-// Makes every copy call wait this long first, so that a test can watch an
-// operation in mid-course however fast the disk. Returns the previous delay.
-std::chrono::microseconds SlowCopyCalls(std::chrono::microseconds delay) noexcept;
 
 } // namespace Fonctions

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "format/hiddennames.h"
 
+#include "base/hex.h"
 #include "platform/fileplatform.h"
 
 #include <algorithm>
@@ -26,11 +27,7 @@ std::string Mark(const std::string& stem)
         hash ^= static_cast<unsigned char>(c);
         hash *= 16777619u;
     }
-    static const char hex[] = "0123456789abcdef";
-    std::string mark(kMarkSize, '0');
-    for (std::size_t i = kMarkSize; i-- > 0; hash >>= 4)
-        mark[i] = hex[hash & 0xF];
-    return mark;
+    return HexDigits(hash, kMarkSize, HexCase::Lower);
 }
 
 // text cut to at most size bytes, at the start of a UTF-8 character.

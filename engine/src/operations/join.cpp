@@ -212,7 +212,7 @@ struct JoinGuard {
 EngineResult WriteOutput(JoinGuard& guard, const SetNames& names, std::vector<OpenedPart>& parts, PartLengths lengths,
                          const std::string& outputPath, std::uint64_t olderOutput,
                          const std::function<JoinChecks(const ReadBack&)>& makeChecks, EngineHost& host,
-                         const RangeCopier::AfterWrite& afterWrite, std::string& notice)
+                         const Environment& environment, const RangeCopier::AfterWrite& afterWrite, std::string& notice)
 {
     std::uint64_t data = 0;
     for (std::size_t i = 0; i < parts.size(); ++i)
@@ -220,10 +220,10 @@ EngineResult WriteOutput(JoinGuard& guard, const SetNames& names, std::vector<Op
     // The output is written whole before an older one of its name goes.
     CheckRoom(names.directory(), { { data, olderOutput } }, "l'ancien fichier " + Quoted(outputPath));
     EventPacer pacer(host, data, static_cast<int>(parts.size()));
-    RangeCopier copier(pacer, afterWrite);
+    RangeCopier copier(pacer, environment, afterWrite);
     // Built under a temporary name: a failed join leaves no partial output
     // and an older file of that name intact.
-    SetTransaction set(guard.folder, *guard.outputNames, guard.outputWhat);
+    SetTransaction set(guard.folder, *guard.outputNames, guard.outputWhat, environment.commitStep);
     {
         File output = set.Create(outputPath);
         output.AdviseSequential();
@@ -294,8 +294,8 @@ namespace {
 
 // Everything that needs the set to itself; the lock goes before the
 // completion box, which may stay open a long time.
-EngineResult JoinLocked(const std::string& firstPartPath, EngineHost& host, const RangeCopier::AfterWrite& afterWrite,
-                        std::string& notice)
+EngineResult JoinLocked(const std::string& firstPartPath, EngineHost& host, const Environment& environment,
+                        const RangeCopier::AfterWrite& afterWrite, std::string& notice)
 {
     const SetNames names = FirstPartNames(firstPartPath);
     const std::string operation = "jonction de " + Quoted(names.name());
@@ -311,15 +311,15 @@ EngineResult JoinLocked(const std::string& firstPartPath, EngineHost& host, cons
     reader.RefuseFirstProblem(verifier.active());
     EngineResult result = WriteOutput(
         guard, names, reader.parts(), PartLengths::Ours(), outputPath, read.olderOutput,
-        [&](const ReadBack& written) { return DesignedChecks(verifier, reader.header(), written); }, host, afterWrite,
-        notice);
+        [&](const ReadBack& written) { return DesignedChecks(verifier, reader.header(), written); }, host, environment,
+        afterWrite, notice);
     if (verifier.active())
         result.checks.push_back("CRC32 de chaque partie (" + Quoted(SplitPath(verifier.sidePath(), true)) + ")");
     return result;
 }
 
 // The same for a plain set: whole parts, whatever side files are there.
-EngineResult JoinPlainLocked(const std::string& firstPartPath, EngineHost& host,
+EngineResult JoinPlainLocked(const std::string& firstPartPath, EngineHost& host, const Environment& environment,
                              const RangeCopier::AfterWrite& afterWrite, std::string& notice)
 {
     const SetNames names = PlainSetNames(firstPartPath);
@@ -341,7 +341,7 @@ EngineResult JoinPlainLocked(const std::string& firstPartPath, EngineHost& host,
     EngineResult result = WriteOutput(
         guard, names, set.parts(), PartLengths::Plain(), outputPath, older,
         [&](const ReadBack& written) { return PlainChecks(set.parts(), verifier, outputPath, written); }, host,
-        afterWrite, notice);
+        environment, afterWrite, notice);
     result.checks = verifier.used();
     return result;
 }
@@ -358,8 +358,8 @@ void JoinFiles(const std::string& firstPartPath, EngineHost& host, const JoinOpt
 {
     std::string notice;
     const EngineResult result = options.plain && !StartsWithValidHeader(firstPartPath)
-        ? JoinPlainLocked(firstPartPath, host, afterWrite, notice)
-        : JoinLocked(firstPartPath, host, afterWrite, notice);
+        ? JoinPlainLocked(firstPartPath, host, options.environment, afterWrite, notice)
+        : JoinLocked(firstPartPath, host, options.environment, afterWrite, notice);
     host.Finished(result);
     if (!notice.empty())
         host.Notice(Typeset(notice));

@@ -391,10 +391,10 @@ EngineResult SplitLocked(const SplitPlan& plan, File& source, const File::Identi
     SideFileWriter sideFile(options.writeSideFile, plan.names, plan.partCount, plan.plain);
 
     EventPacer pacer(host, plan.length, plan.partCount);
-    RangeCopier copier(pacer);
+    RangeCopier copier(pacer, options.environment);
     // Every part is written beside the older set, which stays whole until
     // the new one is complete and on the disk.
-    SetTransaction set(folder, hidden, SetLabel(plan.names));
+    SetTransaction set(folder, hidden, SetLabel(plan.names), options.environment.commitStep);
     set.Retire(plan.names.Part(1));
     for (const auto& older : plan.stale)
         set.Retire(older);

@@ -2,15 +2,12 @@
 #include "platform/busyfiles.h"
 
 #include "platform/file.h"
+#include "platform/namecase.h"
 #include <fonctions/errors.h>
 
 #include <filesystem>
 #include <mutex>
 #include <set>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace Fonctions {
 
@@ -35,15 +32,7 @@ std::string Key(const std::string& path)
     auto p = std::filesystem::absolute(FsPath(path), ec);
     if (ec)
         p = FsPath(path);
-#ifdef _WIN32
-    // Windows names ignore case, accented letters included.
-    std::wstring wide = p.lexically_normal().generic_wstring();
-    ::CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
-    const auto u8 = std::filesystem::path(wide).u8string();
-#else
-    const auto u8 = p.lexically_normal().generic_u8string();
-#endif
-    return std::string(u8.begin(), u8.end());
+    return PathKey(p);
 }
 
 } // namespace

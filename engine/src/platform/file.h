@@ -4,6 +4,8 @@
 // Win32 handles under _WIN32. Failures throw EngineError naming the file.
 #pragma once
 
+#include "platform/nativehandle.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -113,16 +115,8 @@ public:
 
 private:
     friend class Folder; // makes files inside the folder it holds
-#ifdef _WIN32
-    using Handle = void*;
+    using Handle = NativeHandle;
     static Handle InvalidHandle() noexcept;
-#else
-    using Handle = int;
-    static constexpr Handle InvalidHandle() noexcept
-    {
-        return -1;
-    }
-#endif
     File(Handle handle, std::string path) noexcept;
 
     Handle handle_;

@@ -5,6 +5,7 @@
 
 #include "platform/fileerror.h"
 #include "platform/fileplatform.h"
+#include "platform/retry_posix.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +21,21 @@
 #include <unistd.h>
 
 namespace Fonctions {
+
+namespace {
+
+// Flushes fd's data, and of its metadata only what reading it back needs
+// (its size), where the system can tell the two apart.
+int SyncData(int fd)
+{
+#if defined(__linux__)
+    return ::fdatasync(fd);
+#else
+    return ::fsync(fd);
+#endif
+}
+
+} // namespace
 
 std::error_code LastError()
 {
@@ -37,14 +53,26 @@ std::size_t NameLimit(const std::string& directory)
     return limit > 0 ? static_cast<std::size_t>(limit) : 255;
 }
 
+File::Handle File::InvalidHandle() noexcept
+{
+    return -1;
+}
+
+int ProcessId()
+{
+    return static_cast<int>(::getpid());
+}
+
+bool LockFilesGoWithTheirHolder()
+{
+    return true;
+}
+
 File File::OpenRead(const std::string& path)
 {
     // Non-blocking so that a named pipe cannot hang the open; it is
     // refused just below anyway.
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
     if (fd < 0)
         throw FileError(LastError(), FileAction::Open, path);
     File f(fd, path);
@@ -58,10 +86,7 @@ File File::OpenRead(const std::string& path)
 
 File File::CreateNew(const std::string& path)
 {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
     if (fd < 0)
         throw FileError(LastError(), FileAction::Create, path);
     return File(fd, path);
@@ -72,10 +97,8 @@ File File::CreateTemporary(const std::string& directory, const std::string& stan
     const std::size_t limit = NameLimit(directory);
     for (int attempt = 0;; ++attempt) {
         std::string path = directory + TemporaryName(standsFor, limit);
-        int fd;
-        do {
-            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        } while (fd < 0 && errno == EINTR);
+        const int fd =
+            RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
         if (fd >= 0) {
             File f(fd, std::move(path));
             f.ReportAs(standsFor);
@@ -98,12 +121,10 @@ std::size_t File::ReadAt(std::uint64_t offset, char* data, std::size_t size)
 {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t got = ::pread(handle_, data + done, size - done, static_cast<off_t>(offset + done));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t got = RetryOnInterrupt(
+            [&] { return ::pread(handle_, data + done, size - done, static_cast<off_t>(offset + done)); });
+        if (got < 0)
             throw FileError(LastError(), FileAction::Read, label_);
-        }
         if (got == 0)
             break;
         done += static_cast<std::size_t>(got);
@@ -115,12 +136,10 @@ void File::WriteAt(std::uint64_t offset, const char* data, std::size_t size)
 {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t put = ::pwrite(handle_, data + done, size - done, static_cast<off_t>(offset + done));
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t put = RetryOnInterrupt(
+            [&] { return ::pwrite(handle_, data + done, size - done, static_cast<off_t>(offset + done)); });
+        if (put < 0)
             throw FileError(LastError(), FileAction::Write, label_);
-        }
         if (put == 0)
             throw FileError(std::make_error_code(std::errc::no_space_on_device), FileAction::Write, label_);
         done += static_cast<std::size_t>(put);
@@ -146,14 +165,7 @@ void File::StartWriteBack(std::uint64_t offset, std::uint64_t length) noexcept
 
 void File::Flush()
 {
-    int rc;
-    do {
-#if defined(__linux__)
-        rc = ::fdatasync(handle_);
-#else
-        rc = ::fsync(handle_);
-#endif
-    } while (rc != 0 && errno == EINTR);
+    const int rc = RetryOnInterrupt([&] { return SyncData(handle_); });
     if (rc != 0)
         throw FileError(LastError(), FileAction::Flush, label_);
 }
@@ -168,10 +180,7 @@ std::uint32_t File::Mode() const
 
 void File::SetMode(std::uint32_t mode)
 {
-    int rc;
-    do {
-        rc = ::fchmod(handle_, static_cast<mode_t>(mode));
-    } while (rc != 0 && errno == EINTR);
+    const int rc = RetryOnInterrupt([&] { return ::fchmod(handle_, static_cast<mode_t>(mode)); });
     if (rc != 0)
         throw FileError(LastError(), FileAction::Write, label_);
 }
@@ -179,30 +188,27 @@ void File::SetMode(std::uint32_t mode)
 File::KernelCopy File::CopyTo(std::uint64_t offset, File& to, std::uint64_t toOffset, std::size_t size)
 {
 #ifdef __linux__
-    for (;;) {
-        auto in = static_cast<off_t>(offset);
-        auto out = static_cast<off_t>(toOffset);
-        const ssize_t put = ::copy_file_range(handle_, &in, to.handle_, &out, size, 0);
-        if (put > 0)
-            return { KernelCopy::Outcome::Copied, static_cast<std::size_t>(put) };
-        if (put == 0)
-            return { KernelCopy::Outcome::Declined, 0 }; // end of file, or a file system that says nothing
-        switch (errno) {
-        case EINTR: continue;
-        case ENOSYS:
-        case EXDEV:
-        case EOPNOTSUPP:
-        case EINVAL:
-        case EPERM:
-        case ETXTBSY: return { KernelCopy::Outcome::Declined, 0 };
-        case ENOSPC:
-        case EFBIG:
+    auto in = static_cast<off_t>(offset);
+    auto out = static_cast<off_t>(toOffset);
+    const ssize_t put = RetryOnInterrupt([&] { return ::copy_file_range(handle_, &in, to.handle_, &out, size, 0); });
+    if (put > 0)
+        return { KernelCopy::Outcome::Copied, static_cast<std::size_t>(put) };
+    if (put == 0)
+        return { KernelCopy::Outcome::Declined, 0 }; // end of file, or a file system that says nothing
+    switch (errno) {
+    case ENOSYS:
+    case EXDEV:
+    case EOPNOTSUPP:
+    case EINVAL:
+    case EPERM:
+    case ETXTBSY: return { KernelCopy::Outcome::Declined, 0 };
+    case ENOSPC:
+    case EFBIG:
 #ifdef EDQUOT
-        case EDQUOT:
+    case EDQUOT:
 #endif
-            throw FileError(LastError(), FileAction::Write, to.label_);
-        default: return { KernelCopy::Outcome::Failed, 0 };
-        }
+        throw FileError(LastError(), FileAction::Write, to.label_);
+    default: return { KernelCopy::Outcome::Failed, 0 };
     }
 #else
     (void)offset, (void)to, (void)toOffset, (void)size;
@@ -220,10 +226,7 @@ void File::Close()
 
 void File::SetSize(std::uint64_t size)
 {
-    int rc;
-    do {
-        rc = ::ftruncate(handle_, static_cast<off_t>(size));
-    } while (rc != 0 && errno == EINTR);
+    const int rc = RetryOnInterrupt([&] { return ::ftruncate(handle_, static_cast<off_t>(size)); });
     if (rc != 0)
         throw FileError(LastError(), FileAction::Write, label_);
 }
@@ -242,10 +245,7 @@ File::Identity File::Identify() const
 
 bool File::TryLock()
 {
-    int rc;
-    do {
-        rc = ::flock(handle_, LOCK_EX | LOCK_NB);
-    } while (rc != 0 && errno == EINTR);
+    const int rc = RetryOnInterrupt([&] { return ::flock(handle_, LOCK_EX | LOCK_NB); });
     if (rc == 0)
         return true;
     if (errno == EWOULDBLOCK)
@@ -269,10 +269,7 @@ std::optional<FreeSpace> FreeSpaceIn(const std::string& directory) noexcept
 {
     const std::string where = directory.empty() ? std::string(".") : directory;
     struct statvfs fs;
-    int rc;
-    do {
-        rc = ::statvfs(where.c_str(), &fs);
-    } while (rc != 0 && errno == EINTR);
+    const int rc = RetryOnInterrupt([&] { return ::statvfs(where.c_str(), &fs); });
     if (rc != 0)
         return std::nullopt;
     const std::uint64_t unit = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
@@ -302,24 +299,13 @@ mode_t ProcessUmask()
 
 int OpenForSync(const std::string& path, int flags)
 {
-    int fd;
-    do {
-        fd = ::open(path.empty() ? "." : path.c_str(), flags | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = RetryOnInterrupt([&] { return ::open(path.empty() ? "." : path.c_str(), flags | O_CLOEXEC); });
     return fd;
 }
 
 void SyncDescriptor(int fd, bool dataOnly, const std::string& label)
 {
-    int rc;
-    do {
-#if defined(__linux__)
-        rc = dataOnly ? ::fdatasync(fd) : ::fsync(fd);
-#else
-        (void)dataOnly;
-        rc = ::fsync(fd);
-#endif
-    } while (rc != 0 && errno == EINTR);
+    const int rc = RetryOnInterrupt([&] { return dataOnly ? SyncData(fd) : ::fsync(fd); });
     const std::error_code error = LastError();
     ::close(fd);
     // Some file systems cannot flush a folder; their renames stand anyway.

@@ -38,6 +38,26 @@ std::wstring FullPath(const std::wstring& path)
     return full;
 }
 
+// Runs step(done, want, at) over size bytes from offset, in calls of at
+// most 1 GiB (one DWORD) at the offset that at gives, until they are all
+// moved or step moves none; returns the bytes moved.
+template <typename Step> std::size_t InSlices(std::uint64_t offset, std::size_t size, Step step)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const std::uint64_t position = offset + done;
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(position);
+        at.OffsetHigh = static_cast<DWORD>(position >> 32);
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+        const DWORD moved = step(done, want, at);
+        if (moved == 0)
+            break;
+        done += moved;
+    }
+    return done;
+}
+
 } // namespace
 
 std::filesystem::path FsPath(const std::string& utf8)
@@ -75,6 +95,16 @@ std::size_t NameLimit(const std::string& directory)
 File::Handle File::InvalidHandle() noexcept
 {
     return INVALID_HANDLE_VALUE;
+}
+
+int ProcessId()
+{
+    return static_cast<int>(::GetCurrentProcessId());
+}
+
+bool LockFilesGoWithTheirHolder()
+{
+    return false;
 }
 
 File File::OpenRead(const std::string& path)
@@ -134,42 +164,27 @@ std::uint64_t File::Size() const
 
 std::size_t File::ReadAt(std::uint64_t offset, char* data, std::size_t size)
 {
-    std::size_t done = 0;
-    while (done < size) {
-        const std::uint64_t at = offset + done;
-        OVERLAPPED ov{};
-        ov.Offset = static_cast<DWORD>(at);
-        ov.OffsetHigh = static_cast<DWORD>(at >> 32);
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+    return InSlices(offset, size, [&](std::size_t done, DWORD want, OVERLAPPED& at) {
         DWORD got = 0;
-        if (!::ReadFile(handle_, data + done, want, &got, &ov)) {
+        if (!::ReadFile(handle_, data + done, want, &got, &at)) {
             if (::GetLastError() == ERROR_HANDLE_EOF)
-                break;
+                return DWORD{ 0 };
             throw FileError(LastError(), FileAction::Read, label_);
         }
-        if (got == 0)
-            break;
-        done += got;
-    }
-    return done;
+        return got;
+    });
 }
 
 void File::WriteAt(std::uint64_t offset, const char* data, std::size_t size)
 {
-    std::size_t done = 0;
-    while (done < size) {
-        const std::uint64_t at = offset + done;
-        OVERLAPPED ov{};
-        ov.Offset = static_cast<DWORD>(at);
-        ov.OffsetHigh = static_cast<DWORD>(at >> 32);
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+    InSlices(offset, size, [&](std::size_t done, DWORD want, OVERLAPPED& at) {
         DWORD put = 0;
-        if (!::WriteFile(handle_, data + done, want, &put, &ov))
+        if (!::WriteFile(handle_, data + done, want, &put, &at))
             throw FileError(LastError(), FileAction::Write, label_);
         if (put == 0)
             throw FileError(std::make_error_code(std::errc::no_space_on_device), FileAction::Write, label_);
-        done += put;
-    }
+        return put;
+    });
 }
 
 void File::AdviseSequential() noexcept

@@ -29,4 +29,13 @@ bool IsTag(std::string_view text);
 // How many random names CreateTemporary tries before it gives up.
 inline constexpr int kTemporaryAttempts = 100;
 
+// This process's number, as a lock's holder writes it in the lock file.
+int ProcessId();
+
+// Whether the holder of a lock removes the lock file as it lets go. Not on
+// Windows: a name being removed while another run holds the file open
+// refuses every new open until that run closes it, and the next run
+// would find the set unlockable.
+bool LockFilesGoWithTheirHolder();
+
 } // namespace Fonctions

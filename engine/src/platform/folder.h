@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/file.h"
+#include "platform/nativehandle.h"
 
 #include <cstdint>
 #include <string>
@@ -81,11 +82,7 @@ public:
     void FlushFile(const std::string& name, const std::string& label);
 
 private:
-#ifdef _WIN32
-    void* handle_;
-#else
-    int handle_;
-#endif
+    NativeHandle handle_;
     std::string path_;
 };
 

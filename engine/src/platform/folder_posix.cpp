@@ -4,6 +4,7 @@
 
 #include "platform/fileerror.h"
 #include "platform/fileplatform.h"
+#include "platform/retry_posix.h"
 
 #include <cerrno>
 #include <system_error>
@@ -19,10 +20,8 @@ namespace {
 
 int OpenAt(int folder, const std::string& name, int flags, mode_t mode = 0)
 {
-    int fd;
-    do {
-        fd = ::openat(folder, name.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, mode);
-    } while (fd < 0 && errno == EINTR);
+    const int fd =
+        RetryOnInterrupt([&] { return ::openat(folder, name.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, mode); });
     return fd;
 }
 
@@ -38,9 +37,8 @@ Folder::Folder(const std::string& directory)
     : handle_(-1),
       path_(directory)
 {
-    do {
-        handle_ = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (handle_ < 0 && errno == EINTR);
+    handle_ = RetryOnInterrupt(
+        [&] { return ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (handle_ < 0)
         throw FileError(LastError(), FileAction::Open, directory.empty() ? std::string(".") : directory);
 }
@@ -183,10 +181,7 @@ void Folder::RemoveQuietly(const std::string& name) noexcept
 
 void Folder::Flush()
 {
-    int rc;
-    do {
-        rc = ::fsync(handle_);
-    } while (rc != 0 && errno == EINTR);
+    const int rc = RetryOnInterrupt([&] { return ::fsync(handle_); });
     if (FlushFailed(rc))
         throw FileError(LastError(), FileAction::Flush, path_.empty() ? std::string(".") : path_);
 }
@@ -209,10 +204,7 @@ void Folder::FlushFile(const std::string& name, const std::string& label)
     const int fd = OpenAt(handle_, name, O_RDONLY);
     if (fd < 0)
         throw FileError(LastError(), FileAction::Flush, label);
-    int rc;
-    do {
-        rc = ::fsync(fd);
-    } while (rc != 0 && errno == EINTR);
+    const int rc = RetryOnInterrupt([&] { return ::fsync(fd); });
     const std::error_code error = LastError();
     ::close(fd);
     if (rc != 0)

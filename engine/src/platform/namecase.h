@@ -5,6 +5,7 @@
 // case they saw.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,10 @@ namespace Fonctions {
 
 // The form under which two names of one folder are the same file.
 std::string FileNameKey(std::string_view name);
+
+// The form under which two absolute paths are the same file, as far as
+// their spelling tells (UTF-8).
+std::string PathKey(const std::filesystem::path& path);
 
 // Whether the two names differ in letter case alone (which this system
 // may or may not ignore).

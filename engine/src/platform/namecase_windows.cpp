@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <windows.h>
+
 namespace Fonctions {
 
 namespace {
@@ -21,6 +23,15 @@ std::string FileNameKey(std::string_view name)
     std::string key(name);
     std::transform(key.begin(), key.end(), key.begin(), Lower);
     return key;
+}
+
+std::string PathKey(const std::filesystem::path& path)
+{
+    // Windows names ignore case, accented letters included.
+    std::wstring wide = path.lexically_normal().generic_wstring();
+    ::CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+    const auto u8 = std::filesystem::path(wide).u8string();
+    return std::string(u8.begin(), u8.end());
 }
 
 bool DifferInCaseOnly(std::string_view a, std::string_view b)

@@ -2,7 +2,7 @@
 #include "sidefiles/checksumlist.h"
 
 #include <fonctions/errors.h>
-#include "sidefiles/sfv.h"
+#include "sidefiles/sidelines.h"
 #include "base/text.h"
 
 #include <algorithm>
@@ -13,14 +13,14 @@ namespace Fonctions::ChecksumList {
 
 namespace {
 
-using Sfv::Unusable;
+using SideLines::Unusable;
 
 // Splits text into lines without their CR LF, numbered from 1.
 template <typename Visit> void ForEachLine(std::string_view text, const std::string& sidePath, Visit visit)
 {
     std::size_t number = 0;
     while (!text.empty()) {
-        const std::string_view line = Sfv::TakeLine(text, number, sidePath);
+        const std::string_view line = SideLines::TakeLine(text, number, sidePath);
         if (line.find('\0') != std::string_view::npos)
             Unusable(sidePath, number, "caractère de contrôle");
         const std::size_t first = line.find_first_not_of(" \t");

@@ -1,52 +1,25 @@
 // SPDX-License-Identifier: MIT
 #include "sidefiles/sfv.h"
 
+#include "base/hex.h"
 #include "platform/file.h"
 #include "platform/fileerror.h"
 #include <fonctions/errors.h>
 #include "platform/namecase.h"
+#include "sidefiles/sidelines.h"
 
 #include <filesystem>
 
 namespace Fonctions::Sfv {
 
-void Unusable(const std::string& sidePath, std::size_t line, const std::string& why)
-{
-    throw EngineError(ErrorKind::DamagedSet,
-                      "Le fichier de contrôle " + Quoted(sidePath) + " est illisible (ligne " + std::to_string(line) +
-                          " : " + why + ") : supprimez-le ou remplacez-le par celui du jeu.",
-                      sidePath);
-}
-
-std::string_view TakeLine(std::string_view& text, std::size_t& number, const std::string& sidePath)
-{
-    ++number;
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    if (line.size() > kMaxLine)
-        Unusable(sidePath, number, "ligne trop longue");
-    return line;
-}
-
 namespace {
+
+using SideLines::TakeLine;
+using SideLines::Unusable;
 
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
@@ -109,11 +82,7 @@ std::string NotListed(int number, const std::string& partPath, const std::string
 
 std::string Hex(std::uint32_t crc)
 {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out(8, '0');
-    for (int i = 7; i >= 0; --i, crc >>= 4)
-        out[static_cast<std::size_t>(i)] = digits[crc & 0xF];
-    return out;
+    return HexDigits(crc, 8, HexCase::Upper);
 }
 
 std::string Format(const SourceInfo& source, const std::vector<Entry>& entries)
@@ -135,11 +104,7 @@ std::optional<std::string> SourceName(std::string_view text)
 {
     constexpr std::string_view kPrefix = "; Source : ";
     while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+        std::string_view line = SideLines::NextLine(text);
         if (!line.starts_with(kPrefix))
             continue;
         line.remove_prefix(kPrefix.size());
@@ -187,7 +152,7 @@ std::map<std::string, std::uint32_t> Parse(std::string_view text, const std::str
             Unusable(sidePath, number, "CRC de 8 chiffres hexadécimaux attendu");
         std::uint32_t crc = 0;
         for (char c : hex) {
-            const int d = HexDigit(c);
+            const int d = HexValue(c);
             if (d < 0)
                 Unusable(sidePath, number, "CRC de 8 chiffres hexadécimaux attendu");
             crc = crc << 4 | static_cast<std::uint32_t>(d);

@@ -28,9 +28,6 @@ namespace Fonctions::Sfv {
 // A side file larger than this is not one of ours, nor a sane one: 999
 // parts fit in a few tens of kilobytes.
 inline constexpr std::size_t kMaxFileSize = std::size_t{ 1 } << 20;
-// Longest line read, CR LF excluded: a file name of 255 UTF-8 code units
-// many times over.
-inline constexpr std::size_t kMaxLine = 4096;
 
 struct Entry {
     std::string name; // a file name, no directory
@@ -76,14 +73,6 @@ std::optional<std::uint32_t> Find(const std::map<std::string, std::uint32_t>& li
 // What the join and the check say of a part that the side file does not
 // list: the file is not the set's.
 std::string NotListed(int number, const std::string& partPath, const std::string& sidePath);
-
-// Refuses a side file (of any of the kinds read) whose line cannot be read,
-// saying which line and why.
-[[noreturn]] void Unusable(const std::string& sidePath, std::size_t line, const std::string& why);
-
-// Takes the next line off text, without its LF or CR LF, and counts it in
-// number; refuses a line longer than kMaxLine.
-std::string_view TakeLine(std::string_view& text, std::size_t& number, const std::string& sidePath);
 
 // Whether a file name can stand on a line of its own: no line break, no
 // NUL.
