@@ -175,8 +175,7 @@ int RunOperation(const Dererezi::CommandLine& cl)
     const InterruptionScope interruption;
     try {
         if (cl.action == Action::Split) {
-            Fonctions::SplitFile(cl.path, cl.sizeKb, host,
-                                 { .writeSideFile = !cl.noSideFile, .plain = cl.plain });
+            Fonctions::SplitFile(cl.path, cl.sizeKb, host, { .writeSideFile = !cl.noSideFile, .plain = cl.plain });
         } else {
             Fonctions::JoinFiles(cl.path, host, { .plain = cl.plain });
         }

@@ -6,7 +6,6 @@
 #include "lists/filelistbox.h"
 #include "app/form1.h"
 #include "app/form1sources.h"
-#include "copy/rangecopy.h" // (until the engine takes the environment)
 #include "operation/progressdialog.h"
 #include "operation/progresstexts.h"
 #include "operation/transferrate.h"
@@ -90,12 +89,10 @@ class SlowPumps {
 public:
     explicit SlowPumps(int ms)
     {
-        Fonctions::SlowCopyCalls(kCopyDelay); // (until the engine takes the environment)
         timer_.setInterval(0);
         QObject::connect(&timer_, &QTimer::timeout, [ms] { QThread::msleep(ms); });
         timer_.start();
     }
-    ~SlowPumps() { Fonctions::SlowCopyCalls({}); } // (until the engine takes the environment)
 
 private:
     QTimer timer_;
