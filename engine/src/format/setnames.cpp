@@ -2,6 +2,7 @@
 #include "format/setnames.h"
 
 #include "platform/file.h"
+#include "platform/pathsyntax.h"
 #include <fonctions/errors.h>
 #include <fonctions/partset.h>
 #include "base/text.h"
@@ -29,16 +30,7 @@ std::string Ending(const std::string& name)
 
 std::string SplitPath(const std::string& path, bool nameOnly)
 {
-#ifdef _WIN32
-    auto pos = path.find_last_of("\\/");
-    const bool drive = path.size() >= 2 && path[1] == ':' &&
-        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-    if (pos == std::string::npos && drive)
-        pos = 1;
-    return Cut(path, nameOnly, pos);
-#else
-    return Cut(path, nameOnly, path.rfind(kNativeSeparator));
-#endif
+    return Cut(path, nameOnly, EndOfFolder(path));
 }
 
 std::string SplitPath(const std::string& path, bool nameOnly, char separator)
@@ -181,11 +173,7 @@ bool SetNames::IsMember(const std::string& fileName) const
 
 bool SafeExtension(const std::string& extension)
 {
-#ifdef _WIN32
-    const std::string_view forbidden = "/\\:*?\"<>|";
-#else
-    const std::string_view forbidden = "/";
-#endif
+    const std::string_view forbidden = ForbiddenNameCharacters();
     const auto chars = Text::DecodeUtf8(extension);
     if (!chars)
         return false;
