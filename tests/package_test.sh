@@ -106,7 +106,9 @@ desktop=/usr/share/applications/$app_id.desktop
 claimed=$(grep -F "$app_id.desktop" /usr/share/applications/mimeinfo.cache 2>/dev/null | cut -d= -f1)
 [[ $claimed == application/x-qorvan-part ]] || fail "le programme est associé à : $claimed"
 [[ -f /usr/share/mime/application/x-qorvan-part.xml ]] || fail "type application/x-qorvan-part non enregistré"
-ldconfig -p | grep -q 'libQVcmd\.so\.2 ' || fail "libQVcmd.so.2 absente du cache de ldconfig"
+# Read whole: grep -q would stop reading at the match, and the pipe's
+# writer dying of SIGPIPE would fail the line under pipefail.
+[[ $(ldconfig -p) == *"libQVcmd.so.2 "* ]] || fail "libQVcmd.so.2 absente du cache de ldconfig"
 [[ $(man -w dererezi 2>&1) == */man1/dererezi.1.gz ]] || fail "man dererezi : $(man -w dererezi 2>&1)"
 [[ $(man -L fr -w qorvan-dererezi 2>&1) == */fr/man1/qorvan-dererezi.1.gz ]] ||
   fail "man français : $(man -L fr -w qorvan-dererezi 2>&1)"

@@ -262,7 +262,8 @@ check_running() {
   [[ $(folder_digest "$dir") == "$files" ]] || fail "/$mode : désinstallation refusée mais fichiers changés"
   close_window
   [[ $(keys_state | grep -v 'Qorvan Corporation') == "$keys" ]] || fail "/$mode : installation ou désinstallation refusée mais clés changées"
-  keys_state | grep -q 'Software\\\\Qorvan Corporation\\\\Qorvan Dererezi' ||
+  # Read whole: grep -q stopping at the match could kill the pipe's writer.
+  [[ $(keys_state) == *'Software\\Qorvan Corporation\\Qorvan Dererezi'* ]] ||
     fail "la fenêtre n'a pas laissé de réglages : le test ne montre pas qu'ils partent"
 }
 
