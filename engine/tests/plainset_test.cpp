@@ -723,6 +723,27 @@ TEST_F(PlainSetTest, NoListedPartIsEverLeftOut)
         const SetVerification v = VerifySet(Path(c.given), host, { .plain = true });
         EXPECT_EQ(v.problems.empty(), c.words == nullptr);
     }
+    // A list that skips a middle part is another set's: the join and the
+    // check both refuse it, naming the part it leaves out.
+    Reset();
+    MakePlainSet();
+    Write("film.avi.sfv",
+          "film.avi.001 " + Sfv::Hex(Crc(source_.substr(0, kPart))) + "\r\n" + "film.avi.003 " +
+              Sfv::Hex(Crc(source_.substr(2 * kPart, kPart))) + "\r\n" + "film.avi.004 " +
+              Sfv::Hex(Crc(source_.substr(3 * kPart))) + "\r\n");
+    for (const bool check : { false, true }) {
+        RecordingHost host;
+        try {
+            if (check)
+                VerifySet(Path("film.avi.001"), host, { .plain = true });
+            else
+                JoinFiles(Path("film.avi.001"), host, { .plain = true });
+            ADD_FAILURE() << (check ? "checked" : "joined");
+        } catch (const EngineError& e) {
+            EXPECT_NE(std::string(e.what()).find(Typeset("ne liste pas la partie 2")), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_FALSE(fs::exists(Path("film.avi")));
     // Without a list, the stray part is named as such, not part 4.
     Reset();
     MakePlainSet();

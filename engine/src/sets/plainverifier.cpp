@@ -272,18 +272,8 @@ void PlainVerifier::AddListed(const std::string& sidePath, Digest::Algorithm alg
     const std::string side = Quoted(sideName);
     if (missing > 0 && missing < count) {
         const auto absent = static_cast<std::size_t>(std::find(parts.begin(), parts.end(), nullptr) - parts.begin());
-        const OpenedPart& part = set_.parts()[absent];
-        // One part past all the listed ones: a stray file, likely.
-        if (absent > *lastListed && absent + 1 == count && absent > 1) {
-            problems_.push_back({ part.number, part.path,
-                                  Quoted(part.path) + " n'est pas listé dans le fichier de contrôle " + side +
-                                      ", qui décrit un jeu de " + std::to_string(*lastListed + 1) +
-                                      " parties : s'il n'est pas de ce jeu, retirez-le." });
-            used_.push_back(std::string(Digest::Name(algorithm)) + " (" + side + ")");
-            return;
-        }
-        NotOfTheSet(sidePath,
-                    "ne liste pas la partie " + std::to_string(absent + 1) + " " + Quoted(SplitPath(part.path, true)));
+        OnePartUnlisted(sidePath, algorithm, absent, *lastListed);
+        return;
     }
     if (missing == 0) {
         for (std::size_t i = 0; i < parts.size(); ++i)
@@ -295,6 +285,26 @@ void PlainVerifier::AddListed(const std::string& sidePath, Digest::Algorithm alg
         wholeSums_.push_back({ algorithm, *whole, sidePath });
         used_.push_back(std::string(Digest::Name(algorithm)) + " du fichier entier (" + side + ")");
     }
+}
+
+// A list that names some parts and not part absent: one part past all the
+// listed ones is likely a stray file, that part's problem; any other gap
+// makes the list another set's.
+void PlainVerifier::OnePartUnlisted(const std::string& sidePath, Digest::Algorithm algorithm, std::size_t absent,
+                                    std::size_t lastListed)
+{
+    const OpenedPart& part = set_.parts()[absent];
+    if (absent > lastListed && absent + 1 == set_.parts().size() && absent > 1) {
+        const std::string side = Quoted(SplitPath(sidePath, true));
+        problems_.push_back({ part.number, part.path,
+                              Quoted(part.path) + " n'est pas listé dans le fichier de contrôle " + side +
+                                  ", qui décrit un jeu de " + std::to_string(lastListed + 1) +
+                                  " parties : s'il n'est pas de ce jeu, retirez-le." });
+        used_.push_back(std::string(Digest::Name(algorithm)) + " (" + side + ")");
+        return;
+    }
+    NotOfTheSet(sidePath,
+                "ne liste pas la partie " + std::to_string(absent + 1) + " " + Quoted(SplitPath(part.path, true)));
 }
 
 // What the lengths say, when a whole-file sum cannot say which part.

@@ -55,6 +55,8 @@ private:
     Match MatchName(const std::string& listed) const;
     std::string NamesNeither(const Listed& listed) const;
     void AddListed(const std::string& sidePath, Digest::Algorithm algorithm, const Listed& listed, bool shared);
+    void OnePartUnlisted(const std::string& sidePath, Digest::Algorithm algorithm, std::size_t absent,
+                         std::size_t lastListed);
     std::string LengthHints() const;
     void AddCrcFile(const std::string& sidePath, const std::string& text);
     static std::optional<std::string> Compare(std::vector<Digest>& running, const std::vector<Expected>& expected,
