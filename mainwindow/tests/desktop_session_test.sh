@@ -296,21 +296,7 @@ log "dossier inchangé après Annuler ($(wc -l <<<"$before") lignes comparées)"
 cd "$work"
 
 # --- 5. F3 quits.
-quit_program() {
-  activate "$main"
-  xdotool key F3
-  for _ in $(seq $((kWindowTimeout * 10))); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$app_pid" 2>/dev/null && fail "F3 ne ferme pas le programme"
-  local status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  [[ $status -eq 0 ]] || { cat "$work/program.log"; fail "le programme finit avec le code $status"; }
-  log "F3 : programme terminé (code 0)"
-}
-quit_program
+quit_program "$work/program.log"
 
 # --- 6. At scale 2, the keyboard alone. The window opens on a folder with
 # the focus on the folder list, first in the Tab order.
@@ -385,5 +371,5 @@ box_settles "$box" "les autres programmes à l'échelle 2"
 xdotool key Escape # Non: no page opened
 wait_gone "$box" || fail "Échap ne ferme pas la boîte des autres programmes"
 wait_active "$main" || fail "le focus ne revient pas après les autres programmes"
-quit_program
+quit_program "$work/program.log"
 log "captures dans $shots"

@@ -138,3 +138,20 @@ click_client() {
   height=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
   xdotool mousemove --window "$main" "$1" $((height - 210 + $2)) click 1
 }
+
+# quit_program LOG: F3 on the main window; the program must end by itself,
+# with code 0 (else its output, LOG, is shown).
+quit_program() {
+  local output=$1 status=0
+  activate "$main"
+  xdotool key F3
+  for _ in $(seq $((kWindowTimeout * 10))); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "F3 ne ferme pas le programme"
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [[ $status -eq 0 ]] || { cat "$output"; fail "le programme finit avec le code $status"; }
+  log "F3 : programme terminé (code 0)"
+}

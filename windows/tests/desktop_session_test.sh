@@ -114,15 +114,5 @@ log "dossier inchangé après l'annulation"
 cd /
 
 # --- 4. F3 quits.
-activate "$main"
-xdotool key F3
-for _ in $(seq $((kWindowTimeout * 10))); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "F3 ne ferme pas le programme"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[[ $status -eq 0 ]] || { cat "$x_work/program.log"; fail "le programme finit avec le code $status"; }
-log "F3 : programme terminé (code 0); captures dans $shots"
+quit_program "$x_work/program.log"
+log "captures dans $shots"
