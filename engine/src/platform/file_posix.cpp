@@ -35,6 +35,15 @@ int SyncData(int fd)
 #endif
 }
 
+// What the system knows of an open file; label names it if it cannot tell.
+struct stat StatOf(int fd, const std::string& label)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        throw FileError(LastError(), FileAction::Inspect, label);
+    return st;
+}
+
 } // namespace
 
 std::error_code LastError()
@@ -111,9 +120,7 @@ File File::CreateTemporary(const std::string& directory, const std::string& stan
 
 std::uint64_t File::Size() const
 {
-    struct stat st;
-    if (::fstat(handle_, &st) != 0)
-        throw FileError(LastError(), FileAction::Inspect, label_);
+    const struct stat st = StatOf(handle_, label_);
     return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -172,9 +179,7 @@ void File::Flush()
 
 std::uint32_t File::Mode() const
 {
-    struct stat st;
-    if (::fstat(handle_, &st) != 0)
-        throw FileError(LastError(), FileAction::Inspect, label_);
+    const struct stat st = StatOf(handle_, label_);
     return static_cast<std::uint32_t>(st.st_mode & 07777);
 }
 
@@ -233,9 +238,7 @@ void File::SetSize(std::uint64_t size)
 
 File::Identity File::Identify() const
 {
-    struct stat st;
-    if (::fstat(handle_, &st) != 0)
-        throw FileError(LastError(), FileAction::Inspect, label_);
+    const struct stat st = StatOf(handle_, label_);
     const auto ns = [](const struct timespec& t) {
         return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
     };
