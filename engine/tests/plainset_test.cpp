@@ -336,6 +336,64 @@ TEST_F(PlainSetTest, WithoutPlainRefusedAsEverWithAValidHeaderJoinedAsOurs)
     EXPECT_EQ(Read("film_Qorvan.avi"), source);
 }
 
+// A text or a table cut by another program may hold three digits where our
+// count goes ("Name;117", "abcde042"): asked plain, it is read plain,
+// whichever part is named. Only a header with its separator blanks, as our
+// split writes it, makes a set ours.
+TEST_F(PlainSetTest, DigitsAtTheCountsPlaceByChanceStayPlain)
+{
+    const auto makeSet = [this] {
+        MakePlainSet();
+        Write(PartName(1), "Name;117" + Part(1).substr(8));
+        Write(PartName(2), "abcde042" + Part(2).substr(8));
+        source_ = Part(1) + Part(2) + Part(3) + Part(4);
+    };
+    for (const int named : { 1, 2 }) {
+        SCOPED_TRACE(PartName(named));
+        Reset();
+        makeSet();
+        RecordingHost host;
+        const SetVerification v = VerifySet(Path(PartName(named)), host, { .plain = true });
+        EXPECT_TRUE(v.plainSet);
+        EXPECT_TRUE(v.problems.empty());
+        JoinFiles(Path(PartName(named)), host, { .plain = true });
+        EXPECT_EQ(Read("film.avi"), source_);
+    }
+    // Unasked, such a set is offered plain: read as ours, it is not whole.
+    Reset();
+    makeSet();
+    const auto found = FindPlainSet(Path(PartName(1)));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->partCount, 4);
+    EXPECT_TRUE(found->damagedHeader.empty());
+
+    // One of our sets whose second separator blank is lost still reads as
+    // ours, so it is not offered plain; it joins the designed way.
+    Reset();
+    const std::string ours = RandomBytes(2500, 9);
+    Write("film.avi", ours);
+    RecordingHost host;
+    SplitFile(Path("film.avi"), 1, host, { .writeSideFile = false });
+    std::string first = Read("film.001");
+    first[4] = 'x';
+    Write("film.001", first);
+    EXPECT_FALSE(FindPlainSet(Path("film.001")));
+    JoinFiles(Path("film.001"), host);
+    EXPECT_EQ(Read("film_Qorvan.avi"), ours);
+
+    // One of our sets asked plain from its second part: the refusal names
+    // its first part, as unasked.
+    Reset();
+    Write("film.avi", ours);
+    SplitFile(Path("film.avi"), 1, host);
+    try {
+        JoinFiles(Path("film.002"), host, { .plain = true });
+        ADD_FAILURE() << "joined from its second part";
+    } catch (const EngineError& e) {
+        EXPECT_NE(std::string(e.what()).find("film.001"), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(PlainSetTest, PartRenamedDuringTheJoinIsJoinedExactlyOrRefused)
 {
     MakePlainSet();

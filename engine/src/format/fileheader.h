@@ -28,6 +28,10 @@ public:
     bool reads() const { return count().has_value(); }
     // Complete, with the separator blanks where a header has them.
     bool hasSeparator() const noexcept;
+    // A header as our split writes one, separator blanks included. A file
+    // of another program may hold three digits at the count's place by
+    // chance (a text, a table); far more rarely the two blanks before them.
+    bool written() const { return reads() && hasSeparator(); }
     PartSet::HeaderFields fields() const { return PartSet::DecodeHeader(bytes_); }
     // The raw bytes; zeros past the end of a short file.
     const PartSet::Header& bytes() const noexcept { return bytes_; }

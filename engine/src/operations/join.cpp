@@ -246,12 +246,26 @@ EngineResult WriteOutput(JoinGuard& guard, const SetNames& names, std::vector<Op
 PlainSet ReadPlainSet(const std::string& firstPartPath)
 {
     PlainSet set = PlainSet::Open(firstPartPath);
-    if (set.validHeader())
+    if (set.writtenHeader())
         Refuse(ErrorKind::DamagedSet,
                "Le fichier " + Quoted(set.firstPartPath()) +
                    " a changé : il commence maintenant par un en-tête de Qorvan Dererezi. Recommencez.",
                set.firstPartPath());
     return set;
+}
+
+// Whether the set read as ours is whole: its header, its parts and their
+// lengths.
+bool ReadsAsOurs(const std::string& firstPartPath)
+{
+    try {
+        SetReader reader(FirstPartNames(firstPartPath));
+        reader.OpenParts();
+        reader.RefuseFirstProblem(false);
+        return true;
+    } catch (const EngineError&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -263,7 +277,11 @@ std::optional<PlainSetInfo> FindPlainSet(const std::string& firstPartPath)
         const auto problems = set.Problems();
         // Lengths alone do not rule a set out when a list vouches for them,
         // or when the parts have no fixed size (the join then says why).
-        if (set.validHeader() || problems.size() > set.lengthProblems().size())
+        if (set.writtenHeader() || problems.size() > set.lengthProblems().size())
+            return std::nullopt;
+        // First bytes that read as a count without the separator blanks
+        // may be another program's text; they are ours when the set reads.
+        if (set.validHeader() && ReadsAsOurs(set.firstPartPath()))
             return std::nullopt;
         if (!set.lengthProblems().empty() && set.lengthProblems().front().part != 0 && !PlainVerifier(set).active())
             return std::nullopt;
@@ -275,7 +293,7 @@ std::optional<PlainSetInfo> FindPlainSet(const std::string& firstPartPath)
 
 SetInfo CheckSet(const std::string& firstPartPath, const JoinOptions& options)
 {
-    if (options.plain && !StartsWithValidHeader(firstPartPath)) {
+    if (options.plain && !IsOursAfterAll(firstPartPath)) {
         RequireKeptName(firstPartPath);
         const PlainSet set = ReadPlainSet(firstPartPath);
         set.RefuseFirstProblem(true);
@@ -357,7 +375,7 @@ void JoinFiles(const std::string& firstPartPath, EngineHost& host, const JoinOpt
                const RangeCopier::AfterWrite& afterWrite)
 {
     std::string notice;
-    const EngineResult result = options.plain && !StartsWithValidHeader(firstPartPath)
+    const EngineResult result = options.plain && !IsOursAfterAll(firstPartPath)
         ? JoinPlainLocked(firstPartPath, host, options.environment, afterWrite, notice)
         : JoinLocked(firstPartPath, host, options.environment, afterWrite, notice);
     host.Finished(result);

@@ -128,7 +128,7 @@ void JudgePlainSet(PlainSet& set, EngineHost& host, SetVerification& result)
 
 SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options)
 {
-    const bool plain = options.plain && !StartsWithValidHeader(firstPartPath);
+    const bool plain = options.plain && !IsOursAfterAll(firstPartPath);
     SetNames names = plain ? PlainSetNames(firstPartPath) : FirstPartNames(firstPartPath);
     Folder folder(names.directory());
     const HiddenNames hidden(names.base(), folder.NameLimit());

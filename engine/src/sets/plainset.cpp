@@ -34,14 +34,20 @@ SetNames NamesOf(const PlainNumbering& numbering)
 
 } // namespace
 
-bool StartsWithValidHeader(const std::string& path)
+bool IsOursAfterAll(const std::string& path)
 {
-    try {
-        File first = File::OpenRead(path);
-        return FileHeader(first).reads();
-    } catch (const EngineError&) {
-        return false;
-    }
+    const auto writtenHeader = [](const std::string& part) {
+        try {
+            File file = File::OpenRead(part);
+            return FileHeader(file).written();
+        } catch (const EngineError&) {
+            return false;
+        }
+    };
+    if (writtenHeader(path))
+        return true;
+    const auto numbering = PlainNumbering::Of(path);
+    return numbering && !numbering->stem().empty() && writtenHeader(numbering->Path(numbering->first()));
 }
 
 SetNames PlainSetNames(const std::string& partPath)
@@ -77,6 +83,7 @@ void PlainSet::OpenFirst(const std::string& path)
     }
     const FileHeader header(*first.file);
     validHeader_ = header.reads();
+    writtenHeader_ = header.written();
     if (!validHeader_ && header.hasSeparator())
         damagedHeader_ = Printable(Text::EncodeUtf8(Text::FromWindows1252(
             std::string_view(reinterpret_cast<const char*>(header.bytes().data()), header.bytes().size()))));
