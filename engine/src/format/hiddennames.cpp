@@ -2,6 +2,7 @@
 #include "format/hiddennames.h"
 
 #include "base/hex.h"
+#include "format/setnames.h"
 #include "platform/fileplatform.h"
 
 #include <algorithm>
@@ -40,10 +41,10 @@ std::string CutAt(const std::string& text, std::size_t size)
     return text.substr(0, size);
 }
 
-// ".001" to ".9999", or ".sfv".
+// ".001" to ".9999", or the side file's ".sfv".
 bool IsSetSuffix(std::string_view rest)
 {
-    if (rest == ".sfv")
+    if (rest.size() > 1 && rest[0] == '.' && rest.substr(1) == SetNames::kSideExtension)
         return true;
     return (rest.size() == 4 || rest.size() == 5) && rest[0] == '.' &&
         std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; });
