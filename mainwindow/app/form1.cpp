@@ -173,37 +173,81 @@ bool Form1::openPath(const QString& path)
     if (isBusy())
         return false;
     const auto target = PathOpener::resolve(path);
-    if (!target)
-        return false;
+    return target && showTarget(*target);
+}
+
+bool Form1::showTarget(const PathOpener::Target& target)
+{
     // The mode first, so that the file list reads the new folder once with
     // the right pattern.
-    if (target->mode == PathOpener::Mode::Join)
+    if (target.mode == PathOpener::Mode::Join)
         ui->ras->trigger();
-    else if (target->mode == PathOpener::Mode::Split)
+    else if (target.mode == PathOpener::Mode::Split)
         ui->decoup->trigger();
-    if (!ui->Dir1->setPath(target->folder))
+    if (!ui->Dir1->setPath(target.folder))
         return false;
     ui->Drive1->showDriveOf(ui->Dir1->path());
-    if (!target->fileName.isEmpty())
-        ui->File1->select(target->fileName);
+    if (!target.fileName.isEmpty())
+        ui->File1->select(target.fileName);
     return true;
 }
 
-bool Form1::openStartPath(const QString& path)
+bool Form1::openStartPath(const QString& path, PathOpener::Mode asked, const QStringList& leftOut)
 {
-    if (path.isEmpty() || openPath(path))
-        return true;
-    // Once the window is up, so that the box stands over it.
+    using Misfit = PathOpener::Misfit;
+    Misfit misfit = Misfit::None;
+    if (asked != PathOpener::Mode::Unchanged)
+        misfit = openForAction(path, asked);
+    else if (!path.isEmpty() && !openPath(path))
+        misfit = Misfit::Unreadable;
+    QStringList sentences;
+    if (misfit != Misfit::None)
+        sentences.append(PathOpener::misfitText(misfit, path, asked));
+    if (!leftOut.isEmpty())
+        sentences.append(PathOpener::leftOutText(leftOut));
+    if (!sentences.isEmpty())
+        sayOnceShown(sentences.join(u' '));
+    return misfit == Misfit::None;
+}
+
+PathOpener::Misfit Form1::openForAction(const QString& path, PathOpener::Mode asked)
+{
+    using Misfit = PathOpener::Misfit;
+    // The mode the user chose, whatever the path turns out to be.
+    (asked == PathOpener::Mode::Join ? ui->ras : ui->decoup)->trigger();
+    if (path.isEmpty())
+        return Misfit::None; // a launcher's action: the mode alone
+    auto target = PathOpener::resolve(path);
+    if (!target || isBusy())
+        return Misfit::Unreadable;
+    target->mode = asked;
+    Misfit misfit = Misfit::None;
+    if (target->fileName.isEmpty())
+        misfit = Misfit::Folder;
+    else if (asked == PathOpener::Mode::Join && !PathOpener::isFirstPart(target->fileName))
+        misfit = Misfit::NotFirstPart;
+    const QString fileName = target->fileName;
+    if (misfit != Misfit::None)
+        target->fileName.clear(); // its folder open, nothing selected
+    if (!showTarget(*target))
+        return Misfit::Unreadable;
+    if (misfit != Misfit::None)
+        return misfit;
+    if (ui->File1->fileName() != fileName)
+        return Misfit::NotListed;
+    // Enter now runs the action on the file named.
+    (asked == PathOpener::Mode::Join ? joindre_ : dererezi_)->setFocus();
+    return Misfit::None;
+}
+
+void Form1::sayOnceShown(const QString& text)
+{
     QMetaObject::invokeMethod(
         this,
-        [this, path] {
-            boxes_.show(QStringLiteral("Impossible d'ouvrir «\u00A0%1\u00A0»\u00A0: ce fichier ou ce dossier est "
-                                       "introuvable ou illisible. La fenêtre s'ouvre sur son dossier habituel.")
-                            .arg(QDir::toNativeSeparators(path)),
-                        kTitle, MessageBoxService::Icon::Information, MessageBoxService::Buttons::Ok);
+        [this, text] {
+            boxes_.show(text, kTitle, MessageBoxService::Icon::Information, MessageBoxService::Buttons::Ok);
         },
         Qt::QueuedConnection);
-    return false;
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event)

@@ -5,12 +5,14 @@
 #pragma once
 
 #include "app/form1sources.h"
+#include "commands/pathopener.h"
 #include "operation/windowenginehost.h"
 
 #include <fonctions/environment.h>
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <exception>
@@ -53,7 +55,13 @@ public:
     bool openPath(const QString& path);
     // The path of the command line: opened, or else named in a box once
     // the window is up, the window staying on its usual folder (false).
-    bool openStartPath(const QString& path);
+    // With a mode asked for (a file manager's "Découper avec", "Joindre
+    // avec"), the window takes that mode and, the file selected, puts the
+    // focus on its button, so that Enter runs it; a path that does not fit
+    // is opened as far as it goes and the box says why (false). leftOut,
+    // the rest of a multiple selection, is named in the box too.
+    bool openStartPath(const QString& path, PathOpener::Mode asked = PathOpener::Mode::Unchanged,
+                       const QStringList& leftOut = {});
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -95,6 +103,13 @@ private:
     // Asks before a split whose rebuilt file will be named otherwise.
     bool acceptRename(const std::string& path);
     void reportUnreadable(const QString& path);
+    // Applies a resolved path: the mode, the folder, the file; false when
+    // the folder cannot be opened.
+    bool showTarget(const PathOpener::Target& target);
+    // openStartPath with a mode: what did not fit, None when ready to run.
+    PathOpener::Misfit openForAction(const QString& path, PathOpener::Mode asked);
+    // A box once the window is up, so that it stands over it.
+    void sayOnceShown(const QString& text);
     QString selectedName() const;
     QString fullPath(const QString& name) const;
     // Runs a split or join with its progress dialog; a cancel is answered

@@ -30,6 +30,21 @@ bool answeredWithoutWindow(const StartArguments& arguments)
     return true;
 }
 
+int badUsage(const StartArguments& arguments)
+{
+    std::fprintf(stderr, "qorvan-dererezi : %s\n%s", arguments.error.toLocal8Bit().constData(),
+                 "Voir « qorvan-dererezi --help ».\n");
+    return kBadUsage;
+}
+
+QString quotedList(const QStringList& paths)
+{
+    QStringList quoted;
+    for (const QString& path : paths)
+        quoted.append(QStringLiteral("« %1 »").arg(path));
+    return quoted.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -37,8 +52,13 @@ int main(int argc, char** argv)
     QStringList rawArguments;
     for (int i = 1; i < argc; ++i)
         rawArguments.append(QString::fromLocal8Bit(argv[i]));
-    if (answeredWithoutWindow(StartArguments::parse(rawArguments)))
+    // Read once before Qt, so that a malformed command is told as such
+    // (2) even where no display lets Qt start.
+    const StartArguments early = StartArguments::parse(StartArguments::withoutQtOptions(rawArguments));
+    if (answeredWithoutWindow(early))
         return 0;
+    if (early.action == StartArguments::Action::BadUsage)
+        return badUsage(early);
     // Qt would abort, in English, where no display answers.
     DisplayCheck display(rawArguments);
     if (!display.canOpenWindow()) {
@@ -50,11 +70,8 @@ int main(int argc, char** argv)
     display.release();
     // Qt has taken its own options (-platform...) out of the list by now.
     const StartArguments arguments = StartArguments::parse(QCoreApplication::arguments().mid(1));
-    if (arguments.action == StartArguments::Action::BadUsage) {
-        std::fprintf(stderr, "qorvan-dererezi : %s\n%s", arguments.error.toLocal8Bit().constData(),
-                     "Voir « qorvan-dererezi --help ».\n");
-        return kBadUsage;
-    }
+    if (arguments.action == StartArguments::Action::BadUsage)
+        return badUsage(arguments);
     QCoreApplication::setOrganizationName(QStringLiteral("Qorvan Corporation"));
     QCoreApplication::setApplicationName(QStringLiteral("Qorvan Dererezi"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.00"));
@@ -71,10 +88,14 @@ int main(int argc, char** argv)
     try {
         Form1 window(boxes, shell);
         boxes.setParent(&window);
-        if (!window.openStartPath(arguments.path)) {
-            // The window says it too, in a box; this line is for scripts.
-            std::fprintf(stderr, "qorvan-dererezi : « %s » est introuvable ou illisible.\n",
+        // The window says these too, in a box; the lines are for scripts.
+        if (!window.openStartPath(arguments.path, arguments.mode, arguments.leftOut)) {
+            std::fprintf(stderr, "qorvan-dererezi : « %s » n'a pas pu être ouvert comme demandé.\n",
                          arguments.path.toLocal8Bit().constData());
+        }
+        if (!arguments.leftOut.isEmpty()) {
+            std::fprintf(stderr, "qorvan-dererezi : un seul fichier à la fois ; laissés de côté : %s\n",
+                         quotedList(arguments.leftOut).toLocal8Bit().constData());
         }
         window.show();
         return app.exec();

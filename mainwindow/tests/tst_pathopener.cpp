@@ -15,12 +15,14 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
 Q_DECLARE_METATYPE(StartArguments::Action)
+Q_DECLARE_METATYPE(PathOpener::Mode)
 
 class TestPathOpener : public WindowTest {
     Q_OBJECT
@@ -33,6 +35,11 @@ private slots:
     void busyWindowOpensNothing();
     void parsesArguments_data();
     void parsesArguments();
+    void leavesQtOptionsOut_data();
+    void leavesQtOptionsOut();
+    void startsReadyToRun_data();
+    void startsReadyToRun();
+    void multipleSelectionNamesTheRest();
 
 private:
     // Drags path over target (a control of the window) and drops it there;
@@ -177,32 +184,187 @@ void TestPathOpener::busyWindowOpensNothing()
 void TestPathOpener::parsesArguments_data()
 {
     using Action = StartArguments::Action;
+    using Mode = PathOpener::Mode;
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<Action>("action");
+    QTest::addColumn<Mode>("mode");
     QTest::addColumn<QString>("path");
-    QTest::newRow("nothing") << QStringList{} << Action::Run << "";
-    QTest::newRow("a path") << QStringList{ "film.001" } << Action::Run << "film.001";
-    QTest::newRow("help") << QStringList{ "--help" } << Action::Help << "";
-    QTest::newRow("-h after a path") << QStringList{ "film.001", "-h" } << Action::Help << "";
-    QTest::newRow("help after an unknown option") << QStringList{ "-x", "--help" } << Action::Help << "";
-    QTest::newRow("version") << QStringList{ "-V" } << Action::Version << "";
-    QTest::newRow("-- then a dashed name") << QStringList{ "--", "-film.avi" } << Action::Run << "-film.avi";
-    QTest::newRow("-- then --help is a name") << QStringList{ "--", "--help" } << Action::Run << "--help";
-    QTest::newRow("file address") << QStringList{ "file:///tmp/%C3%A9t%C3%A9.001" } << Action::Run
-                                  << QString::fromUtf8("/tmp/été.001");
-    QTest::newRow("unknown option") << QStringList{ "--size" } << Action::BadUsage << "";
-    QTest::newRow("two paths") << QStringList{ "a", "b" } << Action::BadUsage << "";
+    QTest::addColumn<QStringList>("leftOut");
+    const auto row = [](const char* name, const QStringList& args, Action action, Mode mode = Mode::Unchanged,
+                        const QString& path = {}, const QStringList& leftOut = {}) {
+        QTest::newRow(name) << args << action << mode << path << leftOut;
+    };
+    row("nothing", {}, Action::Run);
+    row("a path", { "film.001" }, Action::Run, Mode::Unchanged, "film.001");
+    row("help", { "--help" }, Action::Help);
+    row("-h after a path", { "film.001", "-h" }, Action::Help);
+    row("help after an unknown option", { "-x", "--help" }, Action::Help);
+    row("version", { "-V" }, Action::Version);
+    row("-- then a dashed name", { "--", "-film.avi" }, Action::Run, Mode::Unchanged, "-film.avi");
+    row("-- then --help is a name", { "--", "--help" }, Action::Run, Mode::Unchanged, "--help");
+    row("file address", { "file:///tmp/%C3%A9t%C3%A9.001" }, Action::Run, Mode::Unchanged,
+        QString::fromUtf8("/tmp/été.001"));
+    row("unknown option", { "--size" }, Action::BadUsage);
+    // A multiple selection: the first opens, the others are named.
+    row("two paths", { "a", "b", "c" }, Action::Run, Mode::Unchanged, "a", { "b", "c" });
+    row("--decouper", { "--decouper", "film.avi" }, Action::Run, Mode::Split, "film.avi");
+    row("--joindre=", { "--joindre=film.001" }, Action::Run, Mode::Join, "film.001");
+    row("--joindre with an address", { "--joindre", "file:///tmp/a%20b.001" }, Action::Run, Mode::Join, "/tmp/a b.001");
+    row("--decouper takes a dashed name", { "--decouper", "-x.avi" }, Action::Run, Mode::Split, "-x.avi");
+    row("--decouper then more files", { "--decouper", "a", "b" }, Action::Run, Mode::Split, "a", { "b" });
+    row("the action's file first", { "b", "--joindre", "a.001" }, Action::Run, Mode::Join, "a.001", { "b" });
+    // A launcher's action, no file: the mode alone.
+    row("--decouper without a path", { "--decouper" }, Action::Run, Mode::Split);
+    row("--joindre= empty", { "--joindre=" }, Action::Run, Mode::Join);
+    row("both actions", { "--decouper", "a", "--joindre", "b.001" }, Action::BadUsage);
+    row("an action twice", { "--joindre=a.001", "--joindre=b.001" }, Action::BadUsage);
+    row("--decouper after --", { "--", "--decouper", "a" }, Action::Run, Mode::Unchanged, "--decouper", { "a" });
 }
 
 void TestPathOpener::parsesArguments()
 {
     QFETCH(QStringList, args);
     QFETCH(StartArguments::Action, action);
+    QFETCH(PathOpener::Mode, mode);
     QFETCH(QString, path);
+    QFETCH(QStringList, leftOut);
     const StartArguments parsed = StartArguments::parse(args);
     QCOMPARE(parsed.action, action);
+    QCOMPARE(parsed.mode, mode);
     QCOMPARE(parsed.path, path);
+    QCOMPARE(parsed.leftOut, leftOut);
     QCOMPARE(parsed.error.isEmpty(), action != StartArguments::Action::BadUsage);
+}
+
+// Read before Qt runs: Qt's options and their values go, ours stay.
+void TestPathOpener::leavesQtOptionsOut_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("ours");
+    QTest::newRow("platform and a path") << QStringList{ "-platform", "xcb", "film.001" } << QStringList{ "film.001" };
+    QTest::newRow("two dashes, =value") << QStringList{ "--style=Fusion", "--display", ":1", "--joindre", "a.001" }
+                                        << QStringList{ "--joindre", "a.001" };
+    QTest::newRow("alone") << QStringList{ "-reverse", "-sync", "--size" } << QStringList{ "--size" };
+    QTest::newRow("after --, a name") << QStringList{ "--", "-style", "x" } << QStringList{ "--", "-style", "x" };
+    QTest::newRow("a file named like an option's value") << QStringList{ "-name", "film.avi" } << QStringList{};
+}
+
+void TestPathOpener::leavesQtOptionsOut()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, ours);
+    QCOMPARE(StartArguments::withoutQtOptions(args), ours);
+}
+
+// --decouper and --joindre as a file manager's action starts them: the
+// mode, the folder and the file, the focus on the button so that Enter
+// runs it; a path that does not fit gets the window's box, opened as far
+// as it goes.
+void TestPathOpener::startsReadyToRun_data()
+{
+    using Mode = PathOpener::Mode;
+    QTest::addColumn<Mode>("asked");
+    QTest::addColumn<QString>("name");     // under the temporary folder; "" the folder itself
+    QTest::addColumn<bool>("inFolder");    // the window on the temporary folder (else its usual one)
+    QTest::addColumn<QString>("selected"); // the file list's selection
+    QTest::addColumn<QString>("box");      // a word of the box, "" for none
+    QTest::newRow("split a file") << Mode::Split << "film.avi" << true << "film.avi"
+                                  << "";
+    QTest::newRow("split a first part") << Mode::Split << "film.001" << true << "film.001"
+                                        << "";
+    QTest::newRow("join a first part") << Mode::Join << "film.001" << true << "film.001"
+                                       << "";
+    QTest::newRow("join in capitals") << Mode::Join << "AUTRE.001" << true << "AUTRE.001"
+                                      << "";
+    QTest::newRow("join a plain file") << Mode::Join << "film.avi" << true << ""
+                                       << "n'est pas une première partie";
+    QTest::newRow("join a second part") << Mode::Join << "film.002" << true << ""
+                                        << "n'est pas une première partie";
+    QTest::newRow("split a folder") << Mode::Split << "" << true << ""
+                                    << "est un dossier";
+    QTest::newRow("join a folder") << Mode::Join << "" << true << ""
+                                   << "première partie (.001) du jeu";
+    QTest::newRow("split a hidden file") << Mode::Split << ".cache.avi" << true << ""
+                                         << "fichier caché";
+    QTest::newRow("split a missing file") << Mode::Split << "absent.avi" << false << ""
+                                          << "introuvable";
+    QTest::newRow("join a missing part") << Mode::Join << "absent.001" << false << ""
+                                         << "introuvable";
+}
+
+void TestPathOpener::startsReadyToRun()
+{
+    // A folder of its own: the others leave parts behind.
+    QTemporaryDir here;
+    QFETCH(PathOpener::Mode, asked);
+    QFETCH(QString, name);
+    QFETCH(bool, inFolder);
+    QFETCH(QString, selected);
+    QFETCH(QString, box);
+    for (const char* file : { "film.avi", "film.001", "film.002", "AUTRE.001", ".cache.avi" })
+        writeFile(here.filePath(QString::fromLatin1(file)), QByteArray(3000, 'x'));
+    const QString path = name.isEmpty() ? here.path() : here.filePath(name);
+    auto* dir1 = child<DirListBox>("Dir1");
+    auto* file1 = child<FileListBox>("File1");
+    const QString usualFolder = dir1->path();
+
+    QCOMPARE(form->openStartPath(path, asked), box.isEmpty());
+    showAndActivate();
+
+    const bool join = asked == PathOpener::Mode::Join;
+    QCOMPARE(form->joindre()->Enabled(), join);
+    QCOMPARE(form->dererezi()->Enabled(), !join);
+    QCOMPARE(file1->pattern(), join ? QStringLiteral("*.001") : QStringLiteral("*.*"));
+    QCOMPARE(dir1->path(), inFolder ? QDir(here.path()).absolutePath() : usualFolder);
+    QCOMPARE(file1->path(), dir1->path());
+    QCOMPARE(file1->fileName(), selected);
+    if (box.isEmpty()) {
+        QCOMPARE(QApplication::focusWidget(), join ? form->joindre() : form->dererezi());
+        QTest::qWait(20);
+        QVERIFY(boxes.boxes.isEmpty());
+    } else {
+        // The button is no place for the focus with nothing to act on.
+        QVERIFY(QApplication::focusWidget() != form->joindre() && QApplication::focusWidget() != form->dererezi());
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QVERIFY2(boxes.boxes.first().text.contains(box), qPrintable(boxes.boxes.first().text));
+        QVERIFY2(boxes.boxes.first().text.contains(QDir::toNativeSeparators(path)),
+                 qPrintable(boxes.boxes.first().text));
+        QCOMPARE(boxes.boxes.first().title, QStringLiteral("Qorvan Découper"));
+    }
+    // Nothing started by itself.
+    QVERIFY(!form->isBusy());
+    QVERIFY(!QFileInfo::exists(here.filePath(QStringLiteral("film.003"))));
+    QVERIFY(!QFileInfo::exists(here.filePath(QStringLiteral("film_Qorvan.avi"))));
+    if (!box.isEmpty())
+        return;
+    // Enter runs the button's action (here on a size that stops it at
+    // once: the action itself is tested elsewhere).
+    Qorvancmd* button = join ? form->joindre() : form->dererezi();
+    QSignalSpy clicks(button, &Qorvancmd::Click);
+    child<QComboBox>("Combo1")->setCurrentText(QStringLiteral("x"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(clicks.size(), 1);
+}
+
+// A multiple selection: the first opens ready, the box names the others.
+void TestPathOpener::multipleSelectionNamesTheRest()
+{
+    // A folder of its own: the others leave parts behind.
+    QTemporaryDir here;
+    writeFile(here.filePath(QStringLiteral("a.avi")));
+    QStringList rest;
+    for (int i = 0; i < 12; ++i)
+        rest.append(here.filePath(QStringLiteral("autre%1.avi").arg(i)));
+    QVERIFY(form->openStartPath(here.filePath(QStringLiteral("a.avi")), PathOpener::Mode::Split, rest));
+    showAndActivate();
+    QCOMPARE(child<FileListBox>("File1")->fileName(), QStringLiteral("a.avi"));
+    QCOMPARE(QApplication::focusWidget(), form->dererezi());
+    QTRY_COMPARE(boxes.boxes.size(), 1);
+    const QString text = boxes.boxes.first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Un seul fichier s'ouvre à la fois")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("«\u00A0autre0.avi\u00A0», ")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("«\u00A0autre9.avi\u00A0» et 2 autres.")), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("autre10")));
 }
 
 QTEST_MAIN(TestPathOpener)
