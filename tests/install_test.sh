@@ -37,7 +37,11 @@ for f in \
   "$libdir/pkgconfig/QVcmd.pc" "share/icons/hicolor/scalable/apps/$app_id.svg" \
   share/doc/libqvcmd-dev/qvcmd-api.md share/doc/libqvcmd-dev/examples/consumer/main.cpp \
   share/doc/qorvan-dererezi/side-file.md share/qorvan-dererezi/aide.htm \
-  share/bash-completion/completions/dererezi "share/mime/packages/$app_id.xml"; do
+  share/bash-completion/completions/dererezi "share/mime/packages/$app_id.xml" \
+  "share/kio/servicemenus/$app_id.decouper.desktop" "share/kio/servicemenus/$app_id.joindre.desktop" \
+  share/nemo/actions/qorvan-dererezi-decouper.nemo_action share/nemo/actions/qorvan-dererezi-joindre.nemo_action \
+  "share/qorvan-dererezi/nautilus-scripts/Découper avec Qorvan Dererezi" \
+  "share/qorvan-dererezi/nautilus-scripts/Joindre avec Qorvan Dererezi"; do
   [[ -e $prefix/$f ]] || fail "$f absent"
 done
 for size in 16 22 24 32 48 64 128 256; do
@@ -54,6 +58,47 @@ if update-mime-database "$prefix/share/mime" 2>"$work/mime.err"; then
 else
   fail "update-mime-database : $(cat "$work/mime.err")"
 fi
+
+# The file managers' actions. desktop-file-validate reads Dolphin's
+# service menus as desktop entries; it knows neither their Type=Service
+# (with the keys that go with it) nor all/allfiles, and says only that of
+# a sound one. Nemo's actions are key files of their own, checked here.
+entry_value() { # FILE GROUP KEY: the key's value in the group
+  awk -v group="[$2]" -v key="$3=" '
+    /^\[/ { on = ($0 == group); next }
+    on && index($0, key) == 1 { print substr($0, length(key) + 1); exit }' "$1"
+}
+desktop=$prefix/share/applications/$app_id.desktop
+out=$(desktop-file-validate "$desktop" 2>&1) || true
+[[ -z $out ]] || fail "entrée de menu : $out"
+[[ $(entry_value "$desktop" "Desktop Entry" MimeType) == "application/x-qorvan-part;" ]] ||
+  fail "l'entrée de menu prend d'autres types que les premières parties"
+[[ $(entry_value "$desktop" "Desktop Entry" Actions) == "decouper;joindre;" ]] || fail "entrée de menu sans ses actions"
+for action in decouper:Découper joindre:Joindre; do
+  option=${action%%:*} label="${action#*:} avec Qorvan Dererezi"
+  menu=$prefix/share/kio/servicemenus/$app_id.$option.desktop
+  out=$(desktop-file-validate "$menu" 2>&1 | grep -v -e 'but the type is "Service" while this key is only valid' \
+    -e 'contains value "all/allfiles" which is an invalid MIME type') || true
+  [[ -z $out ]] || fail "menu de Dolphin $option : $out"
+  nemo=$prefix/share/nemo/actions/qorvan-dererezi-$option.nemo_action
+  [[ $(head -n 1 "$nemo") == "[Nemo Action]" ]] || fail "action de Nemo $option : pas de groupe [Nemo Action]"
+  for key in Selection Extensions Quote; do
+    [[ -n $(entry_value "$nemo" "Nemo Action" $key) ]] || fail "action de Nemo $option sans $key"
+  done
+  # The French label and the program's icon everywhere; the command the
+  # installed program understands.
+  for where in "$desktop|Desktop Action $option|Icon|%f" "$menu|Desktop Action $option|Icon|%U" \
+    "$nemo|Nemo Action|Icon-Name|%U"; do
+    IFS='|' read -r file group icon code <<<"$where"
+    [[ $(entry_value "$file" "$group" "Name[fr]") == "$label" ]] || fail "$(basename "$file") : libellé « $(entry_value "$file" "$group" "Name[fr]") »"
+    [[ $(entry_value "$file" "$group" "$icon") == "$app_id" ]] || fail "$(basename "$file") : pas l'icône du programme"
+    [[ $(entry_value "$file" "$group" Exec) == "qorvan-dererezi --$option $code" ]] ||
+      fail "$(basename "$file") : Exec=$(entry_value "$file" "$group" Exec)"
+  done
+  script="$prefix/share/qorvan-dererezi/nautilus-scripts/$label"
+  [[ -x $script ]] && sh -n "$script" || fail "script de GNOME Files « $label »"
+  grep -q -- "qorvan-dererezi --$option " "$script" || fail "script de GNOME Files « $label » : pas de --$option"
+done
 
 # Nothing of the build tree in the installed program's search path.
 runpath=$(readelf -d "$prefix/bin/qorvan-dererezi" | grep -E 'RUNPATH|RPATH')
@@ -77,7 +122,8 @@ pc_include=$(grep -oE -- '-I[^ ]*' <<<"$pc_flags" | head -n 1)
 
 # The installed program starts and keeps running until stopped.
 export QT_QPA_PLATFORM=offscreen
-for args in "" "$work"; do
+head -c 1000 /dev/urandom >"$work/essai.bin"
+for args in "" "$work" "--decouper $work/essai.bin" "--joindre"; do
   timeout 3 "$prefix/bin/qorvan-dererezi" $args >"$work/out" 2>&1
   code=$?
   [[ $code -eq 124 ]] || fail "qorvan-dererezi $args s'est arrêté (code $code) : $(cat "$work/out")"

@@ -10,13 +10,16 @@
 #
 # Split of a small file opened from the command line, join of its parts, a
 # refusal naming a long path, a long split cancelled from the progress
-# dialog, F3 to quit; then, at scale 2 and from the keyboard alone, the same
-# refusal, a split whose name comes back changed, answered Non (Enter) then
-# Oui, and the about and other-programs boxes on this small screen. Every
-# box and the progress dialog must lie wholly on the screen, be dialogs of
-# the window (no minimise or maximise) and leave its menu bar in sight;
-# every box keeps one size while it waits, the program idle. Before all
-# that, a start without a display must say why in French and end with 1.
+# dialog, F3 to quit; a split and a join started as the file managers'
+# actions start them (--decouper, --joindre) and run by Enter; then, at
+# scale 2 and from the keyboard alone, the same refusal, a split whose
+# name comes back changed, answered Non (Enter) then Oui, and the about
+# and other-programs boxes on this small screen. Every box and the
+# progress dialog must lie wholly on the screen, be dialogs of the window
+# (no minimise or maximise) and leave its menu bar in sight; every box
+# keeps one size while it waits, the program idle. Before all that, a
+# start without a display must say why in French and end with 1, and a
+# malformed command end with 2.
 # Exit 77 (a skip) only when no X server can be started at all.
 set -euo pipefail
 # Xvfb, openbox, finding, clicking and capturing windows.
@@ -62,6 +65,17 @@ for display in "" ":2147483"; do
   [[ $(wc -l <"$work/nodisplay.log") -eq 1 ]] || { cat "$work/nodisplay.log"; fail "sans affichage : plus d'une ligne"; }
 done
 log "sans affichage : une phrase en français, code 1"
+# A malformed command is told as such, with 2, display or not; Qt's own
+# options are not ours to refuse.
+for args in "--taille 700" "-platform xcb --decouper a --joindre b.001"; do
+  status=0
+  # shellcheck disable=SC2086 # the words of the command
+  env -u WAYLAND_DISPLAY DISPLAY= QT_QPA_PLATFORM= "$program" $args >"$work/nodisplay.log" 2>&1 || status=$?
+  [[ $status -eq 2 ]] || { cat "$work/nodisplay.log"; fail "sans affichage, « $args » : code $status au lieu de 2"; }
+  grep -q "Voir « qorvan-dererezi --help »" "$work/nodisplay.log" ||
+    { cat "$work/nodisplay.log"; fail "sans affichage, « $args » : pas de renvoi à --help"; }
+done
+log "sans affichage, commande mal formée : code 2"
 
 # --- The X server and the window manager.
 scale=1 # Qt's scale factor of the program running now
@@ -297,6 +311,32 @@ cd "$work"
 
 # --- 5. F3 quits.
 quit_program "$work/program.log"
+
+# --- 5b. As the file managers' actions start it: --decouper on a file and
+# Enter splits it; --joindre on its first part and Enter rebuilds it.
+actions=$work/actions
+mkdir -p "$actions"
+head -c 2500000 /dev/urandom >"$actions/video.mkv"
+for step in "decouper:video.mkv" "joindre:video.001"; do
+  option=${step%%:*}
+  "$program" "--$option" "$actions/${step#*:}" >"$work/program.log" 2>&1 &
+  app_pid=$!
+  main=$(wait_window 'Qorvan Dererezi - Version 1\.0') || { cat "$work/program.log"; fail "--$option : la fenêtre ne s'ouvre pas"; }
+  activate "$main"
+  wait_active "$main" || fail "--$option : la fenêtre n'a pas le focus"
+  shot "08-$option"
+  xdotool key Return
+  if [[ $option == decouper ]]; then
+    expect_box '^Qorvan D.+couper$' "Découpage Terminé. Qorvan Technology " 08-decouper-entree
+    [[ -f $actions/video.001 && -f $actions/video.002 && ! -e $actions/video.003 ]] ||
+      fail "--decouper puis Entrée : $(ls "$actions")"
+  else
+    expect_box '^Message \.\.\.$' "La jonction du Fichier terminée. Qorvan Technology!!" 08-joindre-entree
+    cmp "$actions/video_Qorvan.mkv" "$actions/video.mkv" || fail "--joindre puis Entrée : video_Qorvan.mkv diffère"
+  fi
+  quit_program "$work/program.log"
+  log "--$option ${step#*:}, Entrée : fait"
+done
 
 # --- 6. At scale 2, the keyboard alone. The window opens on a folder with
 # the focus on the folder list, first in the Tab order.
