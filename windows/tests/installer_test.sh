@@ -6,12 +6,15 @@
 #
 # Per-machine and per-user silent installs (/S): the installed files and
 # keys, the installed dererezi.exe splitting a file and the installed
-# window; while the window runs, a reinstall and an uninstall refuse with a
-# non-zero exit code and change nothing; an upgrade, then the uninstall,
-# after which drive C:, the registry and PATH are as they were before, the
-# window's settings gone. /D= in both kinds, a second kind of install
-# refused. PATHs of many lengths, the machine's and the user's, byte for
-# byte as they were apart from our folder, and one too long left as it is.
+# window; Explorer's "Découper avec" and "Joindre avec" run as Explorer
+# runs them, Enter in the window doing the work, and the "Envoyer vers"
+# shortcut, one the user made under its name left alone; while the window
+# runs, a reinstall and an uninstall refuse with a non-zero exit code and
+# change nothing; an upgrade, then the uninstall, after which drive C:,
+# the registry and PATH are as they were before, the window's settings
+# gone. /D= in both kinds, a second kind of install refused. PATHs of many
+# lengths, the machine's and the user's, byte for byte as they were apart
+# from our folder, and one too long left as it is.
 #
 #   installer_test.sh SETUP.EXE LIST WORK_FOLDER
 set -euo pipefail
@@ -31,6 +34,8 @@ export WINEPREFIX=$work/prefix WINEDEBUG=-all LC_ALL=C.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
 start_xvfb
+# The window the verbs open takes the keys as it would under Explorer.
+start_openbox || fail "openbox ne prend pas l'écran"
 x_wine_started=yes
 mkdir -p "$WINEPREFIX"
 # wine COMMAND...: a Windows program; a Wine server started for it stops as
@@ -183,21 +188,36 @@ check_installed() {
     <( (cat "$list"; echo uninstall.exe) | LC_ALL=C sort) || fail "/$mode : fichiers installés différents de la liste"
   [[ -n $(cd "$drive_c" && find . -name 'Qorvan Dererezi.lnk' -path '*Start Menu/Programs*') ]] ||
     fail "/$mode : pas de raccourci dans le menu Démarrer"
-  local key verb other
+  local key verb split other
   key=$(uninstall_key "$hive")
   verb="$hive\Software\Classes\SystemFileAssociations\.001\shell\QorvanDererezi"
+  split="$hive\Software\Classes\*\shell\QorvanDererezi.Decouper"
   [[ $(reg_value "$key" DisplayName) == "Qorvan Dererezi" ]] || fail "/$mode : absent de la liste des programmes"
   [[ $(reg_value "$key" UninstallString) == "\"$folder\\uninstall.exe\" /$mode" ]] ||
     fail "/$mode : UninstallString : $(reg_value "$key" UninstallString)"
   [[ $(reg_value "$key" URLUpdateInfo) == https://* && $(reg_value "$key" HelpLink) == https://* ]] ||
     fail "/$mode : liens d'aide et de mise à jour absents"
-  [[ $(reg_default "$verb") == "Ouvrir avec Qorvan Dererezi" ]] || fail "/$mode : verbe « Ouvrir avec » : $(reg_default "$verb")"
-  [[ $(reg_default "$verb\\command") == "\"$folder\\qorvan-dererezi.exe\" \"%1\"" ]] ||
-    fail "/$mode : commande du verbe : $(reg_default "$verb\\command")"
+  # "Joindre avec" on first parts, "Découper avec" on every file, each
+  # with the program's icon, one file at a time.
+  [[ $(reg_default "$verb") == "Joindre avec Qorvan Dererezi" ]] || fail "/$mode : verbe « Joindre avec » : $(reg_default "$verb")"
+  [[ $(reg_default "$verb\\command") == "\"$folder\\qorvan-dererezi.exe\" --joindre \"%1\"" ]] ||
+    fail "/$mode : commande de « Joindre avec » : $(reg_default "$verb\\command")"
+  [[ $(reg_default "$split") == "Découper avec Qorvan Dererezi" ]] || fail "/$mode : verbe « Découper avec » : $(reg_default "$split")"
+  [[ $(reg_default "$split\\command") == "\"$folder\\qorvan-dererezi.exe\" --decouper \"%1\"" ]] ||
+    fail "/$mode : commande de « Découper avec » : $(reg_default "$split\\command")"
+  for k in "$verb" "$split"; do
+    [[ $(reg_value "$k" Icon) == "$folder\\qorvan-dererezi.exe,0" && $(reg_value "$k" MultiSelectModel) == Single ]] ||
+      fail "/$mode : icône ou sélection du verbe $k"
+  done
+  # "Envoyer vers": the installing user's, as the uninstall key notes.
+  [[ $(reg_value "$key" SendToShortcut) == *'\SendTo\Qorvan Dererezi.lnk' ]] ||
+    fail "/$mode : raccourci « Envoyer vers » noté : $(reg_value "$key" SendToShortcut)"
+  [[ -f $(unix_path "$(reg_value "$key" SendToShortcut)") ]] || fail "/$mode : pas de raccourci dans « Envoyer vers »"
   # No other type taken: .001 itself gets no default program, and nothing
   # of ours hangs anywhere else.
   [[ -z $(reg_default "$hive\\Software\\Classes\\.001") ]] || fail "/$mode : .001 a maintenant un programme par défaut"
   other=$(keys_state | grep -i 'qorvan' | grep -v -i -e 'SystemFileAssociations\\\\\.001\\\\shell\\\\QorvanDererezi' \
+    -e 'Classes\\\\\*\\\\shell\\\\QorvanDererezi\.Decouper' \
     -e 'Applications\\\\qorvan-dererezi\.exe' -e 'Uninstall\\\\QorvanDererezi' -e 'Software\\\\Qorvan Corporation' || true)
   [[ -z $other ]] || fail "/$mode : clés inattendues : $other"
 
@@ -242,6 +262,49 @@ close_window() {
   "$wineserver" -w
 }
 
+# check_verbs HIVE: each verb's command as Explorer runs it, "%1" being a
+# file, then Enter: the window opened ready to run, in the verb's mode, on
+# that file; what the work writes proves it. "Découper avec" on a file,
+# then "Joindre avec" on its first part.
+check_verbs() {
+  local classes="$1\Software\Classes" data=$work/verbs
+  rm -rf "$data"
+  mkdir -p "$data"
+  head -c 2000000 /dev/urandom >"$data/essai.avi"
+  run_verb "$classes\*\shell\QorvanDererezi.Decouper" "$data/essai.avi" "$data/essai.002"
+  run_verb "$classes\SystemFileAssociations\.001\shell\QorvanDererezi" "$data/essai.001" "$data/essai_Qorvan.avi"
+  cmp -s "$data/essai.avi" "$data/essai_Qorvan.avi" || fail "« Joindre avec » : essai_Qorvan.avi diffère d'essai.avi"
+}
+# run_verb KEY FILE WRITTEN: KEY's command on FILE, Enter in the window;
+# WRITTEN must appear. The completion box and the window are closed after.
+run_verb() {
+  local command _
+  command=$(reg_default "$1\command")
+  command=${command//%1/"$(windows_path "$2")"}
+  printf '@%s\r\n' "$command" >"$work/verb.cmd"
+  "$wineserver" -p0 2>/dev/null || true
+  "$wine_program" cmd /c "$(windows_path "$work/verb.cmd")" </dev/null >"$work/window.log" 2>&1 &
+  window_pid=$!
+  x_pids+=("$window_pid")
+  local main=""
+  for _ in $(seq 600); do
+    main=$(xdotool search --onlyvisible --name 'Qorvan Dererezi - Version' 2>/dev/null | head -n 1) || true
+    [[ -n $main ]] && break
+    sleep 0.1
+  done
+  [[ -n $main ]] || { fail "$command : pas de fenêtre : $(cat "$work/window.log")"; close_window; return; }
+  activate "$main"
+  xdotool key Return
+  for _ in $(seq 600); do
+    [[ -f $3 ]] && break
+    sleep 0.1
+  done
+  [[ -f $3 ]] || fail "$command puis Entrée : $(basename "$3") n'est pas écrit"
+  sleep 1
+  xdotool key Return # the completion box
+  close_window
+}
+
 # The program running: a reinstall and an uninstall stop with a non-zero
 # exit code before changing anything; the window, closed, leaves its
 # settings. MODE FOLDER. Wine writes its registry files out only when its
@@ -274,6 +337,7 @@ machine_path=$(reg_value "$machine_environment" Path)
 install AllUsers /AddToPath
 ((code == 0)) || fail "/AllUsers : code $code"
 check_installed AllUsers HKLM "$program_folder"
+check_verbs HKLM
 [[ $(reg_value "$machine_environment" Path) == "$machine_path;$program_folder" ]] || fail "/AllUsers : PATH de la machine"
 check_running AllUsers "$program_folder"
 install AllUsers
@@ -286,6 +350,7 @@ save_environments
 install CurrentUser /AddToPath
 ((code == 0)) || fail "/CurrentUser : code $code"
 check_installed CurrentUser HKCU "$user_folder"
+check_verbs HKCU
 [[ $(reg_value "$user_environment" Path) == "$user_folder" ]] || fail "/CurrentUser : PATH de l'utilisateur"
 install CurrentUser
 ((code == 0)) || fail "/CurrentUser : réinstallation : code $code"
@@ -363,6 +428,27 @@ environment_state "$user_environment" "$work/user-after.reg"
 cmp -s "$work/user-before.reg" "$work/user-after.reg" || fail "dossier déjà dans le PATH : PATH changé"
 uninstall "$(uninstall_key HKCU)"
 check_clean "dossier déjà dans le PATH"
+
+echo "== un « Qorvan Dererezi.lnk » de l'utilisateur dans « Envoyer vers » : ni remplacé ni retiré"
+sendto=$(find "$drive_c/users" -maxdepth 6 -type d -name SendTo | head -n 1)
+if [[ -z $sendto ]]; then
+  sendto="$drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/SendTo"
+  mkdir -p "$sendto"
+fi
+printf 'le raccourci de l’utilisateur' >"$sendto/Qorvan Dererezi.lnk"
+first_files=$before_files first_keys=$before_keys
+before_files=$(files_state)
+before_keys=$(keys_state)
+save_environments
+install CurrentUser
+((code == 0)) || fail "raccourci de l'utilisateur : code $code"
+[[ $(<"$sendto/Qorvan Dererezi.lnk") == 'le raccourci de l’utilisateur' ]] || fail "le raccourci de l'utilisateur est remplacé"
+[[ -z $(reg_value "$(uninstall_key HKCU)" SendToShortcut) ]] || fail "le raccourci de l'utilisateur est noté comme le nôtre"
+uninstall "$(uninstall_key HKCU)"
+[[ -f "$sendto/Qorvan Dererezi.lnk" ]] || fail "la désinstallation retire le raccourci de l'utilisateur"
+check_clean "raccourci de l'utilisateur"
+rm "$sendto/Qorvan Dererezi.lnk"
+before_files=$first_files before_keys=$first_keys
 
 # Wine's menu builder off and HOME here: no menu entry or icon left in it.
 leaked=$(cd "$HOME" && find . -mindepth 1 -not -path './.cache*' | head)
