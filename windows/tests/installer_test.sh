@@ -87,7 +87,10 @@ reg_value() { # KEY VALUE ("" for the default): the value's text, "" when unset
   hive_section "$1" | NAME="$name=" awk '
     { p = ENVIRON["NAME"] }
     tolower(substr($0, 1, length(p))) == tolower(p) { print substr($0, length(p) + 1); exit }' |
-    sed -e 's/^str([0-9]*)://' -e 's/^"\(.*\)"$/\1/' -e 's/\\"/"/g' -e 's/\\\\/\\/g'
+    sed -e 's/^str([0-9]*)://' -e 's/^"\(.*\)"$/\1/' |
+    # Wine's escapes: "\\", "\"" and a letter beyond ASCII as "\x" and its
+    # code ("D\x00e9couper").
+    perl -CS -pe 's/\\(?:x([0-9a-fA-F]{1,4})|(.))/defined $1 ? chr(hex $1) : $2/ge'
 }
 reg_default() { reg_value "$1" ""; }
 # Sorted: Wine writes a key's values out in an order of its own.
