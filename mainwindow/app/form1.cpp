@@ -5,6 +5,7 @@
 
 #include "boxes/messageboxservice.h"
 #include "boxes/shellopenservice.h"
+#include "boxes/windowplacement.h"
 #include "commands/commandtexts.h"
 #include "commands/helppage.h"
 #include "commands/makerinfo.h"
@@ -12,6 +13,7 @@
 #include "commands/plainsetquestion.h"
 #include "commands/sidefileoption.h"
 #include "commands/sizetext.h"
+#include "commands/startfolder.h"
 #include "look/buttonsite.h"
 #include "look/controlloader.h"
 #include "look/menupictures.h"
@@ -193,16 +195,14 @@ bool Form1::openStartPath(const QString& path)
 {
     if (path.isEmpty() || openPath(path))
         return true;
-    // Once the window is up, so that the box stands over it.
-    QMetaObject::invokeMethod(
-        this,
-        [this, path] {
-            boxes_.show(QStringLiteral("Impossible d'ouvrir «\u00A0%1\u00A0»\u00A0: ce fichier ou ce dossier est "
-                                       "introuvable ou illisible. La fenêtre s'ouvre sur son dossier habituel.")
-                            .arg(QDir::toNativeSeparators(path)),
-                        kTitle, MessageBoxService::Icon::Information, MessageBoxService::Buttons::Ok);
-        },
-        Qt::QueuedConnection);
+    // Once the window is up where the window manager put it, so that the
+    // box stands over it.
+    WindowPlacement::whenShown(*this, [this, path] {
+        boxes_.show(QStringLiteral("Impossible d'ouvrir «\u00A0%1\u00A0»\u00A0: ce fichier ou ce dossier est "
+                                   "introuvable ou illisible. La fenêtre s'ouvre sur son dossier habituel.")
+                        .arg(QDir::toNativeSeparators(path)),
+                    kTitle, MessageBoxService::Icon::Information, MessageBoxService::Buttons::Ok);
+    });
     return false;
 }
 
@@ -249,7 +249,7 @@ void Form1::load()
 {
     dererezi_->setEnabled_(false);
     joindre_->setEnabled_(false);
-    ui->Dir1->setPath(QCoreApplication::applicationDirPath());
+    ui->Dir1->setPath(StartFolder::of(QCoreApplication::applicationDirPath(), QDir::homePath()));
     ui->Combo1->addItems(
         { QStringLiteral("2800"), QStringLiteral("1400"), QStringLiteral("700"), QStringLiteral("300") });
     ui->Combo1->setCurrentText(QStringLiteral("1400"));
@@ -512,7 +512,16 @@ void Form1::propos_Click()
 
 void Form1::aide_Click()
 {
-    shell_.open(QUrl::fromLocalFile(HelpPage::path(QDir::current(), QCoreApplication::applicationDirPath())));
+    openOrSay(QUrl::fromLocalFile(HelpPage::path(QDir::current(), QCoreApplication::applicationDirPath())));
+}
+
+void Form1::openOrSay(const QUrl& page)
+{
+    if (shell_.open(page))
+        return;
+    const QString where = page.isLocalFile() ? QDir::toNativeSeparators(page.toLocalFile()) : page.toString();
+    boxes_.show(CommandTexts::cannotOpenText(page.isLocalFile(), where), kTitle, MessageBoxService::Icon::Information,
+                MessageBoxService::Buttons::Ok);
 }
 
 void Form1::Qorvan_Click()
@@ -520,12 +529,12 @@ void Form1::Qorvan_Click()
     const auto answer = boxes_.show(CommandTexts::otherProgramsText(), QStringLiteral(" Qorvan Corporation"),
                                     MessageBoxService::Icon::Information, MessageBoxService::Buttons::YesNo);
     if (answer == MessageBoxService::Result::Yes)
-        shell_.open(MakerInfo::downloadPage());
+        openOrSay(MakerInfo::downloadPage());
 }
 
 void Form1::Label3_Click()
 {
-    shell_.open(MakerInfo::homePage());
+    openOrSay(MakerInfo::homePage());
 }
 
 void Form1::quit_Click()

@@ -31,6 +31,7 @@ class Qorvancmd;
 }
 using QVcmd::Qorvancmd;
 class ShellOpenService;
+class QUrl;
 class SideFileOption;
 
 class Form1 : public QMainWindow {
@@ -95,6 +96,8 @@ private:
     // Asks before a split whose rebuilt file will be named otherwise.
     bool acceptRename(const std::string& path);
     void reportUnreadable(const QString& path);
+    // Hands page to the desktop; where nothing takes it, says where it is.
+    void openOrSay(const QUrl& page);
     QString selectedName() const;
     QString fullPath(const QString& name) const;
     // Runs a split or join with its progress dialog; a cancel is answered

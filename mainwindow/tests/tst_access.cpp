@@ -119,7 +119,7 @@ void TestAccess::spaceAndEnterOnTheFocusedButtonSplit()
     QCOMPARE(boxes.boxes.size(), 0); // the click comes with the key's release
     QTest::keyRelease(button, Qt::Key(key));
     QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(boxes.boxes.first().text, kSplitDone);
+    QCOMPARE(designedText(boxes.boxes.first().text), kSplitDone);
     QVERIFY(QFile::exists(dir->filePath(QStringLiteral("film.003"))));
     QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("film.004"))));
 }
@@ -181,7 +181,7 @@ void TestAccess::readersPressTheButton()
     QVERIFY(actions);
     actions->doAction(QAccessibleActionInterface::pressAction());
     QTRY_COMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(boxes.boxes.first().text, kSplitDone);
+    QCOMPARE(designedText(boxes.boxes.first().text), kSplitDone);
     QVERIFY(QFile::exists(dir->filePath(QStringLiteral("film.001"))));
 }
 
@@ -247,7 +247,7 @@ void TestAccess::entriesAreFocusedOnlyInTheFocusedList()
     // no focused entry left.
     QTest::keyClick(dir1, Qt::Key_Tab);
     QVERIFY(file1->hasFocus());
-    QCOMPARE(focusedEntries(file1), QStringList{ QStringLiteral("b.txt") });
+    QCOMPARE(focusedEntries(file1), QStringList{ QStringLiteral("b.txt, sélectionné") });
     QCOMPARE(focusedEntries(dir1), QStringList());
 
     // Back, then F5: the reloaded file list still has no focused (current)
@@ -261,6 +261,18 @@ void TestAccess::entriesAreFocusedOnlyInTheFocusedList()
     QTest::keyClick(dir1, Qt::Key_Tab);
     QVERIFY(file1->hasFocus());
     QCOMPARE(file1->currentIndex().data().toString(), QStringLiteral("b.txt"));
+    // Space selects the framed entry: it is heard so named, the other one
+    // no longer.
+    // (What readers then hear is followed in the screen_reader test: here,
+    // without a bus, Qt keeps its reader objects of before F5.)
+    const auto names = [file1] {
+        return QStringList{ file1->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(),
+                            file1->model()->index(1, 0).data(Qt::AccessibleTextRole).toString() };
+    };
+    QTest::keyClick(file1, Qt::Key_Up);
+    QCOMPARE(names(), QStringList({ QStringLiteral("a.txt"), QStringLiteral("b.txt, sélectionné") }));
+    QTest::keyClick(file1, Qt::Key_Space);
+    QCOMPARE(names(), QStringList({ QStringLiteral("a.txt, sélectionné"), QStringLiteral("b.txt") }));
 }
 
 void TestAccess::linkIsAKeyStopReadersCanFollow()
