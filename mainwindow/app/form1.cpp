@@ -29,12 +29,14 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QMimeData>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPalette>
 #include <QPixmap>
 #include <QUrl>
 
@@ -274,6 +276,8 @@ void Form1::closeEvent(QCloseEvent* event)
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ui->Combo1 && keepSelectionWhileAway(*ui->Combo1, *event))
+        return true;
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());
@@ -285,6 +289,34 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool Form1::keepSelectionWhileAway(QComboBox& box, QEvent& event)
+{
+    // Qt unselects the size while the box still has the focus, and screen
+    // readers say "texte désélectionné" as the user leaves it. The text
+    // stays selected, the selection unseen, until the box has the focus
+    // again (Tab selects it all anyway, a click places the cursor).
+    QLineEdit* edit = box.lineEdit();
+    if (!edit)
+        return false;
+    if (event.type() == QEvent::FocusIn) {
+        edit->setPalette(box.palette());
+        return false;
+    }
+    const Qt::FocusReason reason =
+        event.type() == QEvent::FocusOut ? static_cast<QFocusEvent&>(event).reason() : Qt::PopupFocusReason;
+    if (!edit->hasSelectedText() || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return false;
+    QFocusEvent kept(QEvent::FocusOut, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(&box, &kept);
+    QPalette unseen = box.palette();
+    for (const auto group : { QPalette::Active, QPalette::Inactive }) {
+        unseen.setColor(group, QPalette::Highlight, unseen.color(group, QPalette::Base));
+        unseen.setColor(group, QPalette::HighlightedText, unseen.color(group, QPalette::Text));
+    }
+    edit->setPalette(unseen);
+    return true;
 }
 
 void Form1::reportUnreadable(const QString& path)

@@ -24,6 +24,7 @@ class Form1;
 }
 
 class ButtonSite;
+class QComboBox;
 class MessageBoxService;
 class ProgressDialog;
 namespace QVcmd {
@@ -96,6 +97,9 @@ private:
     // Asks before a split whose rebuilt file will be named otherwise.
     bool acceptRename(const std::string& path);
     void reportUnreadable(const QString& path);
+    // The size box's focus-out and focus-in, its selection kept (unseen)
+    // while the focus is elsewhere; true when it took the event.
+    static bool keepSelectionWhileAway(QComboBox& box, QEvent& event);
     // Hands page to the desktop; where nothing takes it, says where it is.
     void openOrSay(const QUrl& page);
     QString selectedName() const;

@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QLineEdit>
+#include <QPalette>
 #include <QTest>
 
 #include <memory>
@@ -31,6 +33,7 @@ private slots:
     void cleanup();
     void tabOrderAsDesigned_data();
     void tabOrderAsDesigned();
+    void sizeStaysSelectedWhileAway();
     void spaceAndEnterOnTheFocusedButtonSplit_data();
     void spaceAndEnterOnTheFocusedButtonSplit();
     void disabledButtonTakesNoKey();
@@ -79,6 +82,27 @@ void TestAccess::tabOrderAsDesigned_data()
     // The disabled button is passed over.
     QTest::newRow("split mode") << false << QStringList{ "File1", "Drive1", "Combo1", "Dererezi", "Label3", "Dir1" };
     QTest::newRow("join mode") << true << QStringList{ "File1", "Drive1", "Combo1", "Joindre", "Label3", "Dir1" };
+}
+
+void TestAccess::sizeStaysSelectedWhileAway()
+{
+    // Leaving the size box unselects nothing (readers would say "texte
+    // désélectionné"); back by Tab, typing replaces the size.
+    QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
+    auto* combo = child<QComboBox>("Combo1");
+    child<QWidget>("Drive1")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("1400"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->dererezi());
+    QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("1400"));
+    // Unseen meanwhile.
+    const QPalette away = combo->lineEdit()->palette();
+    QCOMPARE(away.color(QPalette::Highlight), away.color(QPalette::Base));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("700"));
+    QCOMPARE(combo->currentText(), QStringLiteral("700"));
+    QCOMPARE(combo->lineEdit()->palette().color(QPalette::Highlight), combo->palette().color(QPalette::Highlight));
 }
 
 void TestAccess::tabOrderAsDesigned()
@@ -167,6 +191,11 @@ void TestAccess::readersHearWhatEachControlIs()
 #endif
         QCOMPARE(a->text(QAccessible::Name), name);
     }
+    // Readers take a combo box's value from its text: the drive box has one.
+    auto* drive1 = child<QComboBox>("Drive1");
+    QAccessibleTextInterface* drive = QAccessible::queryAccessibleInterface(drive1)->textInterface();
+    QVERIFY(drive);
+    QCOMPARE(drive->text(0, drive->characterCount()), drive1->currentText());
     // No mode chosen yet: both buttons are off, and say so.
     for (Qorvancmd* button : { form->dererezi(), form->joindre() })
         QVERIFY(QAccessible::queryAccessibleInterface(button)->state().disabled);
