@@ -153,6 +153,8 @@ void FittingMessageBox::settle()
         shortened = QString(shown).remove(QChar(0x2060)) != kept;
         label->setWordWrap(wrapped_);
         label->setText(shown);
+        // Screen readers get the whole text, without the word joiners.
+        label->setAccessibleName(shown != fullText_ ? fullText_ : QString());
     };
     fitText(width - room);
     // A tall text takes the screen's whole width before it runs off the

@@ -15,6 +15,7 @@
 
 #include <qvcmd/qorvancmd.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -53,6 +54,7 @@ private:
         QString title;
         QString text;
         QString details;
+        QString spoken; // what a screen reader reads of the text
         QRect frame;
         int titleAdvance = 0;
         bool looked = false;
@@ -125,6 +127,8 @@ TestBoxes::Seen TestBoxes::inspect(const std::function<void()>& trigger)
             box->escapeButton() == box->button(QMessageBox::No);
         for (const QWidget* details : box->findChildren<QTextEdit*>())
             seen.detailsByTab = details->focusPolicy() & Qt::TabFocus;
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            seen.spoken = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
         if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
             for (const QString& line : label->text().split(u'\n')) {
                 if (line.startsWith(QStringLiteral("____")))
@@ -241,6 +245,9 @@ void TestBoxes::boxesFitOverTheWindow()
         // of it is under the details.
         QVERIFY2(seen.text.contains(QChar(0x2026)), qPrintable(seen.text));
         QVERIFY(seen.details.contains(QDir::toNativeSeparators(folder)));
+        // A screen reader reads the whole path, not the cut one.
+        QVERIFY2(seen.spoken.contains(QDir::toNativeSeparators(folder)) && !seen.spoken.contains(QChar(0x2060)),
+                 qPrintable(seen.spoken));
     }
     // The designed boxes lose nothing on a small screen (the test screen
     // is 800 pixels wide: 400 at scale 2): their lines wrap, the rule is
