@@ -251,6 +251,12 @@ void Form1::load()
 {
     dererezi_->setEnabled_(false);
     joindre_->setEnabled_(false);
+    // Grey until a mode is chosen: what to do is said on each button (and
+    // read by screen readers) until then.
+    for (Qorvancmd* button : { dererezi_, joindre_ }) {
+        button->setToolTip(CommandTexts::chooseModeHint());
+        button->setAccessibleDescription(CommandTexts::chooseModeHint());
+    }
     ui->Dir1->setPath(StartFolder::of(QCoreApplication::applicationDirPath(), QDir::homePath()));
     ui->Combo1->addItems(
         { QStringLiteral("2800"), QStringLiteral("1400"), QStringLiteral("700"), QStringLiteral("300") });
@@ -352,8 +358,17 @@ void Form1::Drive1_DrivesChanged()
     ui->Drive1->showDriveOf(ui->Dir1->path());
 }
 
+void Form1::modeChosen()
+{
+    for (Qorvancmd* button : { dererezi_, joindre_ }) {
+        button->setToolTip(QString());
+        button->setAccessibleDescription(QString());
+    }
+}
+
 void Form1::decoup_Click()
 {
+    modeChosen();
     dererezi_->setEnabled_(true);
     joindre_->setEnabled_(false);
     ui->File1->setPattern(QStringLiteral("*.*"));
@@ -361,6 +376,7 @@ void Form1::decoup_Click()
 
 void Form1::ras_Click()
 {
+    modeChosen();
     dererezi_->setEnabled_(false);
     joindre_->setEnabled_(true);
     ui->File1->setPattern(QStringLiteral("*.001"));

@@ -97,6 +97,8 @@ private:
     // Asks before a split whose rebuilt file will be named otherwise.
     bool acceptRename(const std::string& path);
     void reportUnreadable(const QString& path);
+    // A mode is chosen: the buttons no longer say to choose one.
+    void modeChosen();
     // The size box's focus-out and focus-in, its selection kept (unseen)
     // while the focus is elsewhere; true when it took the event.
     static bool keepSelectionWhileAway(QComboBox& box, QEvent& event);

@@ -117,3 +117,9 @@ QString CommandTexts::cannotOpenText(bool helpPage, const QString& where)
                        "xdg-open).\r\r") +
         (helpPage ? QStringLiteral("Elle se trouve ici\u00A0:\r") : QStringLiteral("Son adresse\u00A0:\r")) + where;
 }
+
+QString CommandTexts::chooseModeHint()
+{
+    return QStringLiteral("Choisissez d'abord Action\u00A0› Découper un fichier (Ctrl+D) ou Action\u00A0› Joindre des "
+                          "fichers (Ctrl+R).");
+}

@@ -196,11 +196,17 @@ void TestAccess::readersHearWhatEachControlIs()
     QAccessibleTextInterface* drive = QAccessible::queryAccessibleInterface(drive1)->textInterface();
     QVERIFY(drive);
     QCOMPARE(drive->text(0, drive->characterCount()), drive1->currentText());
-    // No mode chosen yet: both buttons are off, and say so.
-    for (Qorvancmd* button : { form->dererezi(), form->joindre() })
+    // No mode chosen yet: both buttons are off, and say so, and what to do.
+    for (Qorvancmd* button : { form->dererezi(), form->joindre() }) {
         QVERIFY(QAccessible::queryAccessibleInterface(button)->state().disabled);
+        QVERIFY(QAccessible::queryAccessibleInterface(button)
+                    ->text(QAccessible::Description)
+                    .contains(QStringLiteral("Action\u00A0› Découper un fichier (Ctrl+D)")));
+        QCOMPARE(button->toolTip(), QAccessible::queryAccessibleInterface(button)->text(QAccessible::Description));
+    }
     QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
     QVERIFY(!QAccessible::queryAccessibleInterface(form->dererezi())->state().disabled);
+    QCOMPARE(form->dererezi()->toolTip(), QString());
 }
 
 void TestAccess::readersPressTheButton()
