@@ -31,10 +31,26 @@ QString elideName(const QString& name, const QFontMetrics& metrics, int width)
 
 } // namespace
 
-QString NameElider::elide(const QString& name, const QFontMetrics& metrics, int width)
+QString NameElider::elide(const QString& word, const QFontMetrics& metrics, int width)
 {
-    if (metrics.horizontalAdvance(name) <= width)
-        return name;
+    if (metrics.horizontalAdvance(word) <= width)
+        return word;
+    // The quotes and the punctuation around a name stay whole:
+    // "«\u00A0film.avi\u00A0»." is cut inside the quotes.
+    static const QRegularExpression around(QStringLiteral("^([«\"'(\\[\u00A0]*)(.*?)([\u00A0»\"')\\].,;:!?]*)$"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch parts = around.match(word);
+    const QString before = parts.captured(1);
+    const QString after = parts.captured(3);
+    const QString name = parts.captured(2);
+    if (name.isEmpty())
+        return metrics.elidedText(word, Qt::ElideRight, width);
+    width -= metrics.horizontalAdvance(before + after);
+    return before + elidePath(name, metrics, width) + after;
+}
+
+QString NameElider::elidePath(const QString& name, const QFontMetrics& metrics, int width)
+{
     const qsizetype slash = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
     if (slash < 0)
         return elideName(name, metrics, width);

@@ -13,7 +13,8 @@ class QFontMetrics;
 class NameElider {
 public:
     // name as it is when it fits in width, else cut as above.
-    static QString elide(const QString& name, const QFontMetrics& metrics, int width);
+    // Quotes and punctuation around the name are kept whole.
+    static QString elide(const QString& word, const QFontMetrics& metrics, int width);
     // word with a word joiner at each place where a line could break
     // inside it (after a dot, a slash, a hyphen, the "…"): the line breaks
     // before or after it, never inside.
@@ -21,4 +22,7 @@ public:
     // The blank between a number and its unit ("4 Ko", "12 %") made a
     // no-break space.
     static QString keepUnitsWithNumbers(const QString& text);
+
+private:
+    static QString elidePath(const QString& name, const QFontMetrics& metrics, int width);
 };

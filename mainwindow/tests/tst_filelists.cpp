@@ -171,6 +171,11 @@ void TestFileLists::longNamesKeepTheirExtension()
     QVERIFY(NameElider::elide(QString(80, u'n') + QStringLiteral(".tres-longue-extension"), metrics, width)
                 .endsWith(QChar(0x2026)));
     QCOMPARE(NameElider::elide(QStringLiteral("film.avi"), metrics, width), QStringLiteral("film.avi"));
+    // Quoted in a sentence: cut inside the quotes, the extension kept.
+    const QString quoted =
+        NameElider::elide(QStringLiteral("«\u00A0%1.sfv\u00A0».").arg(QString(80, u'r')), metrics, width);
+    QVERIFY2(quoted.startsWith(QStringLiteral("«\u00A0r")) && quoted.endsWith(QStringLiteral("….sfv\u00A0».")),
+             qPrintable(quoted));
     // No line breaks inside a name nor between a number and its unit.
     QCOMPARE(NameElider::keepUnitsWithNumbers(QStringLiteral("Taille : 4 Ko, 3 parties, 12 %, 2 avis")),
              QStringLiteral("Taille : 4\u00A0Ko, 3\u00A0parties, 12\u00A0%, 2 avis"));
