@@ -25,8 +25,10 @@ public:
     // What a reader calls the selected entry: "film.avi, sélectionné".
     static QString selectedName(const QString& name);
     // From the view's selectionChanged(), after the base class: the entries
-    // whose name says "sélectionné" now, or no longer, are told anew, so
-    // that Space is heard with the name it selected.
+    // whose name says "sélectionné" now, or no longer, are told anew; the
+    // framed entry that Space selected is focused anew as a new object,
+    // so that readers (which ignore a list entry's change of name) speak
+    // its whole name.
     static void tellSelection(QAbstractItemView& view, const QItemSelection& selected,
                               const QItemSelection& deselected);
 };

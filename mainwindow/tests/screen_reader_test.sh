@@ -74,7 +74,8 @@ else
 fi
 app_pid=$!
 window=""
-for _ in $(seq 300); do
+# A minute: after a test that wrote gigabytes, the disk may still be busy.
+for _ in $(seq 600); do
   window=$(xdotool search --all --onlyvisible --pid "$app_pid" --name 'Qorvan Dererezi - Version' 2>/dev/null | head -n 1) || true
   [[ -n $window ]] && break
   sleep 0.1
