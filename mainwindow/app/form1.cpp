@@ -5,6 +5,7 @@
 
 #include "boxes/messageboxservice.h"
 #include "boxes/shellopenservice.h"
+#include "boxes/windowplacement.h"
 #include "commands/commandtexts.h"
 #include "commands/helppage.h"
 #include "commands/makerinfo.h"
@@ -12,6 +13,7 @@
 #include "commands/plainsetquestion.h"
 #include "commands/sidefileoption.h"
 #include "commands/sizetext.h"
+#include "commands/startfolder.h"
 #include "look/buttonsite.h"
 #include "look/controlloader.h"
 #include "look/menupictures.h"
@@ -27,12 +29,14 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QMimeData>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPalette>
 #include <QPixmap>
 #include <QUrl>
 
@@ -242,12 +246,11 @@ PathOpener::Misfit Form1::openForAction(const QString& path, PathOpener::Mode as
 
 void Form1::sayOnceShown(const QString& text)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, text] {
-            boxes_.show(text, kTitle, MessageBoxService::Icon::Information, MessageBoxService::Buttons::Ok);
-        },
-        Qt::QueuedConnection);
+    // Once the window is up where the window manager put it, so that the
+    // box stands over it.
+    WindowPlacement::whenShown(*this, [this, text] {
+        boxes_.show(text, kTitle, MessageBoxService::Icon::Information, MessageBoxService::Buttons::Ok);
+    });
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event)
@@ -293,7 +296,13 @@ void Form1::load()
 {
     dererezi_->setEnabled_(false);
     joindre_->setEnabled_(false);
-    ui->Dir1->setPath(QCoreApplication::applicationDirPath());
+    // Grey until a mode is chosen: what to do is said on each button (and
+    // read by screen readers) until then.
+    for (Qorvancmd* button : { dererezi_, joindre_ }) {
+        button->setToolTip(CommandTexts::chooseModeHint());
+        button->setAccessibleDescription(CommandTexts::chooseModeHint());
+    }
+    ui->Dir1->setPath(StartFolder::of(QCoreApplication::applicationDirPath(), QDir::homePath()));
     ui->Combo1->addItems(
         { QStringLiteral("2800"), QStringLiteral("1400"), QStringLiteral("700"), QStringLiteral("300") });
     ui->Combo1->setCurrentText(QStringLiteral("1400"));
@@ -318,6 +327,8 @@ void Form1::closeEvent(QCloseEvent* event)
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ui->Combo1 && keepSelectionWhileAway(*ui->Combo1, *event))
+        return true;
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());
@@ -329,6 +340,34 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool Form1::keepSelectionWhileAway(QComboBox& box, QEvent& event)
+{
+    // Qt unselects the size while the box still has the focus, and screen
+    // readers say "texte désélectionné" as the user leaves it. The text
+    // stays selected, the selection unseen, until the box has the focus
+    // again (Tab selects it all anyway, a click places the cursor).
+    QLineEdit* edit = box.lineEdit();
+    if (!edit)
+        return false;
+    if (event.type() == QEvent::FocusIn) {
+        edit->setPalette(box.palette());
+        return false;
+    }
+    const Qt::FocusReason reason =
+        event.type() == QEvent::FocusOut ? static_cast<QFocusEvent&>(event).reason() : Qt::PopupFocusReason;
+    if (!edit->hasSelectedText() || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return false;
+    QFocusEvent kept(QEvent::FocusOut, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(&box, &kept);
+    QPalette unseen = box.palette();
+    for (const auto group : { QPalette::Active, QPalette::Inactive }) {
+        unseen.setColor(group, QPalette::Highlight, unseen.color(group, QPalette::Base));
+        unseen.setColor(group, QPalette::HighlightedText, unseen.color(group, QPalette::Text));
+    }
+    edit->setPalette(unseen);
+    return true;
 }
 
 void Form1::reportUnreadable(const QString& path)
@@ -364,8 +403,17 @@ void Form1::Drive1_DrivesChanged()
     ui->Drive1->showDriveOf(ui->Dir1->path());
 }
 
+void Form1::modeChosen()
+{
+    for (Qorvancmd* button : { dererezi_, joindre_ }) {
+        button->setToolTip(QString());
+        button->setAccessibleDescription(QString());
+    }
+}
+
 void Form1::decoup_Click()
 {
+    modeChosen();
     dererezi_->setEnabled_(true);
     joindre_->setEnabled_(false);
     ui->File1->setPattern(QStringLiteral("*.*"));
@@ -373,6 +421,7 @@ void Form1::decoup_Click()
 
 void Form1::ras_Click()
 {
+    modeChosen();
     dererezi_->setEnabled_(false);
     joindre_->setEnabled_(true);
     ui->File1->setPattern(QStringLiteral("*.001"));
@@ -556,7 +605,16 @@ void Form1::propos_Click()
 
 void Form1::aide_Click()
 {
-    shell_.open(QUrl::fromLocalFile(HelpPage::path(QDir::current(), QCoreApplication::applicationDirPath())));
+    openOrSay(QUrl::fromLocalFile(HelpPage::path(QDir::current(), QCoreApplication::applicationDirPath())));
+}
+
+void Form1::openOrSay(const QUrl& page)
+{
+    if (shell_.open(page))
+        return;
+    const QString where = page.isLocalFile() ? QDir::toNativeSeparators(page.toLocalFile()) : page.toString();
+    boxes_.show(CommandTexts::cannotOpenText(page.isLocalFile(), where), kTitle, MessageBoxService::Icon::Information,
+                MessageBoxService::Buttons::Ok);
 }
 
 void Form1::Qorvan_Click()
@@ -564,12 +622,12 @@ void Form1::Qorvan_Click()
     const auto answer = boxes_.show(CommandTexts::otherProgramsText(), QStringLiteral(" Qorvan Corporation"),
                                     MessageBoxService::Icon::Information, MessageBoxService::Buttons::YesNo);
     if (answer == MessageBoxService::Result::Yes)
-        shell_.open(MakerInfo::downloadPage());
+        openOrSay(MakerInfo::downloadPage());
 }
 
 void Form1::Label3_Click()
 {
-    shell_.open(MakerInfo::homePage());
+    openOrSay(MakerInfo::homePage());
 }
 
 void Form1::quit_Click()

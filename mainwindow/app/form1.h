@@ -26,6 +26,7 @@ class Form1;
 }
 
 class ButtonSite;
+class QComboBox;
 class MessageBoxService;
 class ProgressDialog;
 namespace QVcmd {
@@ -33,6 +34,7 @@ class Qorvancmd;
 }
 using QVcmd::Qorvancmd;
 class ShellOpenService;
+class QUrl;
 class SideFileOption;
 
 class Form1 : public QMainWindow {
@@ -110,6 +112,13 @@ private:
     PathOpener::Misfit openForAction(const QString& path, PathOpener::Mode asked);
     // A box once the window is up, so that it stands over it.
     void sayOnceShown(const QString& text);
+    // A mode is chosen: the buttons no longer say to choose one.
+    void modeChosen();
+    // The size box's focus-out and focus-in, its selection kept (unseen)
+    // while the focus is elsewhere; true when it took the event.
+    static bool keepSelectionWhileAway(QComboBox& box, QEvent& event);
+    // Hands page to the desktop; where nothing takes it, says where it is.
+    void openOrSay(const QUrl& page);
     QString selectedName() const;
     QString fullPath(const QString& name) const;
     // Runs a split or join with its progress dialog; a cancel is answered

@@ -7,5 +7,5 @@
 
 class DesktopShellOpenService : public ShellOpenService {
 public:
-    void open(const QUrl& url) override;
+    bool open(const QUrl& url) override;
 };

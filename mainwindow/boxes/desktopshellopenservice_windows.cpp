@@ -7,9 +7,9 @@
 #include <shellapi.h>
 
 // The shell's "open" verb, as the design asks: no owner window, no
-// parameters, no directory, shown normally, the result not examined. No
-// error box of the shell's either: a missing help page shows nothing.
-void DesktopShellOpenService::open(const QUrl& url)
+// parameters, no directory, shown normally. No error box of the shell's:
+// the window says itself where the page is when the shell cannot open it.
+bool DesktopShellOpenService::open(const QUrl& url)
 {
     const QString target = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
     const std::wstring file = target.toStdWString();
@@ -21,5 +21,5 @@ void DesktopShellOpenService::open(const QUrl& url)
     request.lpParameters = L"";
     request.lpDirectory = L"";
     request.nShow = SW_SHOWNORMAL;
-    ShellExecuteExW(&request);
+    return ShellExecuteExW(&request) != FALSE;
 }

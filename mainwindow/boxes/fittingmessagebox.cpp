@@ -2,6 +2,7 @@
 #include "boxes/fittingmessagebox.h"
 
 #include "boxes/windowplacement.h"
+#include "look/nameelider.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -54,8 +55,9 @@ QString FittingMessageBox::elideLongWords(const QString& text, const QFontMetric
     qsizetype done = 0;
     for (const auto& match : word.globalMatch(text)) {
         out += text.mid(done, match.capturedStart() - done);
-        const QString piece = match.captured();
-        out += metrics.horizontalAdvance(piece) > width ? metrics.elidedText(piece, Qt::ElideMiddle, width) : piece;
+        // Lines break at blanks only: a name stays whole, and a cut one is
+        // not split at its "…".
+        out += NameElider::unbreakable(NameElider::elide(match.captured(), metrics, width));
         done = match.capturedEnd();
     }
     return out + text.mid(done);
@@ -144,10 +146,15 @@ void FittingMessageBox::settle()
     bool shortened = false;
     const auto fitText = [&](int textWidth) {
         const QString ruled = wrapped_ ? shortenRules(fullText_, metrics, textWidth) : fullText_;
-        const QString shown = wrapped_ ? elideLongWords(ruled, metrics, textWidth) : ruled;
-        shortened = shown != ruled;
+        const QString kept = wrapped_ ? NameElider::keepUnitsWithNumbers(ruled) : ruled;
+        const QString shown = wrapped_ ? elideLongWords(kept, metrics, textWidth) : kept;
+        // The word joiners hide nothing: only a cut word sends the text to
+        // the details.
+        shortened = QString(shown).remove(QChar(0x2060)) != kept;
         label->setWordWrap(wrapped_);
         label->setText(shown);
+        // Screen readers get the whole text, without the word joiners.
+        label->setAccessibleName(shown != fullText_ ? fullText_ : QString());
     };
     fitText(width - room);
     // A tall text takes the screen's whole width before it runs off the

@@ -4,9 +4,10 @@
 // from its text, the screen and the scale, and stay so while it is open
 // (only the user's "Montrer les détails" makes room for the details). A
 // line ends where the text ends it as long as the box fits; longer lines
-// wrap at word boundaries; a rule drawn with one repeated character is
-// shortened to the width rather than wrapped; a word too long for any line
-// (a long path) is cut in its middle, the whole text then offered under the
+// wrap at blanks, never inside a name or between a number and its unit; a
+// rule drawn with one repeated character is shortened to the width rather
+// than wrapped; a word too long for any line is cut (a name at the end of
+// its stem, a path in its folders), the whole text then offered under the
 // details. A text too tall for the screen scrolls, the buttons in sight.
 // The box is wide enough for its title, and the window manager gets a
 // dialog of the main window: no minimise, no maximise.
@@ -28,7 +29,8 @@ public:
     void setBoxText(const QString& text);
     static QString toDisplayText(const QString& text);
 
-    // Words wider than width are cut in their middle ("/home/…/film.avi").
+    // Words wider than width are cut ("/home/…/film.avi", "rapport-du-c….pdf"),
+    // and no word breaks across lines.
     static QString elideLongWords(const QString& text, const QFontMetrics& metrics, int width);
     // Lines of one character repeated ("_____") cut to width: a rule keeps
     // one line and loses nothing of the message.

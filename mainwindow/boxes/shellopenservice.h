@@ -8,6 +8,7 @@
 class ShellOpenService {
 public:
     virtual ~ShellOpenService() = default;
-    // The result is not examined: a page that cannot be opened is not reported.
-    virtual void open(const QUrl& url) = 0;
+    // False when nothing could take the page (no browser, no opener): the
+    // window then says where the page is.
+    virtual bool open(const QUrl& url) = 0;
 };

@@ -2,8 +2,11 @@
 #include "boxes/windowplacement.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -26,4 +29,24 @@ QPoint WindowPlacement::keptOnScreen(QPoint corner, QSize framed, const QRect& s
     const int right = std::max(screen.left(), screen.right() + 1 - framed.width());
     const int bottom = std::max(screen.top(), screen.bottom() + 1 - framed.height());
     return { std::clamp(corner.x(), screen.left(), right), std::clamp(corner.y(), screen.top(), bottom) };
+}
+
+void WindowPlacement::whenShown(QWidget& window, std::function<void()> then)
+{
+    // Polled: the window manager maps and places the window in its own
+    // time; the window is exposed once it has. Two seconds at most.
+    constexpr int kPollMs = 20;
+    constexpr int kPolls = 100;
+    auto* poll = new QTimer(&window);
+    poll->setInterval(kPollMs);
+    QObject::connect(poll, &QTimer::timeout, poll,
+                     [poll, target = QPointer<QWidget>(&window), then = std::move(then), left = kPolls]() mutable {
+                         const QWindow* handle = target ? target->windowHandle() : nullptr;
+                         if (!(target && target->isVisible() && handle && handle->isExposed()) && --left > 0)
+                             return;
+                         poll->stop();
+                         poll->deleteLater();
+                         then();
+                     });
+    poll->start();
 }

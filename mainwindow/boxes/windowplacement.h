@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
+
 class QWidget;
 
 class WindowPlacement {
@@ -20,4 +22,7 @@ public:
     // corner moved as little as needed for a framed window of size framed
     // to lie within screen (its top-left corner kept when it is larger).
     static QPoint keptOnScreen(QPoint corner, QSize framed, const QRect& screen);
+    // Calls then once window is on the screen where the window manager put
+    // it (a box centred over it before that would be centred over nothing).
+    static void whenShown(QWidget& window, std::function<void()> then);
 };

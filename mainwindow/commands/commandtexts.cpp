@@ -107,3 +107,19 @@ QString CommandTexts::renameQuestion(const QString& notice, const QString& first
         parts += QStringLiteral(", avec le fichier de contrôle ") + quoted(sideFile);
     return notice + parts + QStringLiteral(". Découper quand même\u00A0?");
 }
+
+QString CommandTexts::cannotOpenText(bool helpPage, const QString& where)
+{
+    const QString what = helpPage ? QStringLiteral("La page d'aide ne peut pas s'ouvrir")
+                                  : QStringLiteral("La page ne peut pas s'ouvrir");
+    return what +
+        QStringLiteral("\u00A0: aucun programme de ce système ne sait l'afficher (navigateur web, "
+                       "xdg-open).\r\r") +
+        (helpPage ? QStringLiteral("Elle se trouve ici\u00A0:\r") : QStringLiteral("Son adresse\u00A0:\r")) + where;
+}
+
+QString CommandTexts::chooseModeHint()
+{
+    return QStringLiteral("Choisissez d'abord Action\u00A0› Découper un fichier (Ctrl+D) ou Action\u00A0› Joindre des "
+                          "fichers (Ctrl+R).");
+}

@@ -27,6 +27,11 @@ public:
     // naming the first two parts and the side file (empty: none written).
     static QString renameQuestion(const QString& notice, const QString& firstPart, const QString& secondPart,
                                   const QString& sideFile);
+    // Nothing on the system could open the help page (helpPage) or a web
+    // page: where it is, so that the user can open it himself.
+    static QString cannotOpenText(bool helpPage, const QString& where);
+    // On the two buttons while no mode is chosen.
+    static QString chooseModeHint();
     // The locale's short date, then its time with seconds.
     static QString generalDate(const QDateTime& when, const QLocale& locale);
 };

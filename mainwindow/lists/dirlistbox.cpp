@@ -4,6 +4,7 @@
 #include "lists/dirlistdelegate.h"
 #include "lists/listkeys.h"
 #include "lists/listreader.h"
+#include "lists/nameorder.h"
 #include "lists/systemdrives.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QKeyEvent>
 #include <QStyle>
 
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -128,21 +128,20 @@ void DirListBox::fill()
         auto* item = new QListWidgetItem(openIcon, text, this);
         item->setData(PathRole, folder);
         item->setData(DirListDelegate::LevelRole, level);
+        item->setToolTip(QDir::toNativeSeparators(folder));
         current = item;
         ++level;
     }
 
     QStringList subs = QDir(path_).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
-    std::sort(subs.begin(), subs.end(), [](const QString& a, const QString& b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    });
+    NameOrder::sort(subs);
     // "/" and "C:/" already end in the separator.
     const QString base = path_.endsWith(u'/') ? path_.chopped(1) : path_;
     for (const QString& sub : subs) {
         auto* item = new QListWidgetItem(closedIcon, sub, this);
         item->setData(PathRole, base + u'/' + sub);
         item->setData(DirListDelegate::LevelRole, level);
+        item->setToolTip(sub);
     }
     // The open folder highlighted; framed too once the list has the focus.
     framedRow_ = -1;
@@ -154,6 +153,20 @@ void DirListBox::fill()
 QItemSelectionModel::SelectionFlags DirListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const
 {
     return ListKeys::selectionFor(event, QListWidget::selectionCommand(index, event), false);
+}
+
+void DirListBox::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QListWidget::selectionChanged(selected, deselected);
+    // The name readers hear says which folder is highlighted.
+    for (const QItemSelection* range : { &deselected, &selected }) {
+        for (const QModelIndex& index : range->indexes()) {
+            if (QListWidgetItem* entry = item(index.row()))
+                entry->setData(Qt::AccessibleTextRole,
+                               range == &selected ? ListReader::selectedName(entry->text()) : QString());
+        }
+    }
+    ListReader::tellSelection(*this, selected, deselected);
 }
 
 void DirListBox::keyboardSearch(const QString& search)

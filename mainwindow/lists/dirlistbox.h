@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The directory list: the chain of folders from the root down to the current
-// folder, indented, the current one highlighted, then its sub-folders sorted.
+// folder, indented, the current one highlighted, then its sub-folders sorted as the locale sorts them.
 // A double-click or Enter opens a folder; the arrows move the frame, the
 // highlight staying on the open folder (ListKeys).
 // It remembers the last folder visited on each drive.
@@ -42,6 +42,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     // The highlight stays on the open folder while the keys move the frame.
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;

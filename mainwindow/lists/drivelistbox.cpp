@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "lists/drivelistbox.h"
 
+#include "lists/driveboxaccessible.h"
 #include "look/focusframe.h"
 #include "lists/systemdrives.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QDir>
 #include <QPainter>
 #include <QStyleOptionComboBox>
@@ -17,9 +19,15 @@ DriveListBox::DriveListBox(QWidget* parent)
     : QComboBox(parent),
       watch_(new QTimer(this))
 {
+    static const bool readersFactory = [] {
+        QAccessible::installFactory(&DriveBoxAccessible::factory);
+        return true;
+    }();
+    (void)readersFactory;
     mountSignature_ = mountSignature();
     scan();
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
+        selectInList(index);
         if (!quiet_ && index >= 0)
             emit driveChanged(itemData(index).toString());
     });
@@ -85,6 +93,7 @@ void DriveListBox::rescan()
         const int index = findData(selected);
         setCurrentIndex(index >= 0 ? index : 0);
     }
+    selectInList(currentIndex());
     quiet_ = false;
     emit drivesChanged();
 }
@@ -101,6 +110,15 @@ void DriveListBox::addItemFor(const QString& root, const QString& volumeName)
     const QString shown = SystemDrives::displayName(root);
     const QString text = volumeName.isEmpty() ? shown : shown + QLatin1String(" [") + volumeName + u']';
     addItem(text, root);
+}
+
+void DriveListBox::selectInList(int index)
+{
+    // The open list highlights the drive shown; a screen reader hears of a
+    // new drive from it.
+    if (index >= 0 && view()->selectionModel())
+        view()->selectionModel()->setCurrentIndex(model()->index(index, modelColumn()),
+                                                  QItemSelectionModel::ClearAndSelect);
 }
 
 QString DriveListBox::drive() const

@@ -56,6 +56,7 @@ private:
     void rescan();
     void scan();
     void addItemFor(const QString& root, const QString& volumeName);
+    void selectInList(int index);
 
     QTimer* watch_;
     VolumeSource source_;

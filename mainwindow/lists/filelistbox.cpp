@@ -1,23 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "lists/filelistbox.h"
 
+#include "lists/filelistmodel.h"
 #include "lists/focuseditemdelegate.h"
 #include "lists/listkeys.h"
 #include "lists/listreader.h"
+#include "lists/nameorder.h"
 
 #include <QDir>
 #include <QFocusEvent>
 #include <QDirIterator>
-#include <QStringListModel>
-
-#include <algorithm>
 
 FileListBox::FileListBox(QWidget* parent)
     : QListView(parent),
       path_(QDir::currentPath()),
-      model_(new QStringListModel(this))
+      model_(new FileListModel(this))
 {
     setModel(model_);
+    model_->setSelection(selectionModel());
     setItemDelegate(new FocusedItemDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -63,10 +63,7 @@ bool FileListBox::load()
             if (pattern_.matches(name))
                 names.append(name);
         }
-        std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-            const int c = a.compare(b, Qt::CaseInsensitive);
-            return c != 0 ? c < 0 : a < b;
-        });
+        NameOrder::sort(names);
     }
     model_->setStringList(names);
     framedRow_ = -1;
@@ -126,6 +123,12 @@ void FileListBox::focusInEvent(QFocusEvent* event)
     ListReader::before(*this, framedRow_, event->reason() == Qt::MouseFocusReason);
     QListView::focusInEvent(event);
     ListReader::after(*this);
+}
+
+void FileListBox::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QListView::selectionChanged(selected, deselected);
+    ListReader::tellSelection(*this, selected, deselected);
 }
 
 void FileListBox::focusOutEvent(QFocusEvent* event)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The file list: the names in one folder that match a wildcard pattern,
-// sorted, one selection at a time. Hidden files are left out. The folder is
+// sorted as the locale sorts them, one selection at a time. Hidden files are left out. The folder is
 // read only when the path or the pattern is set, or on refresh(); a re-read
 // of the same folder keeps the selection on its file. The keys move the
 // framed entry; Space or a click selects (ListKeys).
@@ -11,7 +11,7 @@
 #include <QListView>
 #include <QString>
 
-class QStringListModel;
+class FileListModel;
 
 class FileListBox : public QListView {
     Q_OBJECT
@@ -40,6 +40,7 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
 
@@ -48,7 +49,7 @@ private:
 
     QString path_;
     WildcardPattern pattern_;
-    QStringListModel* model_;
+    FileListModel* model_;
     QString typed_;
     // The framed entry while the focus is elsewhere (ListReader).
     int framedRow_ = -1;

@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QItemSelection>
 #include <QPointer>
 #include <QSignalBlocker>
 
@@ -58,4 +59,36 @@ void ListReader::frame(QAbstractItemView& view, int& framedRow, int row)
         view.selectionModel()->setCurrentIndex(view.model()->index(row, 0), QItemSelectionModel::NoUpdate);
     else
         framedRow = row;
+}
+
+QString ListReader::selectedName(const QString& name)
+{
+    return name + QStringLiteral(", sélectionné");
+}
+
+void ListReader::tellSelection(QAbstractItemView& view, const QItemSelection& selected,
+                               const QItemSelection& deselected)
+{
+    if (!QAccessible::isActive())
+        return;
+    for (const QItemSelection* range : { &deselected, &selected }) {
+        for (const QModelIndex& index : range->indexes()) {
+            QAccessibleEvent event(&view, QAccessible::NameChanged);
+            event.setChild(index.row());
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    const QModelIndex current = view.currentIndex();
+    // The window's focus, active or not (a window manager may be slow to
+    // say that it is).
+    if (view.window()->focusWidget() != &view || !current.isValid() || !selected.contains(current))
+        return;
+    // Readers speak no change of a list entry's name, and hear Space as
+    // "sélectionné" alone. The entry made anew, then focused, is heard
+    // whole: "notes.txt, sélectionné".
+    QAccessibleTableModelChangeEvent renew(&view, QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&renew);
+    QAccessibleEvent focus(&view, QAccessible::Focus);
+    focus.setChild(current.row());
+    QAccessible::updateAccessibility(&focus);
 }

@@ -6,7 +6,10 @@
 // readers, when the focus returns; the selection is left alone.
 #pragma once
 
+#include <QString>
+
 class QAbstractItemView;
+class QItemSelection;
 
 class ListReader {
 public:
@@ -18,4 +21,14 @@ public:
     static void after(QAbstractItemView& view);
     // Frames row: at once when the view has the focus, else on its return.
     static void frame(QAbstractItemView& view, int& framedRow, int row);
+
+    // What a reader calls the selected entry: "film.avi, sélectionné".
+    static QString selectedName(const QString& name);
+    // From the view's selectionChanged(), after the base class: the entries
+    // whose name says "sélectionné" now, or no longer, are told anew; the
+    // framed entry that Space selected is focused anew as a new object,
+    // so that readers (which ignore a list entry's change of name) speak
+    // its whole name.
+    static void tellSelection(QAbstractItemView& view, const QItemSelection& selected,
+                              const QItemSelection& deselected);
 };

@@ -2,12 +2,14 @@
 #include "operation/progressdialog.h"
 
 #include "operation/progresstexts.h"
+#include "operation/quietprogressbar.h"
 #include "boxes/windowplacement.h"
 
+#include <QAccessible>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -27,7 +29,7 @@ ProgressDialog::ProgressDialog(const QString& operation, QWidget* parent)
       operation_(operation),
       operationLabel_(new QLabel(this)),
       partLabel_(new QLabel(this)),
-      bar_(new QProgressBar(this)),
+      bar_(new QuietProgressBar(this)),
       paceLabel_(new QLabel(this)),
       cancelButton_(new QPushButton(QStringLiteral("Annuler"), this))
 {
@@ -102,26 +104,49 @@ void ProgressDialog::setProgress(const Fonctions::ProgressInfo& progress, double
             pace += QStringLiteral(" – ") +
                 ProgressTexts::timeLeft(double(progress.total - progress.done) / bytesPerSecond);
     }
-    refresh(pace);
+    refresh(pace, !heard_.isValid() || heard_.elapsed() >= kHeardIntervalMs);
 }
 
 void ProgressDialog::setFinished()
 {
     progress_.done = progress_.total;
     progress_.part = progress_.partCount;
-    refresh(paceLabel_->text());
+    refresh(paceLabel_->text(), true);
 }
 
-void ProgressDialog::refresh(const QString& paceText)
+void ProgressDialog::refresh(const QString& paceText, bool heard)
 {
     const int value = progress_.total == 0 ? 0 : int(progress_.done * kBarSteps / progress_.total);
     // The engine counts forward only; the bar never steps back.
-    bar_->setValue(std::max(bar_->value(), value));
+    bar_->setShown(std::max(bar_->shown(), value));
     bar_->setFormat(QStringLiteral("%1\u00A0%").arg(percent()));
+    if (!heard)
+        return;
+    heard_.start();
+    bar_->setValue(std::max(bar_->value(), value));
     partLabel_->setText(progress_.partCount > 0 ? ProgressTexts::part(std::max(progress_.part, 1), progress_.partCount)
                                                 : QString());
     paceLabel_->setText(paceText.isEmpty() ? QStringLiteral(" ") : paceText);
     setWindowTitle(ProgressTexts::title(percent(), operation_));
+}
+
+bool ProgressDialog::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    // The dialog comes up while the reader still speaks of the window:
+    // once it is active, Annuler, where the keys go, is told last.
+    if (event->type() == QEvent::WindowActivate && QAccessible::isActive()) {
+        QMetaObject::invokeMethod(
+            this,
+            [button = QPointer<QPushButton>(cancelButton_)] {
+                if (!button || !button->hasFocus())
+                    return;
+                QAccessibleEvent focus(button.data(), QAccessible::Focus);
+                QAccessible::updateAccessibility(&focus);
+            },
+            Qt::QueuedConnection);
+    }
+    return handled;
 }
 
 void ProgressDialog::reject()

@@ -2,23 +2,29 @@
 // The dialog shown while a long split or join runs: what is done to which
 // file, the part at work, a bar in bytes, the pace and the time left, and
 // "Annuler". Annuler, Escape and the close box ask for the stop; the dialog
-// stays up until the operation has stopped.
+// stays up until the operation has stopped. The bar moves with every
+// update; what screen readers hear (the texts, the title, the bar's value)
+// changes at most once a second, and the focus on Annuler is told when
+// the dialog comes up.
 #pragma once
 
 #include <fonctions/fonctions.h>
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
 
 class QLabel;
-class QProgressBar;
 class QPushButton;
+class QuietProgressBar;
 
 class ProgressDialog : public QDialog {
     Q_OBJECT
 public:
     // The bar's range: fine enough for a smooth bar whatever the size.
     static constexpr int kBarSteps = 10000;
+    // What readers hear changes at most this often.
+    static constexpr qint64 kHeardIntervalMs = 1000;
 
     ProgressDialog(const QString& operation, QWidget* parent);
 
@@ -40,16 +46,22 @@ public slots:
     // Annuler, Escape and the close box.
     void reject() override;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
-    void refresh(const QString& paceText);
+    // heard: the texts too, not only the bar's drawing.
+    void refresh(const QString& paceText, bool heard);
     int percent() const;
 
     QString operation_;
     Fonctions::ProgressInfo progress_;
     bool cancelling_ = false;
+    // Since the texts last changed; not started before the first time.
+    QElapsedTimer heard_;
     QLabel* operationLabel_;
     QLabel* partLabel_;
-    QProgressBar* bar_;
+    QuietProgressBar* bar_;
     QLabel* paceLabel_;
     QPushButton* cancelButton_;
 };

@@ -76,4 +76,34 @@ QString timeLeft(double seconds)
     return QStringLiteral("environ %1 h %2 min restantes").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
+namespace {
+
+QString partsOf(const QStringList& parts)
+{
+    if (parts.isEmpty())
+        return {};
+    const QString count =
+        parts.size() == 1 ? QStringLiteral("1\u00A0partie") : QStringLiteral("%1\u00A0parties").arg(parts.size());
+    const QString names =
+        parts.size() == 1 ? parts.first() : QStringLiteral("%1 à %2").arg(parts.first(), parts.last());
+    return count + QStringLiteral("\u00A0: ") + names;
+}
+
+QString quoted(const QString& name)
+{
+    return QStringLiteral("«\u00A0%1\u00A0»").arg(name);
+}
+
+} // namespace
+
+QString splitDone(const QString& source, const QStringList& parts)
+{
+    return quoted(source) + QStringLiteral(" découpé en ") + partsOf(parts) + u'.';
+}
+
+QString joinDone(const QString& rebuilt, const QStringList& parts)
+{
+    return quoted(rebuilt) + QStringLiteral(" reconstitué à partir de ") + partsOf(parts) + u'.';
+}
+
 } // namespace ProgressTexts

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace ProgressTexts {
 
@@ -19,5 +20,12 @@ QString title(int percent, const QString& operation);
 QString throughput(double bytesPerSecond);
 // "environ 2 min restantes", "environ 45 s restantes", "environ 1 h 05 min restantes".
 QString timeLeft(double seconds);
+// The line under a completion text that names the files, so that the user
+// hears which file was split or rebuilt: "« film.avi » découpé en
+// 3 parties : film.001 à film.003." and "« film_Qorvan.avi » reconstitué
+// à partir de 3 parties : film.001 à film.003." Names, not paths, shown
+// already quoted where need be by the caller.
+QString splitDone(const QString& source, const QStringList& parts);
+QString joinDone(const QString& rebuilt, const QStringList& parts);
 
 } // namespace ProgressTexts

@@ -4,10 +4,13 @@
 #include "operation/inputguard.h"
 #include "boxes/messageboxservice.h"
 #include "operation/progressdialog.h"
+#include "operation/progresstexts.h"
 
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <QWidget>
+
+#include <utility>
 
 WindowEngineHost::WindowEngineHost(MessageBoxService& boxes, QWidget& window)
     : boxes_(boxes),
@@ -42,7 +45,7 @@ void WindowEngineHost::begin(const QString& operation)
 void WindowEngineHost::end()
 {
     join_ = false;
-    contentNote_.clear();
+    notes_.clear();
     delete dialog_;
     guard_.reset();
     running_ = false;
@@ -94,6 +97,9 @@ void WindowEngineHost::showDialog()
     const auto* bar = window_.findChild<QMenuBar*>();
     dialog_->placeBeside(window_, bar ? bar->mapToGlobal(QPoint(0, bar->height())).y() : window_.y());
     dialog_->show();
+    // Where the keys go, Annuler: the dialog is the active window, as a
+    // window manager makes a new dialog (and as one without it does not).
+    dialog_->activateWindow();
 }
 
 void WindowEngineHost::updateDialog(qint64 now)
@@ -110,13 +116,35 @@ void WindowEngineHost::ShowMessage(const std::string& text, const std::string& t
         dialog_->setFinished();
         dialog_->hide();
     }
-    const QString note = contentNote_.isEmpty() ? QString() : QStringLiteral("\r\r") + contentNote_;
-    boxes_.show(QString::fromStdString(text) + note, QString::fromStdString(title),
-                MessageBoxService::Icon::Information, MessageBoxService::Buttons::Ok);
+    QString shown = QString::fromStdString(text);
+    for (const QString& note : std::as_const(notes_))
+        shown += QStringLiteral("\r\r") + note;
+    boxes_.show(shown, QString::fromStdString(title), MessageBoxService::Icon::Information,
+                MessageBoxService::Buttons::Ok);
+}
+
+void WindowEngineHost::Notice(const std::string& text)
+{
+    const QStringList notes = std::exchange(notes_, {});
+    ShowMessage(text, "Qorvan Dererezi");
+    notes_ = notes;
 }
 
 void WindowEngineHost::Finished(const Fonctions::EngineResult& result)
 {
+    const auto names = [](const std::vector<std::string>& paths) {
+        QStringList list;
+        for (const std::string& path : paths)
+            list.append(QString::fromUtf8(Fonctions::Printable(Fonctions::SplitPath(path, true))));
+        return list;
+    };
+    // The completion box names what was done, after its designed text.
+    const QStringList written = names(result.files);
+    const QStringList read = names(result.read);
+    if (join_ && !written.isEmpty())
+        notes_.append(ProgressTexts::joinDone(written.first(), read));
+    else if (!join_ && !read.isEmpty())
+        notes_.append(ProgressTexts::splitDone(read.first(), written));
     if (join_ && result.checks.empty())
-        contentNote_ = QString::fromUtf8(Fonctions::kContentNotVerified);
+        notes_.append(QString::fromUtf8(Fonctions::kContentNotVerified));
 }

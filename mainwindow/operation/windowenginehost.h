@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -48,6 +49,8 @@ public:
     void Progress(const Fonctions::ProgressInfo& progress) override;
     bool CancelRequested() override;
     void Finished(const Fonctions::EngineResult& result) override;
+    // A notice's box, before the completion box, carries no completion lines.
+    void Notice(const std::string& text) override;
 
 private:
     void showDialog();
@@ -58,7 +61,8 @@ private:
     bool running_ = false;
     bool cancel_ = false;
     bool join_ = false;
-    QString contentNote_;
+    // Lines under the completion box's designed text.
+    QStringList notes_;
     QString operation_;
     QElapsedTimer clock_;
     qint64 lastUpdateMs_ = 0;

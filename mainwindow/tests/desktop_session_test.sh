@@ -178,7 +178,8 @@ box_text() {
     ((try == 1)) || sleep 1
     xdotool mousemove --window "$1" $(( width * 2 / 3 )) $(( 19 * scale )) click --repeat 3 --delay 80 1
     for _ in $(seq 20); do
-      text=$(xclip -selection primary -o 2>/dev/null || true)
+      # Without the word joiners that keep a name on one line.
+      text=$(xclip -selection primary -o 2>/dev/null | sed 's/\xe2\x81\xa0//g' || true)
       [[ $text == "$2" ]] && break 2
       sleep 0.1
     done

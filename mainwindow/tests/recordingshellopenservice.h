@@ -9,6 +9,12 @@
 
 class RecordingShellOpenService : public ShellOpenService {
 public:
-    void open(const QUrl& url) override { opened.append(url); }
+    bool open(const QUrl& url) override
+    {
+        opened.append(url);
+        return opens;
+    }
     QList<QUrl> opened;
+    // False: as where no program can open a page.
+    bool opens = true;
 };

@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QLineEdit>
+#include <QPalette>
 #include <QTest>
 
 #include <memory>
@@ -31,6 +33,7 @@ private slots:
     void cleanup();
     void tabOrderAsDesigned_data();
     void tabOrderAsDesigned();
+    void sizeStaysSelectedWhileAway();
     void spaceAndEnterOnTheFocusedButtonSplit_data();
     void spaceAndEnterOnTheFocusedButtonSplit();
     void disabledButtonTakesNoKey();
@@ -81,6 +84,27 @@ void TestAccess::tabOrderAsDesigned_data()
     QTest::newRow("join mode") << true << QStringList{ "File1", "Drive1", "Combo1", "Joindre", "Label3", "Dir1" };
 }
 
+void TestAccess::sizeStaysSelectedWhileAway()
+{
+    // Leaving the size box unselects nothing (readers would say "texte
+    // désélectionné"); back by Tab, typing replaces the size.
+    QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
+    auto* combo = child<QComboBox>("Combo1");
+    child<QWidget>("Drive1")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("1400"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->dererezi());
+    QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("1400"));
+    // Unseen meanwhile.
+    const QPalette away = combo->lineEdit()->palette();
+    QCOMPARE(away.color(QPalette::Highlight), away.color(QPalette::Base));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("700"));
+    QCOMPARE(combo->currentText(), QStringLiteral("700"));
+    QCOMPARE(combo->lineEdit()->palette().color(QPalette::Highlight), combo->palette().color(QPalette::Highlight));
+}
+
 void TestAccess::tabOrderAsDesigned()
 {
     QFETCH(bool, joinMode);
@@ -119,7 +143,7 @@ void TestAccess::spaceAndEnterOnTheFocusedButtonSplit()
     QCOMPARE(boxes.boxes.size(), 0); // the click comes with the key's release
     QTest::keyRelease(button, Qt::Key(key));
     QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(boxes.boxes.first().text, kSplitDone);
+    QCOMPARE(designedText(boxes.boxes.first().text), kSplitDone);
     QVERIFY(QFile::exists(dir->filePath(QStringLiteral("film.003"))));
     QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("film.004"))));
 }
@@ -167,11 +191,22 @@ void TestAccess::readersHearWhatEachControlIs()
 #endif
         QCOMPARE(a->text(QAccessible::Name), name);
     }
-    // No mode chosen yet: both buttons are off, and say so.
-    for (Qorvancmd* button : { form->dererezi(), form->joindre() })
+    // Readers take a combo box's value from its text: the drive box has one.
+    auto* drive1 = child<QComboBox>("Drive1");
+    QAccessibleTextInterface* drive = QAccessible::queryAccessibleInterface(drive1)->textInterface();
+    QVERIFY(drive);
+    QCOMPARE(drive->text(0, drive->characterCount()), drive1->currentText());
+    // No mode chosen yet: both buttons are off, and say so, and what to do.
+    for (Qorvancmd* button : { form->dererezi(), form->joindre() }) {
         QVERIFY(QAccessible::queryAccessibleInterface(button)->state().disabled);
+        QVERIFY(QAccessible::queryAccessibleInterface(button)
+                    ->text(QAccessible::Description)
+                    .contains(QStringLiteral("Action\u00A0› Découper un fichier (Ctrl+D)")));
+        QCOMPARE(button->toolTip(), QAccessible::queryAccessibleInterface(button)->text(QAccessible::Description));
+    }
     QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
     QVERIFY(!QAccessible::queryAccessibleInterface(form->dererezi())->state().disabled);
+    QCOMPARE(form->dererezi()->toolTip(), QString());
 }
 
 void TestAccess::readersPressTheButton()
@@ -181,7 +216,7 @@ void TestAccess::readersPressTheButton()
     QVERIFY(actions);
     actions->doAction(QAccessibleActionInterface::pressAction());
     QTRY_COMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(boxes.boxes.first().text, kSplitDone);
+    QCOMPARE(designedText(boxes.boxes.first().text), kSplitDone);
     QVERIFY(QFile::exists(dir->filePath(QStringLiteral("film.001"))));
 }
 
@@ -247,7 +282,7 @@ void TestAccess::entriesAreFocusedOnlyInTheFocusedList()
     // no focused entry left.
     QTest::keyClick(dir1, Qt::Key_Tab);
     QVERIFY(file1->hasFocus());
-    QCOMPARE(focusedEntries(file1), QStringList{ QStringLiteral("b.txt") });
+    QCOMPARE(focusedEntries(file1), QStringList{ QStringLiteral("b.txt, sélectionné") });
     QCOMPARE(focusedEntries(dir1), QStringList());
 
     // Back, then F5: the reloaded file list still has no focused (current)
@@ -261,6 +296,18 @@ void TestAccess::entriesAreFocusedOnlyInTheFocusedList()
     QTest::keyClick(dir1, Qt::Key_Tab);
     QVERIFY(file1->hasFocus());
     QCOMPARE(file1->currentIndex().data().toString(), QStringLiteral("b.txt"));
+    // Space selects the framed entry: it is heard so named, the other one
+    // no longer.
+    // (What readers then hear is followed in the screen_reader test: here,
+    // without a bus, Qt keeps its reader objects of before F5.)
+    const auto names = [file1] {
+        return QStringList{ file1->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(),
+                            file1->model()->index(1, 0).data(Qt::AccessibleTextRole).toString() };
+    };
+    QTest::keyClick(file1, Qt::Key_Up);
+    QCOMPARE(names(), QStringList({ QStringLiteral("a.txt"), QStringLiteral("b.txt, sélectionné") }));
+    QTest::keyClick(file1, Qt::Key_Space);
+    QCOMPARE(names(), QStringList({ QStringLiteral("a.txt, sélectionné"), QStringLiteral("b.txt") }));
 }
 
 void TestAccess::linkIsAKeyStopReadersCanFollow()

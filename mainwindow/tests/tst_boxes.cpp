@@ -9,11 +9,13 @@
 #include "boxes/fittingmessagebox.h"
 #include "app/form1.h"
 #include "boxes/qtmessageboxservice.h"
+#include "boxes/windowplacement.h"
 #include "recordingshellopenservice.h"
 #include "windowtest.h"
 
 #include <qvcmd/qorvancmd.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -27,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QWindow>
 
@@ -44,12 +47,14 @@ private slots:
     void boxesFitOverTheWindow();
     void longWordsAreCutInTheirMiddle();
     void rulesAreShortenedNotWrapped();
+    void startUpBoxWaitsForTheWindow();
 
 private:
     struct Seen {
         QString title;
         QString text;
         QString details;
+        QString spoken; // what a screen reader reads of the text
         QRect frame;
         int titleAdvance = 0;
         bool looked = false;
@@ -122,6 +127,8 @@ TestBoxes::Seen TestBoxes::inspect(const std::function<void()>& trigger)
             box->escapeButton() == box->button(QMessageBox::No);
         for (const QWidget* details : box->findChildren<QTextEdit*>())
             seen.detailsByTab = details->focusPolicy() & Qt::TabFocus;
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            seen.spoken = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
         if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
             for (const QString& line : label->text().split(u'\n')) {
                 if (line.startsWith(QStringLiteral("____")))
@@ -238,6 +245,9 @@ void TestBoxes::boxesFitOverTheWindow()
         // of it is under the details.
         QVERIFY2(seen.text.contains(QChar(0x2026)), qPrintable(seen.text));
         QVERIFY(seen.details.contains(QDir::toNativeSeparators(folder)));
+        // A screen reader reads the whole path, not the cut one.
+        QVERIFY2(seen.spoken.contains(QDir::toNativeSeparators(folder)) && !seen.spoken.contains(QChar(0x2060)),
+                 qPrintable(seen.spoken));
     }
     // The designed boxes lose nothing on a small screen (the test screen
     // is 800 pixels wide: 400 at scale 2): their lines wrap, the rule is
@@ -258,8 +268,15 @@ void TestBoxes::longWordsAreCutInTheirMiddle()
 {
     const QFontMetrics metrics(QApplication::font());
     const QString path = QStringLiteral("/home/") + QString(200, u'a') + QStringLiteral("/film.avi");
-    const QString out =
+    const QString joined =
         FittingMessageBox::elideLongWords(QStringLiteral("Le fichier « %1 » manque.").arg(path), metrics, 200);
+    // Word joiners keep each word on one line, the "…" included.
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, joined);
+    QStringList pieces;
+    for (qsizetype from = 0, to = breaks.toNextBoundary(); to > 0; from = to, to = breaks.toNextBoundary())
+        pieces.append(joined.mid(from, to - from).trimmed());
+    QVERIFY2(pieces.size() == 5, qPrintable(pieces.join(u'|')));
+    const QString out = QString(joined).remove(QChar(0x2060));
     QVERIFY(out.startsWith(QStringLiteral("Le fichier « /home/")));
     QVERIFY(out.endsWith(QStringLiteral("film.avi » manque.")));
     QVERIFY(out.contains(QChar(0x2026)));
@@ -268,6 +285,10 @@ void TestBoxes::longWordsAreCutInTheirMiddle()
     // Short words, blanks and line ends stay as they were.
     const QString plain = QStringLiteral("un  deux\ntrois\tquatre");
     QCOMPARE(FittingMessageBox::elideLongWords(plain, metrics, 200), plain);
+    // A name is cut at the end of its stem, its extension kept.
+    const QString name = QString(60, u'r') + QStringLiteral("_2023.pdf");
+    const QString cut = QString(FittingMessageBox::elideLongWords(name, metrics, 200)).remove(QChar(0x2060));
+    QVERIFY2(cut.endsWith(QStringLiteral("….pdf")) && metrics.horizontalAdvance(cut) <= 200, qPrintable(cut));
 }
 
 void TestBoxes::rulesAreShortenedNotWrapped()
@@ -284,6 +305,32 @@ void TestBoxes::rulesAreShortenedNotWrapped()
     // Words, however long, and rules that fit are left to the wrapping.
     QCOMPARE(lines[0], QStringLiteral("Son utilisation est facile ."));
     QCOMPARE(FittingMessageBox::shortenRules(text, metrics, 10000), text);
+}
+
+void TestBoxes::startUpBoxWaitsForTheWindow()
+{
+    // The path of the command line cannot be opened: the window is not up
+    // yet, the box waits for it, then stands over it.
+    form = std::make_unique<Form1>(boxes, shell);
+    boxes.setParent(form.get());
+    QVERIFY(!form->openStartPath(dir->filePath(QStringLiteral("absent.avi"))));
+    QTest::qWait(300); // the window manager is slow to map the window
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    const QRect screen = form->screen()->availableGeometry();
+    form->move(screen.right() - form->width() - 10, screen.top() + 10);
+    const Seen seen = inspect([&] { form->show(); });
+    QVERIFY(seen.looked);
+    const QRect window = form->frameGeometry();
+    QVERIFY(seen.frame.intersects(window));
+    // Centred over the window, as far as the screen allows.
+    const QPoint wanted = WindowPlacement::keptOnScreen(
+        window.center() - QPoint(seen.frame.width() / 2, seen.frame.height() / 2), seen.frame.size(), screen);
+    QVERIFY2((seen.frame.topLeft() - wanted).manhattanLength() <= 4,
+             qPrintable(QStringLiteral("box at %1,%2, wanted %3,%4")
+                            .arg(seen.frame.x())
+                            .arg(seen.frame.y())
+                            .arg(wanted.x())
+                            .arg(wanted.y())));
 }
 
 QTEST_MAIN(TestBoxes)

@@ -209,7 +209,7 @@ void TestCommands::splitSizeTable()
         QCOMPARE(box.buttons, Buttons::Ok);
         QVERIFY(!QFile::exists(path(QStringLiteral("film.001"))));
     } else {
-        QCOMPARE(box.text, kSplitDone);
+        QCOMPARE(designedText(box.text), kSplitDone);
         QCOMPARE(QFileInfo(path(QStringLiteral("film.001"))).size(), 8 + std::min<qint64>(kb * 1024, source.size()));
     }
 }
@@ -257,7 +257,11 @@ void TestCommands::splitAndJoinEndToEnd()
     emit form->dererezi()->Click();
 
     QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(boxes.boxes.last().text, kSplitDone);
+    // Under the designed words, the file that was split: a reader hears it.
+    QCOMPARE(boxes.boxes.last().text,
+             kSplitDone +
+                 QStringLiteral("\r\r«\u00A0%1\u00A0» découpé en 3\u00A0parties\u00A0: %2 à %3.")
+                     .arg(file(".avi"), file(".001"), file(".003")));
     QCOMPARE(boxes.boxes.last().title, QStringLiteral("Qorvan Découper"));
     const QByteArray first = readFile(path(file(".001")));
     QCOMPARE(first.left(8), QByteArray("avi  003"));
@@ -271,7 +275,10 @@ void TestCommands::splitAndJoinEndToEnd()
     select(file(".001"));
     emit form->joindre()->Click();
     QCOMPARE(boxes.boxes.size(), 2);
-    QCOMPARE(boxes.boxes.last().text, kJoinDone);
+    QCOMPARE(boxes.boxes.last().text,
+             kJoinDone +
+                 QStringLiteral("\r\r«\u00A0%1\u00A0» reconstitué à partir de 3\u00A0parties\u00A0: %2 à %3.")
+                     .arg(file("_Qorvan.avi"), file(".001"), file(".003")));
     QCOMPARE(readFile(path(file("_Qorvan.avi"))), source);
     QVERIFY(form->joindre()->Enabled());
     QVERIFY(!form->dererezi()->Enabled());
@@ -288,7 +295,7 @@ void TestCommands::splitFailureIsReportedAndRestores()
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes.first().title, QStringLiteral("Qorvan Découper"));
     QVERIFY(!boxes.boxes.first().text.isEmpty());
-    QVERIFY(boxes.boxes.first().text != kSplitDone);
+    QVERIFY(designedText(boxes.boxes.first().text) != kSplitDone);
     QVERIFY(!form->isBusy());
     QVERIFY(form->dererezi()->Enabled());
     QVERIFY(child<QAction>("decoup")->isEnabled());
@@ -375,7 +382,7 @@ void TestCommands::busyStateDuringAnOperation()
 
     QVERIFY(checked);
     QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(boxes.boxes.first().text, kSplitDone);
+    QCOMPARE(designedText(boxes.boxes.first().text), kSplitDone);
     QVERIFY(!form->isBusy());
     QVERIFY(form->dererezi()->Enabled());
     QVERIFY(!form->joindre()->Enabled());
@@ -505,13 +512,33 @@ void TestCommands::helpAndHomePage()
     showAndActivate();
     QTest::keyClick(form.get(), Qt::Key_F1);
     QCOMPARE(shell.opened.size(), 1);
-    QCOMPARE(shell.opened.first(), QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("aide.htm"))));
+    // Run from the build tree, with no page in the current folder: the
+    // build tree's own.
+    QVERIFY(!QFile::exists(QStringLiteral("aide.htm")));
+    QCOMPARE(shell.opened.first().fileName(), QStringLiteral("aide.htm"));
+    QVERIFY(QFile::exists(shell.opened.first().toLocalFile()));
 
     auto* link = child<LinkLabel>("Label3");
     QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
     QCOMPARE(shell.opened.size(), 2);
     QCOMPARE(shell.opened.last(), QUrl(QStringLiteral("https://www.qorvan.example/")));
     QCOMPARE(boxes.boxes.size(), 0);
+
+    // Nothing on the system opens pages: a box says so, and where they are.
+    shell.opens = false;
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+    QCOMPARE(boxes.boxes.size(), 2);
+    const QString help = QDir::toNativeSeparators(shell.opened.at(2).toLocalFile());
+    QVERIFY(help.endsWith(QStringLiteral("aide.htm")));
+    QCOMPARE(boxes.boxes.at(0).text,
+             QStringLiteral("La page d'aide ne peut pas s'ouvrir\u00A0: aucun programme de ce système ne sait "
+                            "l'afficher (navigateur web, xdg-open).\r\rElle se trouve ici\u00A0:\r") +
+                 help);
+    QVERIFY2(boxes.boxes.at(1).text.endsWith(QStringLiteral("Son adresse\u00A0:\rhttps://www.qorvan.example/")),
+             qPrintable(boxes.boxes.at(1).text));
+    QCOMPARE(boxes.boxes.at(1).title, QStringLiteral("Qorvan Découper"));
+    QCOMPARE(boxes.boxes.at(1).icon, Icon::Information);
 }
 
 void TestCommands::quitClosesTheWindow()
@@ -601,7 +628,7 @@ void TestCommands::userSplitsAndJoinsWithKeyboardAndMouse()
     QCOMPARE(combo->currentText(), QStringLiteral("2"));
     QTest::mouseClick(form->dererezi(), Qt::LeftButton);
     QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(boxes.boxes.last().text, kSplitDone);
+    QCOMPARE(designedText(boxes.boxes.last().text), kSplitDone);
     QVERIFY(QFile::exists(here.filePath(QStringLiteral("photo.005"))));
 
     QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
@@ -610,7 +637,7 @@ void TestCommands::userSplitsAndJoinsWithKeyboardAndMouse()
     QTest::mouseClick(file1->viewport(), Qt::LeftButton, {}, file1->visualRect(file1->model()->index(0, 0)).center());
     QTest::mouseClick(form->joindre(), Qt::LeftButton);
     QCOMPARE(boxes.boxes.size(), 2);
-    QCOMPARE(boxes.boxes.last().text, kJoinDone);
+    QCOMPARE(designedText(boxes.boxes.last().text), kJoinDone);
     QCOMPARE(readFile(here.filePath(QStringLiteral("photo_Qorvan.jpg"))), source);
 }
 
@@ -685,13 +712,13 @@ void TestCommands::renameIsAskedBeforeTheSplit()
         return;
     }
     QCOMPARE(boxes.boxes.size(), asked ? 2 : 1);
-    QCOMPARE(boxes.boxes.last().text, kSplitDone);
+    QCOMPARE(designedText(boxes.boxes.last().text), kSplitDone);
     // The join gives the name the question gave, bytes intact.
     QFile::remove(path(name));
     child<QAction>("ras")->trigger();
     select(name.left(name.size() - 4) + QStringLiteral(".001"));
     emit form->joindre()->Click();
-    QCOMPARE(boxes.boxes.last().text, kJoinDone);
+    QCOMPARE(designedText(boxes.boxes.last().text), kJoinDone);
     QCOMPARE(readFile(path(rebuilt)), source);
 }
 

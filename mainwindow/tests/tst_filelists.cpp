@@ -3,6 +3,7 @@
 #include "lists/dirlistbox.h"
 #include "lists/dirlistdelegate.h"
 #include "lists/filelistbox.h"
+#include "look/nameelider.h"
 #include "lists/wildcardpattern.h"
 #include "windowtest.h"
 
@@ -10,6 +11,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +36,9 @@ private slots:
     void wildcards_data();
     void wildcards();
     void fileListFiltersSortsAndHidesDotFiles();
+    void namesSortAsTheLocaleDoes_data();
+    void namesSortAsTheLocaleDoes();
+    void longNamesKeepTheirExtension();
     void fileListRefreshRereadsTheFolder();
     void fileListKeepsItsSelectionOnReread();
     void fileListSingleSelection();
@@ -89,6 +96,90 @@ void TestFileLists::wildcards()
     QFETCH(QString, name);
     QFETCH(bool, matches);
     QCOMPARE(WildcardPattern(pattern).matches(name), matches);
+}
+
+void TestFileLists::namesSortAsTheLocaleDoes_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("fr_FR") << QLocale(QLocale::French, QLocale::France);
+    // No locale chosen: Unicode's common order, not the codes'.
+    QTest::newRow("C") << QLocale::c();
+}
+
+void TestFileLists::namesSortAsTheLocaleDoes()
+{
+    QFETCH(QLocale, locale);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    const QStringList order{ "abricot", "ça", "cerise", "École", "étoile", "partie 9", "partie 10", "zèbre", "Zoo" };
+    QTemporaryDir dir;
+    for (const QString& name : order) {
+        writeFile(dir.filePath(name + QStringLiteral(".txt")));
+        QVERIFY(QDir(dir.path()).mkdir(name));
+    }
+    FileListBox files;
+    QVERIFY(files.setPath(dir.path()));
+    QStringList names = entries(files);
+    for (QString& name : names)
+        name.chop(4);
+    QCOMPARE(names, order);
+    // The folders below the open one, in the same order.
+    DirListBox folders;
+    QVERIFY(folders.setPath(dir.path()));
+    QStringList subs;
+    for (int i = folders.count() - int(order.size()); i < folders.count(); ++i)
+        subs.append(folders.item(i)->text());
+    QCOMPARE(subs, order);
+}
+
+void TestFileLists::longNamesKeepTheirExtension()
+{
+    QTemporaryDir dir;
+    const QString stem = QStringLiteral("rapport_annuel_du_comite_de_direction_");
+    for (const char* year : { "2023", "2024" })
+        writeFile(dir.filePath(stem + QLatin1String(year) + QStringLiteral(".pdf")));
+    FileListBox list;
+    list.resize(181, 119);
+    QVERIFY(list.setPath(dir.path()));
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    const QString png = QDir(QStringLiteral(QORVAN_TEST_OUTPUT_DIR)).filePath(QStringLiteral("long-names.png"));
+    QVERIFY(list.grab().save(png));
+    // What is drawn: cut at the end of the stem, the extension in sight,
+    // within the entry; the whole name as the tooltip.
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex index = list.model()->index(row, 0);
+        const QString name = index.data().toString();
+        QCOMPARE(index.data(Qt::ToolTipRole).toString(), name);
+        const int width = list.visualRect(index).width();
+        const QString shown = NameElider::elide(name, list.fontMetrics(), width);
+        QVERIFY2(shown.endsWith(QStringLiteral("….pdf")) && shown.startsWith(QStringLiteral("rapport_")),
+                 qPrintable(shown));
+        QVERIFY(list.fontMetrics().horizontalAdvance(shown) <= width);
+    }
+    // A path keeps its file name; a name with no extension, or only a
+    // long one, is cut at its end; one that fits stays whole.
+    const QFontMetrics metrics(list.font());
+    const int width = metrics.horizontalAdvance(QStringLiteral("film.avi")) * 3;
+    const QString path = QStringLiteral("/home/") + QString(80, u'd') + QStringLiteral("/film.avi");
+    const QString cutPath = NameElider::elide(path, metrics, width);
+    QVERIFY2(cutPath.startsWith(QStringLiteral("/hom")) && cutPath.contains(QChar(0x2026)) &&
+                 cutPath.endsWith(QStringLiteral("/film.avi")),
+             qPrintable(cutPath));
+    QVERIFY(NameElider::elide(QString(80, u'n'), metrics, width).endsWith(QChar(0x2026)));
+    QVERIFY(NameElider::elide(QString(80, u'n') + QStringLiteral(".tres-longue-extension"), metrics, width)
+                .endsWith(QChar(0x2026)));
+    QCOMPARE(NameElider::elide(QStringLiteral("film.avi"), metrics, width), QStringLiteral("film.avi"));
+    // Quoted in a sentence: cut inside the quotes, the extension kept.
+    const QString quoted =
+        NameElider::elide(QStringLiteral("«\u00A0%1.sfv\u00A0».").arg(QString(80, u'r')), metrics, width);
+    QVERIFY2(quoted.startsWith(QStringLiteral("«\u00A0r")) && quoted.endsWith(QStringLiteral("….sfv\u00A0».")),
+             qPrintable(quoted));
+    // No line breaks inside a name nor between a number and its unit.
+    QCOMPARE(NameElider::keepUnitsWithNumbers(QStringLiteral("Taille : 4 Ko, 3 parties, 12 %, 2 avis")),
+             QStringLiteral("Taille : 4\u00A0Ko, 3\u00A0parties, 12\u00A0%, 2 avis"));
+    QCOMPARE(NameElider::unbreakable(QStringLiteral("a.b-c…d")).remove(QChar(0x2060)), QStringLiteral("a.b-c…d"));
 }
 
 void TestFileLists::fileListFiltersSortsAndHidesDotFiles()

@@ -104,8 +104,10 @@ void TestPlainSet::ouiJoinsTheSetExactly()
     QCOMPARE(boxes.boxes.size(), 2);
     // No list beside the set: the box says its content went unchecked.
     QCOMPARE(boxes.boxes.last().text,
-             QStringLiteral("La jonction du Fichier terminée. Qorvan Technology!!\r\r"
-                            "Contenu non vérifié\u00A0: aucun fichier de contrôle"));
+             QStringLiteral(
+                 "La jonction du Fichier terminée. Qorvan Technology!!\r\r"
+                 "«\u00A0film.avi\u00A0» reconstitué à partir de 3\u00A0parties\u00A0: film.avi.001 à film.avi.003.\r\r"
+                 "Contenu non vérifié\u00A0: aucun fichier de contrôle"));
     QVERIFY(readFile(path(QStringLiteral("film.avi"))) == source);
 
     // The file it was cut from is never replaced: the next join writes

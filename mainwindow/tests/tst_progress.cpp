@@ -167,7 +167,7 @@ private:
         child<QComboBox>("Combo1")->setCurrentText(QStringLiteral("1"));
         QTest::mouseClick(form->dererezi(), Qt::LeftButton);
         QCOMPARE(boxes.boxes.size(), 1);
-        QCOMPARE(boxes.boxes.first().text, kSplitDone);
+        QCOMPARE(designedText(boxes.boxes.first().text), kSplitDone);
         boxes.boxes.clear();
     }
     ProgressDialog* visibleDialog() const
@@ -314,11 +314,12 @@ void TestProgress::longSplitShowsTheDialogUntilDone()
     QVERIFY2(firstSeenMs >= WindowEngineHost::kDialogDelayMs - 20, qPrintable(QString::number(firstSeenMs)));
     QVERIFY(looked);
     QVERIFY(std::is_sorted(values.begin(), values.end()));
-    // At most one update each 50 ms.
-    QVERIFY2(barChanges <= total / WindowEngineHost::kUpdateIntervalMs + 2,
+    // What readers hear (the bar's value among it) changes at most once a
+    // second; the bar is drawn further on meanwhile.
+    QVERIFY2(barChanges <= total / ProgressDialog::kHeardIntervalMs + 2,
              qPrintable(QStringLiteral("%1 updates in %2 ms").arg(barChanges).arg(total)));
     QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(boxes.boxes.first().text, kSplitDone);
+    QCOMPARE(designedText(boxes.boxes.first().text), kSplitDone);
     QVERIFY(!form->progressDialog());
     QVERIFY(!seen); // deleted
     QCOMPARE(QFileInfo(path(QStringLiteral("film.400"))).size(), qint64(1024 - 100));
@@ -356,7 +357,7 @@ void TestProgress::shortWorkShowsNoDialog()
     QTest::mouseClick(join ? form->joindre() : form->dererezi(), Qt::LeftButton);
     QVERIFY(!dialogSeen);
     QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(boxes.boxes.first().text, join ? kJoinDone : kSplitDone);
+    QCOMPARE(designedText(boxes.boxes.first().text), join ? kJoinDone : kSplitDone);
     QCOMPARE(boxes.boxes.first().title, join ? QStringLiteral("Message ...") : QStringLiteral("Qorvan Découper"));
     QCOMPARE(boxes.boxes.first().icon, Icon::Information);
     QCOMPARE(form->findChildren<ProgressDialog*>().size(), 0);

@@ -172,7 +172,7 @@ void TestWindowsPaths::commandsAtTheRootOfADrive()
 
     child<QComboBox>("Combo1")->setCurrentText(QStringLiteral("1000"));
     emit form->dererezi()->Click();
-    QCOMPARE(boxes.boxes.last().text, QStringLiteral("Découpage Terminé. Qorvan Technology "));
+    QCOMPARE(designedText(boxes.boxes.last().text), QStringLiteral("Découpage Terminé. Qorvan Technology "));
     for (const char* suffix : { ".001", ".002", ".003" })
         QVERIFY2(QFileInfo::exists(root_ + name_ + QLatin1String(suffix)), suffix);
 
@@ -180,7 +180,8 @@ void TestWindowsPaths::commandsAtTheRootOfADrive()
     QTest::keyClick(form.get(), Qt::Key_F5);
     QVERIFY(list->select(name_ + QStringLiteral(".001")));
     emit form->joindre()->Click();
-    QCOMPARE(boxes.boxes.last().text, QStringLiteral("La jonction du Fichier terminée. Qorvan Technology!!"));
+    QCOMPARE(designedText(boxes.boxes.last().text),
+             QStringLiteral("La jonction du Fichier terminée. Qorvan Technology!!"));
     QCOMPARE(readFile(root_ + name_ + QStringLiteral("_Qorvan.bin")), data);
 }
 

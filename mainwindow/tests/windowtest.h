@@ -42,6 +42,13 @@ inline QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A completion box's text as designed, without the lines under it that
+// name the files.
+inline QString designedText(const QString& text)
+{
+    return text.section(QStringLiteral("\r\r"), 0, 0);
+}
+
 // The names a file list shows, in order.
 inline QStringList entries(const FileListBox& list)
 {
