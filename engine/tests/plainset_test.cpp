@@ -208,7 +208,6 @@ TEST_F(PlainSetTest, RecognisedOnlyWithoutAValidHeader)
         std::function<void()> change;
     };
     const Case notPlain[] = {
-        { "a valid header wins", [&] { Write(PartName(1), "avi  004" + Part(1).substr(8)); } },
         { "a gap", [&] { fs::remove(Path(PartName(3))); } },
         { "a middle part short", [&] { Write(PartName(2), Part(2).substr(1)); } },
         { "the last part longer than the first", [&] { Write(PartName(4), Part(4) + std::string(600, 'x')); } },
@@ -225,6 +224,12 @@ TEST_F(PlainSetTest, RecognisedOnlyWithoutAValidHeader)
         c.change();
         EXPECT_FALSE(FindPlainSet(Path("film.avi.001")));
     }
+    // A header of ours over parts of one size is no proof: the lengths
+    // of our sets put part 1's header on top of a full part.
+    Reset();
+    MakePlainSet();
+    Write(PartName(1), "avi  004" + Part(1).substr(8));
+    EXPECT_TRUE(FindPlainSet(Path("film.avi.001")));
     Reset();
     Write("film.avi.002", "x");
     EXPECT_FALSE(FindPlainSet(Path("film.avi.002")));
@@ -314,7 +319,7 @@ TEST_F(PlainSetTest, JoinTableOfSetsAndSideFiles)
     }
 }
 
-TEST_F(PlainSetTest, WithoutPlainRefusedAsEverWithAValidHeaderJoinedAsOurs)
+TEST_F(PlainSetTest, WithoutPlainRefusedAsEverOursWithPlainRefused)
 {
     MakePlainSet();
     const auto before = Snapshot();
@@ -327,12 +332,16 @@ TEST_F(PlainSetTest, WithoutPlainRefusedAsEverWithAValidHeaderJoinedAsOurs)
     }
     EXPECT_TRUE(Snapshot() == before);
 
-    // One of our sets asked to be joined plain is joined the designed way.
+    // One of our sets asked to be joined plain: its side file proves it
+    // ours, and --plain never strips a header, so it is refused.
     Reset();
     const std::string source = RandomBytes(2500, 9);
     Write("film.avi", source);
     SplitFile(Path("film.avi"), 1, host);
-    JoinFiles(Path("film.001"), host, { .plain = true });
+    const auto ours = Snapshot();
+    EXPECT_THROW(JoinFiles(Path("film.001"), host, { .plain = true }), EngineError);
+    EXPECT_TRUE(Snapshot() == ours);
+    JoinFiles(Path("film.001"), host);
     EXPECT_EQ(Read("film_Qorvan.avi"), source);
 }
 

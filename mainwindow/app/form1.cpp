@@ -467,12 +467,18 @@ void Form1::Joindre_Click()
     // so: a damaged header of ours can look the same.
     Fonctions::JoinOptions options{ .plain = false, .environment = environment_ };
     if (const auto plain = Fonctions::FindPlainSet(path)) {
-        // Oui writes the joined file: Enter and Escape leave the folder as it is.
+        // Oui writes the joined file: Enter and Escape leave the folder as
+        // it is. A set that reads both ways is offered as it is first,
+        // which drops nothing, then as ours.
         const auto answer = boxes_.show(PlainSetQuestion::text(name, *plain), kTitle, MessageBoxService::Icon::Question,
                                         MessageBoxService::Buttons::YesNoDefaultNo);
-        if (answer != MessageBoxService::Result::Yes)
+        options.plain = answer == MessageBoxService::Result::Yes;
+        if (!options.plain && !plain->bothReadings.empty())
+            options.header = boxes_.show(PlainSetQuestion::headerText(name, *plain), kTitle,
+                                         MessageBoxService::Icon::Question,
+                                         MessageBoxService::Buttons::YesNoDefaultNo) == MessageBoxService::Result::Yes;
+        if (!options.plain && !options.header)
             return;
-        options.plain = true;
     }
     engineHost_.expectJoin();
     runOperation(

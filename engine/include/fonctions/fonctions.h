@@ -94,12 +94,17 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
 // appears (ErrorKind::DamagedSet naming the part), and a side file that
 // cannot be read is refused rather than ignored.
 //
-// options.plain: a first part that does not begin with a valid header is
-// joined as a plain set cut by another program (FindPlainSet), checked
-// against whatever side file is beside it; one with a valid header is
-// joined the designed way all the same.
+// A set is read as ours only on proof (its header, its parts and their
+// lengths as our split writes them, our side file agreeing); one that
+// reads both ways is refused naming both unless options.header.
+// options.plain: the parts are joined as they are, a plain set cut by
+// another program (FindPlainSet), checked against whatever side file is
+// beside it; a header is never stripped then.
 struct JoinOptions {
     bool plain = false;
+    // The user says part 1 begins with a header of ours: a set that reads
+    // both ways (a single part, another program's list) is joined as ours.
+    bool header = false;
     // How the copy and the commit run; the defaults for a program.
     Environment environment{};
 };
@@ -117,6 +122,12 @@ struct PlainSetInfo {
     // The set's first part (film.avi.000 or film.avi.001, ...), whichever
     // part was given.
     std::string firstPartPath;
+    // The set reads as ours too (JoinOptions::header): what leaves the
+    // reading open ("un jeu d'une seule partie sans fichier de contrôle ne
+    // dit pas lui-même s'il a un en-tête."), and the file that reading
+    // writes. Empty when the set is not ours.
+    std::string bothReadings;
+    std::string oursOutputPath;
 };
 // The plain set whose first part is given: its name ends in ".001", part 1
 // does not begin with a valid header (a valid header always wins), parts

@@ -34,22 +34,6 @@ SetNames NamesOf(const PlainNumbering& numbering)
 
 } // namespace
 
-bool IsOursAfterAll(const std::string& path)
-{
-    const auto writtenHeader = [](const std::string& part) {
-        try {
-            File file = File::OpenRead(part);
-            return FileHeader(file).written();
-        } catch (const EngineError&) {
-            return false;
-        }
-    };
-    if (writtenHeader(path))
-        return true;
-    const auto numbering = PlainNumbering::Of(path);
-    return numbering && !numbering->stem().empty() && writtenHeader(numbering->Path(numbering->first()));
-}
-
 SetNames PlainSetNames(const std::string& partPath)
 {
     return NamesOf(NumberingOf(partPath));
@@ -82,9 +66,7 @@ void PlainSet::OpenFirst(const std::string& path)
         throw;
     }
     const FileHeader header(*first.file);
-    validHeader_ = header.reads();
-    writtenHeader_ = header.written();
-    if (!validHeader_ && header.hasSeparator())
+    if (!header.reads() && header.hasSeparator())
         damagedHeader_ = Printable(Text::EncodeUtf8(Text::FromWindows1252(
             std::string_view(reinterpret_cast<const char*>(header.bytes().data()), header.bytes().size()))));
     parts_.push_back(std::move(first));

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# What a set is, read by proof: reading_test.sh BINARY
+# Other programs' sets whose first bytes look like our header, numberings
+# other than decimal, a stale first piece, lengths as coreutils writes them:
+# each is joined to exactly its parts' concatenation or refused with nothing
+# written, never joined wrong with exit 0.
+set -uo pipefail
+
+tool=$1
+work=$(mktemp -d)
+io=$(mktemp -d)
+trap 'rm -rf "$work" "$io"' EXIT
+failures=0
+
+fail() { echo "ÉCHEC : $*" >&2; failures=$((failures + 1)); }
+
+# run EXPECTED_CODE ARGS...: runs the tool in $work, keeping its outputs.
+run() {
+  local expected=$1; shift
+  (cd "$work" && "$tool" "$@" >"$io/out" 2>"$io/err" </dev/null)
+  code=$?
+  [[ $code -eq $expected ]] || fail "dererezi $* : code $code au lieu de $expected ($(cat "$io/err"))"
+}
+
+listing() { (cd "$work" && find . -type f -printf '%P %s\n' | sort && cat -- * 2>/dev/null | md5sum); }
+fresh() { rm -rf "${work:?}"/* "$work"/.[!.]* 2>/dev/null; }
+
+# expect_words WHAT PATTERN...: the error output holds every pattern.
+expect_words() {
+  local what=$1; shift
+  for pattern in "$@"; do
+    grep -q -- "$pattern" "$io/err" || fail "$what : « $pattern » absent de : $(cat "$io/err")"
+  done
+}
+
+# cut_ours_lengths FILE PART: FILE cut by hand so that part 1 is 8 bytes
+# longer than the others, as our rule wants, under plain names.
+cut_ours_lengths() {
+  local file=$1 part=$2 size
+  size=$(stat -c %s "$work/$file")
+  head -c $((part + 8)) "$work/$file" >"$work/$file.001"
+  tail -c +$((part + 9)) "$work/$file" | (cd "$work" && split -b "$part" -a 3 --numeric-suffixes=2 - "$file.")
+  rm "$work/$file"
+  ((size > 0)) || true
+}
+
+# Text whose first 8 bytes read as a header: uniq -c's counts (extension
+# field of blanks), a right-aligned table (leading blanks), and a plain
+# label ("Nr.  001"), which only a single part or a list leaves in doubt.
+make_text() {
+  case $1 in
+  counts) { printf '      3 apple\n'; seq 1 40000 | sed 's/^/      1 word/'; } >"$work/$2" ;;
+  table) { printf '%3d%3d%3d\n' 1 2 3; seq 1 40000 | awk '{ printf "%3d%3d\n", $1 % 7, $1 % 11 }'; } >"$work/$2" ;;
+  label) { printf 'Nr.  001  Dupont\n'; seq 1 40000 | sed 's/^/Nr.  /'; } >"$work/$2" ;;
+  esac
+}
+
+# Every shape: 1 part, 3 parts by GNU split, 3 parts of our lengths; no
+# list, cksfv's list; with and without --plain. Joined as they are, or
+# refused with nothing written; never 8 bytes dropped.
+for text in counts table label; do
+  for shape in one gnu3 ours3; do
+    for list in none cksfv; do
+      fresh
+      make_text "$text" doc.txt
+      cp "$work/doc.txt" "$io/source"
+      case $shape in
+      one) (cd "$work" && split -n 1 -a 3 --numeric-suffixes=1 doc.txt doc.txt. && rm doc.txt) ;;
+      gnu3) (cd "$work" && split -n 3 -a 3 --numeric-suffixes=1 doc.txt doc.txt. && rm doc.txt) ;;
+      ours3) cut_ours_lengths doc.txt $(($(stat -c %s "$work/doc.txt") / 3)) ;;
+      esac
+      [[ $list == cksfv ]] && (cd "$work" && cksfv -q doc.txt.0* >doc.txt.sfv)
+      row="$text/$shape/$list"
+      before=$(listing)
+      # Without --plain: never read as ours, the plain reading offered.
+      run 1 join doc.txt.001
+      [[ $(listing) == "$before" ]] || fail "$row : join refusé a écrit"
+      expect_words "$row" "join --plain doc.txt.001"
+      if [[ $text == label && $shape == one ]]; then
+        # Both readings hold: both named, with the option that chooses.
+        expect_words "$row" "deux façons" "--header"
+      fi
+      run 1 check doc.txt.001
+      # --plain: the parts as they are, header-like bytes included; lengths
+      # of no fixed size and no list to vouch for them are refused.
+      if [[ $shape == ours3 && $list == none ]]; then
+        run 1 join --plain doc.txt.001
+        [[ $(listing) == "$before" ]] || fail "$row : join --plain refusé a écrit"
+        continue
+      fi
+      run 0 join --plain doc.txt.001
+      cmp -s "$work/doc.txt" "$io/source" || fail "$row : join --plain différent"
+      run 0 check --plain doc.txt.001
+    done
+  done
+done
+
+# A label read as ours when the user says so: the 8 bytes go.
+fresh
+make_text label doc.txt
+cp "$work/doc.txt" "$io/source"
+(cd "$work" && mv doc.txt doc.txt.001)
+run 0 join --header doc.txt.001
+tail -c +9 "$io/source" | cmp -s - "$work/doc.txt_Qorvan.Nr." || fail "--header : 8 octets non retirés"
+run 2 join --header --plain doc.txt.001
+
+# Our own sets, one part included, join at once; --plain never strips
+# their header and is refused when our side file proves them ours.
+for size in 100 5000; do
+  fresh
+  head -c $((3000 * 1024 + 17)) /dev/urandom >"$work/film.avi"
+  cp "$work/film.avi" "$io/source"
+  run 0 split --size "$size" film.avi
+  rm "$work/film.avi"
+  run 0 check film.001
+  run 0 join film.001
+  cmp -s "$work/film_Qorvan.avi" "$io/source" || fail "notre jeu ($size Ko) : join différent"
+  rm "$work/film_Qorvan.avi"
+  before=$(listing)
+  run 1 join --plain film.001
+  expect_words "notre jeu --plain" "sans --plain"
+  [[ $(listing) == "$before" ]] || fail "notre jeu --plain : quelque chose a été écrit"
+done
+# Our single part without its side file: the user chooses.
+rm "$work/film.sfv"
+run 1 join film.001
+expect_words "notre partie seule" "deux façons" "--header"
+run 0 join --header film.001
+cmp -s "$work/film_Qorvan.avi" "$io/source" || fail "notre partie seule --header : différent"
+
+if ((failures)); then
+  echo "$failures échec(s)" >&2
+  exit 1
+fi
+echo "reading : tout est bon"
