@@ -129,6 +129,51 @@ expect_words "notre partie seule" "deux façons" "--header"
 run 0 join --header film.001
 cmp -s "$work/film_Qorvan.avi" "$io/source" || fail "notre partie seule --header : différent"
 
+# split -n N as coreutils writes it: 9.1 puts the remainder in the last
+# part (GNU split here), 9.10 one byte in each of the first parts (cut by
+# hand the same way). Every size of remainder joins, from any part.
+cut_remainder_first() {
+  local file=$1 n=$2 size q r k at=0 len
+  size=$(stat -c %s "$work/$file")
+  q=$((size / n)) r=$((size % n))
+  for ((k = 1; k <= n; k++)); do
+    len=$((q + (k <= r ? 1 : 0)))
+    tail -c +$((at + 1)) "$work/$file" | head -c "$len" >"$work/$file.$(printf '%03d' "$k")"
+    at=$((at + len))
+  done
+  rm "$work/$file"
+}
+for size in 364696 364697 364698 364699; do
+  for coreutils in 9.1 9.10; do
+    for list in none md5sum; do
+      fresh
+      head -c "$size" /dev/urandom >"$work/film.avi"
+      cp "$work/film.avi" "$io/source"
+      if [[ $coreutils == 9.1 ]]; then
+        (cd "$work" && split -n 4 -a 3 --numeric-suffixes=1 film.avi film.avi. && rm film.avi)
+      else
+        cut_remainder_first film.avi 4
+      fi
+      [[ $list == md5sum ]] && (cd "$work" && md5sum film.avi.0* >film.avi.md5)
+      row="split -n 4 ($coreutils, $size octets, $list)"
+      run 0 check --plain film.avi.002
+      run 0 join --plain film.avi.002
+      cmp -s "$work/film.avi" "$io/source" || fail "$row : join --plain différent"
+    done
+  done
+done
+# A part cut short before the last: named with the rule it breaks, never
+# to be removed, and refused with nothing written.
+fresh
+head -c 400000 /dev/urandom >"$work/film.avi"
+(cd "$work" && split -b 100000 -a 3 --numeric-suffixes=1 film.avi film.avi. && rm film.avi)
+truncate -s 60000 "$work/film.avi.003"
+before=$(listing)
+run 1 join --plain film.avi.002
+expect_words "partie courte" "film.avi.003" "dernière partie"
+grep -q "retir" "$io/err" && fail "partie courte : le message dit de retirer une partie : $(cat "$io/err")"
+[[ $(listing) == "$before" ]] || fail "partie courte : quelque chose a été écrit"
+
 if ((failures)); then
   echo "$failures échec(s)" >&2
   exit 1

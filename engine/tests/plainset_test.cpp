@@ -819,7 +819,9 @@ TEST_F(PlainSetTest, NoListedPartIsEverLeftOut)
     const SetVerification v = VerifySet(Path("film.avi.001"), host, { .plain = true });
     ASSERT_EQ(v.problems.size(), 1u);
     EXPECT_EQ(SplitPath(v.problems[0].path, true), "film.avi.005") << v.problems[0].description;
-    EXPECT_NE(v.problems[0].description.find("doit être retiré"), std::string::npos);
+    // Named with the rule it breaks; never told to be removed.
+    EXPECT_NE(v.problems[0].description.find("seule la dernière partie"), std::string::npos);
+    EXPECT_EQ(v.problems[0].description.find("retir"), std::string::npos);
 }
 
 TEST_F(PlainSetTest, PlainSplitOverAnOlderSetTakesItsListsAlong)

@@ -299,7 +299,8 @@ void PlainVerifier::OnePartUnlisted(const std::string& sidePath, Digest::Algorit
         problems_.push_back({ part.number, part.path,
                               Quoted(part.path) + " n'est pas listé dans le fichier de contrôle " + side +
                                   ", qui décrit un jeu de " + std::to_string(lastListed + 1) +
-                                  " parties : s'il n'est pas de ce jeu, retirez-le." });
+                                  " parties : la liste dit qu'il n'est pas de ce jeu. S'il en est, la liste est "
+                                  "d'un jeu plus court." });
         used_.push_back(std::string(Digest::Name(algorithm)) + " (" + side + ")");
         return;
     }
