@@ -174,6 +174,68 @@ expect_words "partie courte" "film.avi.003" "dernière partie"
 grep -q "retir" "$io/err" && fail "partie courte : le message dit de retirer une partie : $(cat "$io/err")"
 [[ $(listing) == "$before" ]] || fail "partie courte : quelque chose a été écrit"
 
+# split -x: hexadecimal numbering, read as such from any piece, with or
+# without a list naming every piece.
+head -c $((3 * 1024 * 1024 + 123)) /dev/urandom >"$io/hex"
+for width in 2 3 4; do
+  for list in none cksfv; do
+    fresh
+    cp "$io/hex" "$work/film.avi"
+    (cd "$work" && split -b 100K -x -a "$width" film.avi film.avi. && rm film.avi)
+    [[ $list == cksfv ]] && (cd "$work" && cksfv -q film.avi.[0-9a-f]* >film.avi.sfv)
+    given=$(cd "$work" && ls film.avi.[0-9a-f]* | sed -n 6p)
+    row="split -x -a $width ($list)"
+    if [[ $list == none ]]; then
+      # Nothing says the piece 0 is of the set but the user's word.
+      run 1 join --plain "$given"
+      given=$(cd "$work" && ls film.avi.[0-9a-f]* | sed -n 1p)
+    fi
+    run 0 join --plain "$given"
+    cmp -s "$work/film.avi" "$io/hex" || fail "$row : join --plain différent"
+    rm -f "$work/film.avi"
+    run 0 check --plain "$given"
+  done
+done
+
+# Widths mixed (.001 .002 .0003 .0004), with and without a list naming all
+# four: refused naming the odd ones, nothing written.
+for list in none md5sum; do
+  fresh
+  head -c 400000 /dev/urandom >"$work/film.avi"
+  (cd "$work" && split -b 100000 -a 3 --numeric-suffixes=1 film.avi film.avi. && rm film.avi &&
+    mv film.avi.003 film.avi.0003 && mv film.avi.004 film.avi.0004)
+  [[ $list == md5sum ]] && (cd "$work" && md5sum film.avi.0* >film.avi.md5)
+  before=$(listing)
+  run 1 join --plain film.avi.001
+  expect_words "largeurs mêlées ($list)" "film.avi.0003" "film.avi.0004"
+  [[ $(listing) == "$before" ]] || fail "largeurs mêlées ($list) : quelque chose a été écrit"
+  run 1 check --plain film.avi.001
+done
+
+# An older split -d's film.avi.000 beside a newer set .001-.004: never put
+# in front unasked. Without a list, refused naming it and how to include
+# it; a list of the newer set decides; given .000, it is the first part.
+for list in none md5sum; do
+  fresh
+  head -c 100000 /dev/urandom >"$work/film.avi.000"
+  head -c 400000 /dev/urandom >"$work/film.avi"
+  cp "$work/film.avi" "$io/source"
+  (cd "$work" && split -b 100000 -a 3 --numeric-suffixes=1 film.avi film.avi. && rm film.avi)
+  [[ $list == md5sum ]] && (cd "$work" && md5sum film.avi.00[1-9] >film.avi.md5)
+  before=$(listing)
+  if [[ $list == none ]]; then
+    run 1 join --plain film.avi.001
+    expect_words "ancien .000" "film.avi.000" "donnez"
+    [[ $(listing) == "$before" ]] || fail "ancien .000 : quelque chose a été écrit"
+    run 1 check --plain film.avi.002
+    run 0 join --plain film.avi.000
+    (cd "$work" && cat film.avi.000 film.avi.00[1-4]) | cmp -s - "$work/film.avi" || fail "donné .000 : différent"
+  else
+    run 0 join --plain film.avi.001
+    cmp -s "$work/film.avi" "$io/source" || fail "ancien .000, liste : join --plain différent"
+  fi
+done
+
 if ((failures)); then
   echo "$failures échec(s)" >&2
   exit 1

@@ -723,8 +723,13 @@ TEST_F(PlainSetTest, ShapesAndListsAsToolsWriteThem)
             const bool refused = !list.text && std::string(shape.what).find("-C") != std::string::npos;
             const auto before = Snapshot();
             RecordingHost host;
-            // Any part leads to the set; the second one is given.
-            const std::string given = Path(parts[1].first);
+            // Any part leads to the set; the second one is given. A piece 0
+            // comes first only on a list's word or the user's: given it.
+            const bool fromZero = shape.first == 0 && !list.text;
+            if (fromZero) {
+                EXPECT_THROW(JoinFiles(Path(parts[1].first), host, { .plain = true }), EngineError);
+            }
+            const std::string given = Path(parts[fromZero ? 0 : 1].first);
             try {
                 JoinFiles(given, host, { .plain = true });
                 EXPECT_FALSE(refused) << "joined";
@@ -768,6 +773,13 @@ TEST_F(PlainSetTest, NoListedPartIsEverLeftOut)
                         Sfv::Hex(Crc(source_.substr(3 * kPart))) + "\r\n");
           },
           "film.avi.001", nullptr },
+        { "an older .000, no list",
+          [&] {
+              fs::remove(Path("film.avi.sfv"));
+              Write("film.avi.000", Part(2));
+          },
+          "film.avi.001", "donnez" },
+        { "an older .000, the list of the set", [&] { Write("film.avi.000", Part(2)); }, "film.avi.002", nullptr },
         { "a stray part after a whole set", [&] { Write("film.avi.005", "older"); }, "film.avi.001", "film.avi.005" },
     };
     for (const auto& c : cases) {
@@ -787,8 +799,13 @@ TEST_F(PlainSetTest, NoListedPartIsEverLeftOut)
             EXPECT_NE(std::string(e.what()).find(Typeset(c.words)), std::string::npos) << e.what();
             EXPECT_TRUE(Snapshot() == before);
         }
-        const SetVerification v = VerifySet(Path(c.given), host, { .plain = true });
-        EXPECT_EQ(v.problems.empty(), c.words == nullptr);
+        try {
+            const SetVerification v = VerifySet(Path(c.given), host, { .plain = true });
+            EXPECT_EQ(v.problems.empty(), c.words == nullptr);
+        } catch (const EngineError& e) {
+            // A set that cannot be told is refused whole by the check too.
+            EXPECT_NE(c.words, nullptr) << e.what();
+        }
     }
     // A list that skips a middle part is another set's: the join and the
     // check both refuse it, naming the part it leaves out.

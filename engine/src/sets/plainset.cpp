@@ -6,6 +6,7 @@
 #include "format/partlengths.h"
 #include "platform/file.h"
 #include "sets/lengthrule.h"
+#include "sets/plainverifier.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -27,6 +28,44 @@ PlainNumbering NumberingOf(const std::string& path)
     return *numbering;
 }
 
+// Pieces numbered in another width than the given one's: no set's.
+void RefuseOddWidths(const PlainNumbering& numbering)
+{
+    const auto odd = numbering.OddWidths();
+    if (odd.empty())
+        return;
+    std::string names;
+    for (const auto& name : odd)
+        names += (names.empty() ? "" : ", ") + Quoted(name);
+    throw EngineError(ErrorKind::DamagedSet,
+                      "Les parties de " + Quoted(numbering.stem()) + " ne sont pas toutes numérotées de la même façon : " +
+                          names + (odd.size() > 1 ? " ont" : " a") + " un autre nombre de chiffres que " +
+                          Quoted(numbering.Name(numbering.first())) +
+                          ". Rien n'a été écrit : renommez les parties du jeu pour qu'elles aient toutes le même "
+                          "nombre de chiffres, ou mettez à part les fichiers qui n'en sont pas.",
+                      numbering.directory() + odd.front());
+}
+
+// A piece 0 beside a set given from another piece is of the set only when
+// a list says so, or when the user gave it: an older split's leftover
+// would otherwise come first.
+PlainNumbering ProvenFirst(const PlainNumbering& numbering, const std::string& path)
+{
+    const std::string given = SplitPath(path, true);
+    if (numbering.first() != 0 || numbering.NumberOf(given) == 0)
+        return numbering;
+    const std::string zero = numbering.Name(0);
+    if (ListedBeside(numbering.directory(), numbering.stem(), zero))
+        return numbering;
+    if (ListedBeside(numbering.directory(), numbering.stem(), numbering.Name(1)))
+        return numbering.StartingAt(1);
+    throw EngineError(ErrorKind::InvalidArgument,
+                      Quoted(zero) + " est là, avant " + Quoted(numbering.Name(1)) +
+                          ", et aucun fichier de contrôle ne dit qu'il est de ce jeu : rien n'a été écrit. S'il en est "
+                          "la première partie, donnez " + Quoted(zero) + " ; sinon, mettez-le à part.",
+                      numbering.Path(0));
+}
+
 SetNames NamesOf(const PlainNumbering& numbering)
 {
     return SetNames(numbering.directory() + numbering.stem() + PartSuffix(1));
@@ -41,7 +80,8 @@ SetNames PlainSetNames(const std::string& partPath)
 
 PlainSet PlainSet::Open(const std::string& path)
 {
-    const PlainNumbering numbering = NumberingOf(path);
+    const PlainNumbering numbering = ProvenFirst(NumberingOf(path), path);
+    RefuseOddWidths(numbering);
     PlainSet set(NamesOf(numbering), numbering);
     set.OpenFirst(numbering.Path(numbering.first()));
     set.OpenOthers(numbering.Present());

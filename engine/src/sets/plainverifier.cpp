@@ -103,6 +103,20 @@ bool NamesParts(const std::string& path, Digest::Algorithm algorithm, const Plai
     return false;
 }
 
+bool Names(const std::string& path, Digest::Algorithm algorithm, const std::string& fileName)
+{
+    try {
+        const auto raw = Sfv::ReadText(path);
+        if (!raw)
+            return false;
+        for (const auto& entry : ReadList(ChecksumList::ListText(*raw, path), algorithm, path))
+            if (FileNameKey(BareName(entry.first)) == FileNameKey(fileName))
+                return true;
+    } catch (const EngineError&) {
+    }
+    return false;
+}
+
 std::string QuotedList(const std::vector<std::string>& paths)
 {
     std::string out;
@@ -112,6 +126,19 @@ std::string QuotedList(const std::vector<std::string>& paths)
 }
 
 } // namespace
+
+bool ListedBeside(const std::string& directory, const std::string& stem, const std::string& fileName)
+{
+    for (const Kind& kind : kOwnLists)
+        if (Names(directory + stem + "." + kind.name, kind.algorithm, fileName))
+            return true;
+    for (const Kind& kind : kFolderLists)
+        if (Names(directory + kind.name, kind.algorithm, fileName))
+            return true;
+    const std::size_t dot = stem.rfind('.');
+    return dot != std::string::npos && dot > 0 &&
+        Names(directory + stem.substr(0, dot) + ".sfv", Digest::Algorithm::Crc32, fileName);
+}
 
 OlderLists OlderLists::Of(const SetNames& names)
 {
@@ -207,6 +234,33 @@ PlainVerifier::Match PlainVerifier::MatchName(const std::string& listed) const
     return match;
 }
 
+// A listed name of the stem, a dot and digits (or split -x's letters):
+// a piece the set as numbered here does not read.
+bool PlainVerifier::NumberedAfterStem(const std::string& bare) const
+{
+    const std::string& stem = set_.numbering().stem();
+    if (bare.size() <= stem.size() + 1 || bare[stem.size()] != '.' ||
+        FileNameKey(std::string_view(bare).substr(0, stem.size())) != FileNameKey(stem))
+        return false;
+    const std::string_view rest = std::string_view(bare).substr(stem.size() + 1);
+    return std::all_of(rest.begin(), rest.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); });
+}
+
+void PlainVerifier::UnreadPiece(const std::string& sideName, const std::string& bare)
+{
+    const std::string path = set_.names().directory() + bare;
+    if (std::any_of(problems_.begin(), problems_.end(), [&](const PartProblem& p) { return p.path == path; }))
+        return;
+    const PlainNumbering& numbering = set_.numbering();
+    problems_.push_back({ 0, path,
+                          Quoted(bare) + " est listé dans le fichier de contrôle " + Quoted(sideName) +
+                              " mais n'est pas une partie du jeu tel qu'il est numéroté (" +
+                              Quoted(numbering.Name(numbering.first())) + ", " +
+                              Quoted(numbering.Name(numbering.first() + 1)) +
+                              "…) : le jeu rassemblé ne serait pas celui que la liste décrit." });
+}
+
 // What to say of a list of the set's name that names none of it.
 std::string PlainVerifier::NamesNeither(const Listed& listed) const
 {
@@ -257,6 +311,8 @@ void PlainVerifier::AddListed(const std::string& sidePath, Digest::Algorithm alg
             if (whole && *whole != digest)
                 TwoSums(sidePath, BareName(name));
             whole = &digest;
+        } else if (NumberedAfterStem(BareName(name))) {
+            UnreadPiece(sideName, BareName(name));
         }
     }
     const auto missing = static_cast<std::size_t>(std::count(parts.begin(), parts.end(), nullptr));

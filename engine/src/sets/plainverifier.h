@@ -53,6 +53,8 @@ private:
     struct Match;
     void UseList(const std::string& sidePath, Digest::Algorithm algorithm, bool shared);
     Match MatchName(const std::string& listed) const;
+    bool NumberedAfterStem(const std::string& bare) const;
+    void UnreadPiece(const std::string& sideName, const std::string& bare);
     std::string NamesNeither(const Listed& listed) const;
     void AddListed(const std::string& sidePath, Digest::Algorithm algorithm, const Listed& listed, bool shared);
     void OnePartUnlisted(const std::string& sidePath, Digest::Algorithm algorithm, std::size_t absent,
@@ -71,6 +73,10 @@ private:
     std::vector<PartProblem> problems_;
     bool perPart_ = false;
 };
+
+// Whether a list beside the set of stem (its own lists, and the folder's)
+// names fileName, any folder before it left aside.
+bool ListedBeside(const std::string& directory, const std::string& stem, const std::string& fileName);
 
 // Other programs' lists beside a plain set that name its parts, found
 // before a split replaces the set: they would call the new parts damaged.
