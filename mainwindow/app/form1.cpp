@@ -435,7 +435,7 @@ void Form1::Dererezi_Click()
     const QString name = selectedName();
     if (name.isEmpty())
         return;
-    const std::string path = fullPath(name).toStdString(); // UTF-8, as the engine takes it
+    std::string path = fullPath(name).toStdString(); // UTF-8, as the engine takes it
     if (!acceptRename(path))
         return;
     runOperation(
@@ -462,11 +462,19 @@ void Form1::Joindre_Click()
                     MessageBoxService::Buttons::Ok);
         return;
     }
-    const std::string path = fullPath(name).toStdString(); // UTF-8, as the engine takes it
+    std::string path = fullPath(name).toStdString(); // UTF-8, as the engine takes it
     // A set without our header is joined as it is only when the user says
     // so: a damaged header of ours can look the same.
     Fonctions::JoinOptions options{ .plain = false, .environment = environment_ };
     if (const auto plain = Fonctions::FindPlainSet(path)) {
+        // A piece 0 that nothing else shows to be of the set comes first
+        // only on the user's word.
+        if (!plain->unprovenFirst.empty()) {
+            if (boxes_.show(PlainSetQuestion::firstPieceText(name, *plain), kTitle, MessageBoxService::Icon::Question,
+                            MessageBoxService::Buttons::YesNoDefaultNo) != MessageBoxService::Result::Yes)
+                return;
+            path = plain->unprovenFirst;
+        }
         // Oui writes the joined file: Enter and Escape leave the folder as
         // it is. A set that reads both ways is offered as it is first,
         // which drops nothing, then as ours.

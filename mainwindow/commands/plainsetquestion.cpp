@@ -42,3 +42,11 @@ QString PlainSetQuestion::headerText(const QString& firstPart, const Fonctions::
                           "retirés ?")
         .arg(firstPart, output);
 }
+
+QString PlainSetQuestion::firstPieceText(const QString& firstPart, const Fonctions::PlainSetInfo& set)
+{
+    const QString zero = QString::fromUtf8(Fonctions::Printable(Fonctions::SplitPath(set.unprovenFirst, true)));
+    return QStringLiteral("« %1 » est là, avant « %2 », et aucun fichier de contrôle ne dit qu'il est de ce jeu. "
+                          "Le prendre pour la première partie du jeu ?")
+        .arg(zero, firstPart);
+}

@@ -16,6 +16,9 @@ public:
     // Asked when the user declined the plain reading of a set that reads
     // both ways: joined as ours, its first 8 bytes dropped.
     static QString headerText(const QString& firstPart, const Fonctions::PlainSetInfo& set);
+    // Asked first when a piece 0 that no list names stands before the
+    // selected piece: the set starts from it only on the user's word.
+    static QString firstPieceText(const QString& firstPart, const Fonctions::PlainSetInfo& set);
     // "6,8 Mo", "700 Mo": the set's size as the question gives it.
     static QString megabytes(quint64 bytes);
 };

@@ -26,6 +26,7 @@ private slots:
     void ouiJoinsTheSetExactly();
     void damagedHeaderOfOursAsksSayingWhatWasFound();
     void bothReadingsAskedPlainFirst();
+    void unlistedPieceZeroComesFirstOnlyOnOui();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -179,6 +180,27 @@ void TestPlainSet::bothReadingsAskedPlainFirst()
     boxes.answers = { MessageBoxService::Result::No, MessageBoxService::Result::No };
     join(QStringLiteral("doc.txt.001"));
     QVERIFY(folder() == before);
+}
+
+// An older split's film.avi.000 beside a newer set: Non leaves the folder
+// alone; Oui, then Oui, joins the set from it.
+void TestPlainSet::unlistedPieceZeroComesFirstOnlyOnOui()
+{
+    makePlainSet();
+    const QByteArray older = randomBytes(1024 * 1024);
+    writeFile(path(QStringLiteral("film.avi.000")), older);
+    const auto before = folder();
+    boxes.answers = { MessageBoxService::Result::No };
+    join(QStringLiteral("film.avi.001"));
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.first().text,
+             QStringLiteral("« film.avi.000 » est là, avant « film.avi.001 », et aucun fichier de contrôle ne dit "
+                            "qu'il est de ce jeu. Le prendre pour la première partie du jeu ?"));
+    QVERIFY(folder() == before);
+
+    boxes.answers = { MessageBoxService::Result::Yes, MessageBoxService::Result::Yes };
+    join(QStringLiteral("film.avi.001"));
+    QVERIFY(readFile(path(QStringLiteral("film.avi"))) == older + source);
 }
 
 QTEST_MAIN(TestPlainSet)

@@ -128,6 +128,10 @@ struct PlainSetInfo {
     // writes. Empty when the set is not ours.
     std::string bothReadings;
     std::string oursOutputPath;
+    // A piece 0 (film.avi.000) that no list names, beside a set given from
+    // another piece: the set starts from it only when the user gives it
+    // (the other fields describe the set from it). Else empty.
+    std::string unprovenFirst;
 };
 // The plain set whose first part is given: its name ends in ".001", part 1
 // does not begin with a valid header (a valid header always wins), parts

@@ -277,7 +277,10 @@ std::optional<PlainSetInfo> FindPlainSet(const std::string& firstPartPath)
         const auto ours = OursReading(firstPartPath, oursOutput);
         if (!ours)
             return std::nullopt;
-        const PlainSet set = PlainSet::Open(firstPartPath);
+        // A piece 0 that only the user can put first: the set as it would
+        // be from it, for the question.
+        const auto unproven = UnprovenFirstPiece(firstPartPath);
+        const PlainSet set = PlainSet::Open(unproven.value_or(firstPartPath));
         const auto problems = set.Problems();
         // Lengths alone do not rule a set out when a list vouches for them,
         // or when the parts have no fixed size (the join then says why).
@@ -286,7 +289,8 @@ std::optional<PlainSetInfo> FindPlainSet(const std::string& firstPartPath)
         if (!set.lengthProblems().empty() && set.lengthProblems().front().part != 0 && !PlainVerifier(set).active())
             return std::nullopt;
         PlainSetInfo info{ set.partCount(), set.size(), set.OutputPath(), set.damagedHeader(), set.firstPartPath(), {},
-                           {} };
+                           {}, {} };
+        info.unprovenFirst = unproven.value_or(std::string());
         if (ours->kind == SetKind::Either) {
             info.bothReadings = ours->doubt;
             info.oursOutputPath = oursOutput;

@@ -48,17 +48,23 @@ void RefuseOddWidths(const PlainNumbering& numbering)
 
 // A piece 0 beside a set given from another piece is of the set only when
 // a list says so, or when the user gave it: an older split's leftover
-// would otherwise come first.
-PlainNumbering ProvenFirst(const PlainNumbering& numbering, const std::string& path)
+// would otherwise come first. nullopt: the numbering as it is, or from 1.
+std::optional<PlainNumbering> ProvenFirstOrNot(const PlainNumbering& numbering, const std::string& path)
 {
-    const std::string given = SplitPath(path, true);
-    if (numbering.first() != 0 || numbering.NumberOf(given) == 0)
+    if (numbering.first() != 0 || numbering.NumberOf(SplitPath(path, true)) == 0)
         return numbering;
-    const std::string zero = numbering.Name(0);
-    if (ListedBeside(numbering.directory(), numbering.stem(), zero))
+    if (ListedBeside(numbering.directory(), numbering.stem(), numbering.Name(0)))
         return numbering;
     if (ListedBeside(numbering.directory(), numbering.stem(), numbering.Name(1)))
         return numbering.StartingAt(1);
+    return std::nullopt;
+}
+
+PlainNumbering ProvenFirst(const PlainNumbering& numbering, const std::string& path)
+{
+    if (auto proven = ProvenFirstOrNot(numbering, path))
+        return *proven;
+    const std::string zero = numbering.Name(0);
     throw EngineError(ErrorKind::InvalidArgument,
                       Quoted(zero) + " est là, avant " + Quoted(numbering.Name(1)) +
                           ", et aucun fichier de contrôle ne dit qu'il est de ce jeu : rien n'a été écrit. S'il en est "
@@ -72,6 +78,14 @@ SetNames NamesOf(const PlainNumbering& numbering)
 }
 
 } // namespace
+
+std::optional<std::string> UnprovenFirstPiece(const std::string& path)
+{
+    const auto numbering = PlainNumbering::Of(path);
+    if (!numbering || numbering->stem().empty() || ProvenFirstOrNot(*numbering, path))
+        return std::nullopt;
+    return numbering->Path(0);
+}
 
 SetNames PlainSetNames(const std::string& partPath)
 {

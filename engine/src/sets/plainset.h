@@ -14,6 +14,7 @@
 #include "sets/partopener.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,5 +81,10 @@ private:
 // parts: those of <base>.001, however the parts are numbered. Refused as
 // PlainSet::Open refuses a name that is not numbered.
 SetNames PlainSetNames(const std::string& partPath);
+
+// The piece 0 (film.avi.000) beside the piece at path that the set would
+// start from, when nothing but the user's word can put it there: no list
+// names it, and path is not it. PlainSet::Open refuses such a set.
+std::optional<std::string> UnprovenFirstPiece(const std::string& path);
 
 } // namespace Fonctions
