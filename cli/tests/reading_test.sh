@@ -236,6 +236,24 @@ for list in none md5sum; do
   fi
 done
 
+# split --plain over a changed source: the older set's whole-file lists
+# (.crc, an md5sum of the file) go with it, and the new set checks sound.
+for list in crc md5sum; do
+  fresh
+  head -c 300000 /dev/urandom >"$work/film.avi"
+  (cd "$work" && "$tool" split --plain --size 100 film.avi >/dev/null)
+  case $list in
+  crc) (cd "$work" && printf 'filename=film.avi\nsize=%s\ncrc32=%s\n' "$(stat -c %s film.avi)" \
+    "$(rhash --printf=%C --crc32 film.avi)" >film.avi.crc) ;;
+  md5sum) (cd "$work" && md5sum film.avi >film.avi.md5) ;;
+  esac
+  head -c 250000 /dev/urandom >"$work/film.avi"
+  run 0 split --plain --size 100 film.avi
+  rm "$work/film.avi"
+  run 0 check --plain film.avi.001
+  [[ -e $work/film.avi.crc || -e $work/film.avi.md5 ]] && fail "re-split ($list) : l'ancienne liste est restée"
+done
+
 if ((failures)); then
   echo "$failures échec(s)" >&2
   exit 1

@@ -850,15 +850,18 @@ TEST_F(PlainSetTest, PlainSplitOverAnOlderSetTakesItsListsAlong)
               "  autre.iso\n");
     const std::string source = RandomBytes(2 * kPart + 10, 3);
     Write("film.avi", source);
-    // A list of the file itself describes the source, and stays.
-    Write("film.avi.sha256", HexOf(Digest::Algorithm::Sha256, source) + "  film.avi\n");
+    // Lists of the older file go with the older set too: the source may
+    // have changed since.
+    Write("film.avi.sha256", HexOf(Digest::Algorithm::Sha256, "older") + "  film.avi\n");
+    Write("film.avi.crc", "filename=film.avi\nsize=5\ncrc32=" + Sfv::Hex(Crc("older")) + "\n");
     RecordingHost host;
     SplitFile(Path("film.avi"), 1, host, { .plain = true });
 
     EXPECT_FALSE(Exists("film.avi.md5")) << "the older set's list went with it";
     EXPECT_FALSE(Exists("film.avi.004"));
     EXPECT_TRUE(Exists("SHA256SUMS")) << "a list of other files too is the user's to mend";
-    EXPECT_TRUE(Exists("film.avi.sha256"));
+    EXPECT_FALSE(Exists("film.avi.sha256"));
+    EXPECT_FALSE(Exists("film.avi.crc"));
     ASSERT_GE(host.messages.size(), 2u);
     const std::string notice = host.messages[host.messages.size() - 2].text;
     EXPECT_NE(notice.find("film.avi.md5"), std::string::npos) << notice;
@@ -871,7 +874,7 @@ TEST_F(PlainSetTest, PlainSplitOverAnOlderSetTakesItsListsAlong)
     fs::remove(Path("film.avi"));
     const SetVerification v = VerifySet(Path("film.avi.001"), host, { .plain = true });
     EXPECT_TRUE(v.problems.empty()) << v.problems[0].description;
-    EXPECT_EQ(v.checks.size(), 2u) << "its own .sfv, and the whole file's SHA-256";
+    EXPECT_EQ(v.checks.size(), 1u) << "its own .sfv";
 }
 
 // A list names the parts in the letter case it saw: matched where the

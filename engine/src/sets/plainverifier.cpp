@@ -147,10 +147,24 @@ OlderLists OlderLists::Of(const SetNames& names)
     if (!numbering)
         return lists;
     const std::string& dir = names.directory();
-    for (const Kind& kind : kOwnLists)
+    // Lists of the set's own name, of its parts or of the whole file: the
+    // new set has its own .sfv, and an older whole-file sum would call it
+    // wrong once the source changed.
+    for (const Kind& kind : kOwnLists) {
+        const std::string path = dir + names.base() + "." + kind.name;
         if (std::string_view(kind.name) != "sfv" &&
-            NamesParts(dir + names.base() + "." + kind.name, kind.algorithm, *numbering))
-            lists.own.push_back(dir + names.base() + "." + kind.name);
+            (NamesParts(path, kind.algorithm, *numbering) || Names(path, kind.algorithm, names.base())))
+            lists.own.push_back(path);
+    }
+    try {
+        const std::string crc = dir + names.base() + ".crc";
+        if (const auto text = Sfv::ReadText(crc);
+            text && FileNameKey(BareName(ChecksumList::ParseCrcFile(ChecksumList::ListText(*text, crc), crc).name)) ==
+                FileNameKey(names.base()))
+            lists.own.push_back(crc);
+    } catch (const EngineError&) {
+        // A .crc that does not read is not ours to remove.
+    }
     for (const Kind& kind : kFolderLists)
         if (NamesParts(dir + kind.name, kind.algorithm, *numbering))
             lists.shared.push_back(dir + kind.name);

@@ -78,11 +78,12 @@ private:
 // names fileName, any folder before it left aside.
 bool ListedBeside(const std::string& directory, const std::string& stem, const std::string& fileName);
 
-// Other programs' lists beside a plain set that name its parts, found
-// before a split replaces the set: they would call the new parts damaged.
-// Lists that name only the file itself stay: they describe the source.
+// Other programs' lists beside a plain set, found before a split replaces
+// it: those of the set's name (of its parts or of the whole file, .crc
+// included) go with the older set; a folder's list that names its parts
+// is left and told.
 struct OlderLists {
-    std::vector<std::string> own;    // <base>.md5 ...: they go with the older set
+    std::vector<std::string> own;    // <base>.md5, <base>.crc ...: they go with the older set
     std::vector<std::string> shared; // a folder's lists (SHA256SUMS ...): left, and told
     // names: those of <base>.001. A list that does not read is left alone.
     static OlderLists Of(const SetNames& names);
