@@ -254,6 +254,27 @@ for list in crc md5sum; do
   [[ -e $work/film.avi.crc || -e $work/film.avi.md5 ]] && fail "re-split ($list) : l'ancienne liste est restée"
 done
 
+# A name with a backslash: our plain split's list reads back through our
+# check and join and through cksfv; md5sum's escaped lines read too.
+for list in ours md5sum sha256sum-tag; do
+  fresh
+  head -c 250000 /dev/urandom >"$work/a\\b.avi"
+  cp "$work/a\\b.avi" "$io/source"
+  case $list in
+  ours)
+    run 0 split --plain --size 100 'a\b.avi'
+    (cd "$work" && cksfv -q -f 'a\b.avi.sfv' >/dev/null) || fail "cksfv ne lit pas la liste de 'a\b.avi'" ;;
+  md5sum) (cd "$work" && split -b 100000 -a 3 --numeric-suffixes=1 'a\b.avi' 'a\b.avi.' && md5sum 'a\b.avi.'0* >'a\b.avi.md5') ;;
+  sha256sum-tag) (cd "$work" && split -b 100000 -a 3 --numeric-suffixes=1 'a\b.avi' 'a\b.avi.' &&
+    sha256sum --tag 'a\b.avi.'0* >'a\b.avi.sha256') ;;
+  esac
+  rm "$work/a\\b.avi"
+  run 0 check --plain 'a\b.avi.001'
+  grep -q "Contenu vérifié" "$io/out" || fail "'a\b.avi' ($list) : rien de vérifié : $(cat "$io/out")"
+  run 0 join --plain 'a\b.avi.001'
+  cmp -s "$work/a\\b.avi" "$io/source" || fail "'a\b.avi' ($list) : join --plain différent"
+done
+
 if ((failures)); then
   echo "$failures échec(s)" >&2
   exit 1

@@ -61,11 +61,19 @@ std::string Shown(const std::vector<unsigned char>& digest)
 }
 
 // A name as listed, less the folder a tool wrote before it (either
-// separator: lists travel between systems).
-std::string BareName(const std::string& listed)
+// separator: lists travel between systems). A "\\" is a name's own where
+// the set's stem holds one (a\\b.avi.001 on a system that allows it).
+std::string BareName(const std::string& listed, std::string_view stem = {})
 {
-    const std::size_t cut = listed.find_last_of("/\\");
-    return cut == std::string::npos ? listed : listed.substr(cut + 1);
+    const std::size_t slash = listed.rfind('/');
+    const std::string name = slash == std::string::npos ? listed : listed.substr(slash + 1);
+    if (stem.find('\\') != std::string_view::npos) {
+        const std::size_t at = FileNameKey(name).rfind(FileNameKey(stem));
+        if (at != std::string::npos && (at == 0 || name[at - 1] == '\\'))
+            return name.substr(at);
+    }
+    const std::size_t cut = name.rfind('\\');
+    return cut == std::string::npos ? name : name.substr(cut + 1);
 }
 
 PlainVerifier::Listed ReadList(const std::string& text, Digest::Algorithm algorithm, const std::string& sidePath)
@@ -96,21 +104,22 @@ bool NamesParts(const std::string& path, Digest::Algorithm algorithm, const Plai
         if (!raw)
             return false;
         for (const auto& entry : ReadList(ChecksumList::ListText(*raw, path), algorithm, path))
-            if (numbering.NumberOf(BareName(entry.first)))
+            if (numbering.NumberOf(BareName(entry.first, numbering.stem())))
                 return true;
     } catch (const EngineError&) {
     }
     return false;
 }
 
-bool Names(const std::string& path, Digest::Algorithm algorithm, const std::string& fileName)
+bool Names(const std::string& path, Digest::Algorithm algorithm, const std::string& fileName,
+           const std::string& stem)
 {
     try {
         const auto raw = Sfv::ReadText(path);
         if (!raw)
             return false;
         for (const auto& entry : ReadList(ChecksumList::ListText(*raw, path), algorithm, path))
-            if (FileNameKey(BareName(entry.first)) == FileNameKey(fileName))
+            if (FileNameKey(BareName(entry.first, stem)) == FileNameKey(fileName))
                 return true;
     } catch (const EngineError&) {
     }
@@ -130,14 +139,14 @@ std::string QuotedList(const std::vector<std::string>& paths)
 bool ListedBeside(const std::string& directory, const std::string& stem, const std::string& fileName)
 {
     for (const Kind& kind : kOwnLists)
-        if (Names(directory + stem + "." + kind.name, kind.algorithm, fileName))
+        if (Names(directory + stem + "." + kind.name, kind.algorithm, fileName, stem))
             return true;
     for (const Kind& kind : kFolderLists)
-        if (Names(directory + kind.name, kind.algorithm, fileName))
+        if (Names(directory + kind.name, kind.algorithm, fileName, stem))
             return true;
     const std::size_t dot = stem.rfind('.');
     return dot != std::string::npos && dot > 0 &&
-        Names(directory + stem.substr(0, dot) + ".sfv", Digest::Algorithm::Crc32, fileName);
+        Names(directory + stem.substr(0, dot) + ".sfv", Digest::Algorithm::Crc32, fileName, stem);
 }
 
 OlderLists OlderLists::Of(const SetNames& names)
@@ -153,13 +162,14 @@ OlderLists OlderLists::Of(const SetNames& names)
     for (const Kind& kind : kOwnLists) {
         const std::string path = dir + names.base() + "." + kind.name;
         if (std::string_view(kind.name) != "sfv" &&
-            (NamesParts(path, kind.algorithm, *numbering) || Names(path, kind.algorithm, names.base())))
+            (NamesParts(path, kind.algorithm, *numbering) || Names(path, kind.algorithm, names.base(), names.base())))
             lists.own.push_back(path);
     }
     try {
         const std::string crc = dir + names.base() + ".crc";
         if (const auto text = Sfv::ReadText(crc);
-            text && FileNameKey(BareName(ChecksumList::ParseCrcFile(ChecksumList::ListText(*text, crc), crc).name)) ==
+            text && FileNameKey(BareName(ChecksumList::ParseCrcFile(ChecksumList::ListText(*text, crc), crc).name,
+                                                 names.base())) ==
                 FileNameKey(names.base()))
             lists.own.push_back(crc);
     } catch (const EngineError&) {
@@ -240,7 +250,7 @@ struct PlainVerifier::Match {
 
 PlainVerifier::Match PlainVerifier::MatchName(const std::string& listed) const
 {
-    const std::string bare = BareName(listed);
+    const std::string bare = BareName(listed, set_.numbering().stem());
     Match match;
     if (const auto number = set_.numbering().NumberOf(bare); number && *number >= set_.numbering().first())
         match.part = static_cast<std::size_t>(*number - set_.numbering().first());
@@ -280,7 +290,7 @@ std::string PlainVerifier::NamesNeither(const Listed& listed) const
 {
     const std::string first = SplitPath(set_.firstPartPath(), true);
     for (const auto& entry : listed) {
-        const std::string bare = BareName(entry.first);
+        const std::string bare = BareName(entry.first, set_.numbering().stem());
         for (const std::string& ours : { first, set_.base() })
             if (DifferInCaseOnly(bare, ours))
                 return "nomme " + Quoted(bare) + ", qui ne diffère de " + Quoted(ours) +
@@ -318,15 +328,15 @@ void PlainVerifier::AddListed(const std::string& sidePath, Digest::Algorithm alg
                 continue;
             }
             if (parts[i] && *parts[i] != digest)
-                TwoSums(sidePath, BareName(name));
+                TwoSums(sidePath, BareName(name, set_.numbering().stem()));
             parts[i] = &digest;
             lastListed = std::max(lastListed.value_or(0), i);
         } else if (match.whole) {
             if (whole && *whole != digest)
-                TwoSums(sidePath, BareName(name));
+                TwoSums(sidePath, BareName(name, set_.numbering().stem()));
             whole = &digest;
-        } else if (NumberedAfterStem(BareName(name))) {
-            UnreadPiece(sideName, BareName(name));
+        } else if (NumberedAfterStem(BareName(name, set_.numbering().stem()))) {
+            UnreadPiece(sideName, BareName(name, set_.numbering().stem()));
         }
     }
     const auto missing = static_cast<std::size_t>(std::count(parts.begin(), parts.end(), nullptr));
@@ -390,7 +400,7 @@ std::string PlainVerifier::LengthHints() const
 void PlainVerifier::AddCrcFile(const std::string& sidePath, const std::string& text)
 {
     const ChecksumList::WholeFile described = ChecksumList::ParseCrcFile(text, sidePath);
-    if (FileNameKey(BareName(described.name)) != FileNameKey(set_.base()))
+    if (FileNameKey(BareName(described.name, set_.base())) != FileNameKey(set_.base()))
         NotOfTheSet(sidePath, "décrit " + Quoted(described.name) + " et non " + Quoted(set_.base()));
     if (described.size && *described.size != set_.size())
         throw EngineError(ErrorKind::DamagedSet,
