@@ -275,6 +275,31 @@ for list in ours md5sum sha256sum-tag; do
   cmp -s "$work/a\\b.avi" "$io/source" || fail "'a\b.avi' ($list) : join --plain différent"
 done
 
+# Lists whose lines name their digest, and b2sum's own lists: each part
+# checked with the digest named; a damaged one named, never a sound one.
+declare -A tagged=(
+  [sha3-in-sha256]="rhash --sha3-256 --bsd film.avi.0* >film.avi.sha256"
+  [blake2b-in-SHA512SUMS]="b2sum --tag film.avi.0* >SHA512SUMS"
+  [b2]="b2sum film.avi.0* >film.avi.b2"
+  [B2SUMS]="b2sum film.avi.0* >B2SUMS"
+)
+for writer in "${!tagged[@]}"; do
+  fresh
+  head -c 350000 /dev/urandom >"$work/film.avi"
+  cp "$work/film.avi" "$io/source"
+  (cd "$work" && split -b 100000 -a 3 --numeric-suffixes=1 film.avi film.avi. && rm film.avi &&
+    eval "${tagged[$writer]}")
+  run 0 check --plain film.avi.001
+  grep -q "Contenu vérifié" "$io/out" || fail "$writer : rien de vérifié : $(cat "$io/out")"
+  run 0 join --plain film.avi.001
+  cmp -s "$work/film.avi" "$io/source" || fail "$writer : join --plain différent"
+  rm "$work/film.avi"
+  printf 'Qz9!' | dd of="$work/film.avi.002" bs=1 seek=777 conv=notrunc status=none
+  run 1 check --plain film.avi.001
+  expect_words "$writer endommagée" "film.avi.002"
+  grep -q "film.avi.001[^\n]*endommagée" "$io/err" && fail "$writer : une partie saine dite endommagée"
+done
+
 if ((failures)); then
   echo "$failures échec(s)" >&2
   exit 1

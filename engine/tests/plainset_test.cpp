@@ -118,10 +118,11 @@ TEST(ChecksumListTest, ReadingRules)
     const std::string p = "x.md5";
     // Text and binary mode, the tagged form, an escaped name, a directory,
     // CR LF, comments and blank lines.
+    Digest::Algorithm md5Kind = Digest::Algorithm::Md5;
     const auto sums =
         ChecksumList::Parse(md5 + "  film.001\n" + md5 + " *film.002\r\n\n# note\n" + "MD5 (film.003) = " + md5 +
                                 "\n\\" + md5 + "  back\\\\slash\\nname\n" + md5 + "  /tmp/envoi/film.004\n",
-                            Digest::Algorithm::Md5, p);
+                            md5Kind, p);
     std::vector<std::string> names;
     for (const auto& entry : sums)
         names.push_back(entry.first);
@@ -139,11 +140,14 @@ TEST(ChecksumListTest, ReadingRules)
         { "no name", md5 + "  \n" },
         { "a name twice", md5 + "  film.001\n" + md5 + "  ./film.001\n" },
         { "a bad escape", "\\" + md5 + "  film\\q\n" },
+        { "a digest we do not know", "TIGER (film.001) = " + std::string(48, 'a') + "\n" },
+        { "two kinds of digest", md5 + "  film.001\nSHA256 (film.002) = " + std::string(64, 'a') + "\n" },
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(b.what);
         try {
-            ChecksumList::Parse(b.text, Digest::Algorithm::Md5, p);
+            Digest::Algorithm kind = Digest::Algorithm::Md5;
+            ChecksumList::Parse(b.text, kind, p);
             ADD_FAILURE() << "read";
         } catch (const EngineError& e) {
             EXPECT_EQ(e.kind(), ErrorKind::DamagedSet);

@@ -23,7 +23,7 @@ const Kind kOwnLists[] = {
     { "sha1", Digest::Algorithm::Sha1 },        { "sha256", Digest::Algorithm::Sha256 },
     { "sha512", Digest::Algorithm::Sha512 },    { "md5sum", Digest::Algorithm::Md5 },
     { "sha1sum", Digest::Algorithm::Sha1 },     { "sha256sum", Digest::Algorithm::Sha256 },
-    { "sha512sum", Digest::Algorithm::Sha512 },
+    { "sha512sum", Digest::Algorithm::Sha512 }, { "b2", Digest::Algorithm::Blake2b },
 };
 // The lists people and tools keep for a whole folder: used only when they
 // name this set's parts or its file.
@@ -32,6 +32,7 @@ const Kind kFolderLists[] = {
     { "SHA1SUMS", Digest::Algorithm::Sha1 },
     { "SHA256SUMS", Digest::Algorithm::Sha256 },
     { "SHA512SUMS", Digest::Algorithm::Sha512 },
+    { "B2SUMS", Digest::Algorithm::Blake2b },
 };
 
 [[noreturn]] void NotOfTheSet(const std::string& sidePath, const std::string& why)
@@ -76,7 +77,7 @@ std::string BareName(const std::string& listed, std::string_view stem = {})
     return cut == std::string::npos ? name : name.substr(cut + 1);
 }
 
-PlainVerifier::Listed ReadList(const std::string& text, Digest::Algorithm algorithm, const std::string& sidePath)
+PlainVerifier::Listed ReadList(const std::string& text, Digest::Algorithm& algorithm, const std::string& sidePath)
 {
     PlainVerifier::Listed listed;
     if (algorithm == Digest::Algorithm::Crc32) {

@@ -29,11 +29,14 @@ using Sums = std::map<std::string, std::vector<unsigned char>>;
 // does not decode is refused, saying so.
 std::string ListText(std::string_view raw, const std::string& sidePath);
 
-// Every name listed with its digest. Blank lines and lines starting with
-// "#" or ";" are skipped; a digest of the wrong length or not hex, a line of
-// neither form, or a name listed twice make the file unusable: EngineError
-// (ErrorKind::DamagedSet) naming sidePath and the line.
-Sums Parse(std::string_view text, Digest::Algorithm algorithm, const std::string& sidePath);
+// Every name listed with its digest. algorithm: the file's kind by its
+// name, replaced by the one its tagged lines name ("SHA3-256 (name) = …").
+// Blank lines and lines starting with "#" or ";" are skipped; a digest of
+// the wrong length or not hex, a line of neither form, a tag of a digest we
+// do not know or of two kinds, or a name listed twice make the file
+// unusable: EngineError (ErrorKind::DamagedSet) naming sidePath and the
+// line.
+Sums Parse(std::string_view text, Digest::Algorithm& algorithm, const std::string& sidePath);
 
 // What a .crc file says of the whole file.
 struct WholeFile {
