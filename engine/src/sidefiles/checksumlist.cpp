@@ -76,7 +76,11 @@ std::optional<Line> TaggedForm(std::string_view line)
     const std::size_t close = line.rfind(") = ");
     if (open == std::string_view::npos || close == std::string_view::npos || close < open + 2)
         return std::nullopt;
-    return Line{ line.substr(close + 4), line.substr(open + 2, close - open - 2), line.substr(0, open) };
+    // rhash pads short tags with blanks ("MD5   (name) = …").
+    std::string_view tag = line.substr(0, open);
+    while (!tag.empty() && tag.back() == ' ')
+        tag.remove_suffix(1);
+    return Line{ line.substr(close + 4), line.substr(open + 2, close - open - 2), tag };
 }
 
 // The digest a tagged line names: the list's, from its first line on.
