@@ -133,11 +133,11 @@ struct PlainSetInfo {
     // (the other fields describe the set from it). Else empty.
     std::string unprovenFirst;
 };
-// The plain set whose first part is given: its name ends in ".001", part 1
-// does not begin with a valid header (a valid header always wins), parts
-// .002 ... follow without a gap, every part but the last has part 1's size
-// and the last is not longer. nullopt for anything else. Never automatic:
-// the caller asks the user before JoinFiles with options.plain.
+// The plain set whose part is given: the set does not read as ours alone
+// (bothReadings says when it reads both ways), its parts follow without a
+// gap and their lengths fit a shape other programs cut (or a list vouches
+// for them). nullopt for anything else. Never automatic: the caller asks
+// the user before JoinFiles with options.plain (or options.header).
 std::optional<PlainSetInfo> FindPlainSet(const std::string& firstPartPath);
 
 // What the programs say of a plain set before each offers, in its own
