@@ -300,6 +300,25 @@ for writer in "${!tagged[@]}"; do
   grep -q "film.avi.001[^\n]*endommagée" "$io/err" && fail "$writer : une partie saine dite endommagée"
 done
 
+# Lists as Windows and macOS write accented names: in Windows-1252, and
+# with decomposed accents (e + U+0301); matched to the parts all the same.
+for form in cp1252 nfd; do
+  fresh
+  head -c 250000 /dev/urandom >"$work/été.avi"
+  cp "$work/été.avi" "$io/source"
+  (cd "$work" && split -b 100000 -a 3 --numeric-suffixes=1 été.avi été.avi. && rm été.avi &&
+    md5sum été.avi.0* >"$io/list")
+  case $form in
+  cp1252) iconv -f UTF-8 -t WINDOWS-1252 "$io/list" >"$work/été.avi.md5" ;;
+  nfd) sed 's/\xc3\xa9/e\xcc\x81/g' "$io/list" >"$work/été.avi.md5" ;;
+  esac
+  cmp -s "$io/list" "$work/été.avi.md5" && fail "$form : la liste n'a pas changé de forme"
+  run 0 check --plain été.avi.001
+  grep -q "Contenu vérifié" "$io/out" || fail "liste $form : rien de vérifié : $(cat "$io/out")"
+  run 0 join --plain été.avi.001
+  cmp -s "$work/été.avi" "$io/source" || fail "liste $form : join --plain différent"
+done
+
 if ((failures)); then
   echo "$failures échec(s)" >&2
   exit 1

@@ -82,13 +82,13 @@ PlainVerifier::Listed ReadList(const std::string& text, Digest::Algorithm& algor
     PlainVerifier::Listed listed;
     if (algorithm == Digest::Algorithm::Crc32) {
         for (const auto& [name, crc] : Sfv::Parse(text, sidePath))
-            listed.emplace_back(name,
+            listed.emplace_back(ChecksumList::Composed(name),
                                 std::vector<unsigned char>{
                                     static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
                                     static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc) });
     } else {
         for (auto& entry : ChecksumList::Parse(text, algorithm, sidePath))
-            listed.emplace_back(entry.first, std::move(entry.second));
+            listed.emplace_back(ChecksumList::Composed(entry.first), std::move(entry.second));
     }
     return listed;
 }

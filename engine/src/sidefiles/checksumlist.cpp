@@ -153,7 +153,19 @@ std::string ListText(std::string_view raw, const std::string& sidePath)
     // No mark: ASCII text with a NUL after (or before) every character.
     if (raw.size() >= 2 && (raw[0] == '\0') != (raw[1] == '\0'))
         return FromUtf16(raw, raw[1] == '\0', sidePath);
+    // Not UTF-8: the code page Windows tools write their lists in.
+    if (!Text::DecodeUtf8(raw))
+        return Text::EncodeUtf8(Text::FromWindows1252(raw));
     return std::string(raw);
+}
+
+std::string Composed(const std::string& name)
+{
+    const auto chars = Text::DecodeUtf8(name);
+    if (!chars)
+        return name;
+    const auto bytes = Text::ToWindows1252(*chars);
+    return bytes ? Text::EncodeUtf8(Text::FromWindows1252(*bytes)) : name;
 }
 
 Sums Parse(std::string_view text, Digest::Algorithm& algorithm, const std::string& sidePath)
