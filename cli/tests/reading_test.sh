@@ -275,13 +275,15 @@ for list in ours md5sum sha256sum-tag; do
   cmp -s "$work/a\\b.avi" "$io/source" || fail "'a\b.avi' ($list) : join --plain différent"
 done
 
-# Lists whose lines name their digest, and b2sum's own lists: each part
+# Lists whose lines name their digest, b2sum's own lists and a list named
+# after the file less its extension (film.md5): each part
 # checked with the digest named; a damaged one named, never a sound one.
 declare -A tagged=(
   [sha3-in-sha256]="rhash --sha3-256 --bsd film.avi.0* >film.avi.sha256"
   [blake2b-in-SHA512SUMS]="b2sum --tag film.avi.0* >SHA512SUMS"
   [b2]="b2sum film.avi.0* >film.avi.b2"
   [B2SUMS]="b2sum film.avi.0* >B2SUMS"
+  [film.md5]="md5sum film.avi.0* >film.md5"
 )
 for writer in "${!tagged[@]}"; do
   fresh

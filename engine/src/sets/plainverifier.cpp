@@ -137,6 +137,25 @@ std::string QuotedList(const std::vector<std::string>& paths)
 
 } // namespace
 
+namespace {
+
+// film.sfv, film.md5 ... for film.avi.001 ...: lists named after the file
+// less its extension, as some tools name them; a folder's, used when they
+// name the set.
+std::vector<std::pair<std::string, Digest::Algorithm>> ShortNamedLists(const std::string& directory,
+                                                                       const std::string& base)
+{
+    std::vector<std::pair<std::string, Digest::Algorithm>> lists;
+    const std::size_t dot = base.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return lists;
+    for (const Kind& kind : kOwnLists)
+        lists.emplace_back(directory + base.substr(0, dot) + "." + kind.name, kind.algorithm);
+    return lists;
+}
+
+} // namespace
+
 bool ListedBeside(const std::string& directory, const std::string& stem, const std::string& fileName)
 {
     for (const Kind& kind : kOwnLists)
@@ -145,9 +164,10 @@ bool ListedBeside(const std::string& directory, const std::string& stem, const s
     for (const Kind& kind : kFolderLists)
         if (Names(directory + kind.name, kind.algorithm, fileName, stem))
             return true;
-    const std::size_t dot = stem.rfind('.');
-    return dot != std::string::npos && dot > 0 &&
-        Names(directory + stem.substr(0, dot) + ".sfv", Digest::Algorithm::Crc32, fileName, stem);
+    for (const auto& [path, algorithm] : ShortNamedLists(directory, stem))
+        if (Names(path, algorithm, fileName, stem))
+            return true;
+    return false;
 }
 
 OlderLists OlderLists::Of(const SetNames& names)
@@ -179,10 +199,9 @@ OlderLists OlderLists::Of(const SetNames& names)
     for (const Kind& kind : kFolderLists)
         if (NamesParts(dir + kind.name, kind.algorithm, *numbering))
             lists.shared.push_back(dir + kind.name);
-    const std::string& base = names.base();
-    if (const std::size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0)
-        if (NamesParts(dir + base.substr(0, dot) + ".sfv", Digest::Algorithm::Crc32, *numbering))
-            lists.shared.push_back(dir + base.substr(0, dot) + ".sfv");
+    for (const auto& [path, algorithm] : ShortNamedLists(dir, names.base()))
+        if (NamesParts(path, algorithm, *numbering))
+            lists.shared.push_back(path);
     return lists;
 }
 
@@ -209,11 +228,8 @@ PlainVerifier::PlainVerifier(const PlainSet& set)
         UseList(set.SidePath(kind.name), kind.algorithm, false);
     for (const Kind& kind : kFolderLists)
         UseList(dir + kind.name, kind.algorithm, true);
-    // film.sfv for film.avi.001 ...: a list named after the file less its
-    // extension, as some tools name it.
-    const std::string& base = set.base();
-    if (const std::size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0)
-        UseList(dir + base.substr(0, dot) + ".sfv", Digest::Algorithm::Crc32, true);
+    for (const auto& [path, algorithm] : ShortNamedLists(dir, set.base()))
+        UseList(path, algorithm, true);
     const std::string crcPath = set.SidePath("crc");
     if (const auto text = Sfv::ReadText(crcPath))
         AddCrcFile(crcPath, ChecksumList::ListText(*text, crcPath));
