@@ -321,6 +321,30 @@ for form in cp1252 nfd; do
   cmp -s "$work/été.avi" "$io/source" || fail "liste $form : join --plain différent"
 done
 
+# split -a 5 read in its width; csplit's empty first piece explained, and
+# joined when a list vouches for the set.
+fresh
+head -c 350000 /dev/urandom >"$work/film.avi"
+cp "$work/film.avi" "$io/source"
+(cd "$work" && split -b 100000 -a 5 --numeric-suffixes=1 film.avi film.avi. && rm film.avi)
+run 0 join --plain film.avi.00003
+cmp -s "$work/film.avi" "$io/source" || fail "split -a 5 : join --plain différent"
+for list in none md5sum; do
+  fresh
+  seq 1 30000 | sed 's/^/x /' >"$work/film.txt"
+  cp "$work/film.txt" "$io/source"
+  (cd "$work" && csplit -s -f film.txt. film.txt '/^x 1$/' '/^x 10000$/' && rm film.txt)
+  [[ -s $work/film.txt.00 ]] && fail "csplit : le premier morceau n'est pas vide"
+  [[ $list == md5sum ]] && (cd "$work" && md5sum film.txt.0* >film.txt.md5)
+  if [[ $list == none ]]; then
+    run 1 join --plain film.txt.00
+    expect_words "csplit vide" "csplit"
+  else
+    run 0 join --plain film.txt.00
+    cmp -s "$work/film.txt" "$io/source" || fail "csplit, liste : join --plain différent"
+  fi
+done
+
 if ((failures)); then
   echo "$failures échec(s)" >&2
   exit 1

@@ -74,8 +74,10 @@ std::optional<PlainNumbering> PlainNumbering::Of(const std::string& path)
     }
     // The width the name is written in, or a narrower one it outgrew
     // (.1000 after .999).
+    // A wider name with a leading zero is written in its own width
+    // (split -a 5: film.avi.00001).
     std::vector<int> widths;
-    if (digits.size() <= 4)
+    if (digits.size() <= 4 || digits[0] == '0')
         widths.push_back(static_cast<int>(digits.size()));
     for (int w = 4; w >= 2; --w)
         if (static_cast<std::size_t>(w) < digits.size() && digits[0] != '0')

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // How other programs number the pieces of a plain set: the whole file's
-// name, a dot, then the piece's number in a fixed width of 2, 3 or 4
-// digits (film.avi.01, film.avi.001, film.avi.0001), counted from 0 or
+// name, a dot, then the piece's number in a fixed width of 2 digits or
+// more (film.avi.01, film.avi.001, film.avi.0001, split -a 5's
+// film.avi.00001), counted from 0 or
 // from 1, and written with more digits once the width is used up
 // (film.avi.999, film.avi.1000, as archivers go on); or in lower-case
 // hexadecimal, as split -x writes them (film.avi.09, film.avi.0a).

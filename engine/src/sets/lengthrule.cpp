@@ -152,9 +152,13 @@ std::vector<LengthProblem> Judge::Run()
         if (!Known(i))
             continue;
         if (Data(i) == 0)
-            Blame(i,
-                  PartLabel(parts_[i]) +
-                      (i == 0 && rule_.header > 0 ? " ne contient aucune donnée après l'en-tête." : " est vide."));
+            Blame(i, PartLabel(parts_[i]) + (i == 0 && rule_.header > 0 ? " ne contient aucune donnée après l'en-tête."
+                                             : i == 0 && rule_.sizesMayVary
+                                             ? " est vide, comme csplit écrit le premier morceau quand la première "
+                                               "coupe tombe au début du fichier (csplit -z l'évite) : il n'ajoute "
+                                               "rien, mais un jeu coupé selon son contenu ne se garantit que par un "
+                                               "fichier de contrôle placé à côté des parties."
+                                             : " est vide."));
         else if (i + 1 < n)
             full.push_back(i);
     }
