@@ -223,7 +223,8 @@ int Run(const Dererezi::CommandLine& cl)
     case Action::Check: {
         const InterruptionScope interruption;
         try {
-            return Dererezi::RunCheck(cl.path, StderrIsTerminal(), { .plain = cl.plain, .header = cl.header }, cl.details);
+            return Dererezi::RunCheck(cl.path, StderrIsTerminal(), { .plain = cl.plain, .header = cl.header },
+                                      cl.details);
         } catch (const Fonctions::EngineError& e) {
             if (e.kind() != Fonctions::ErrorKind::Cancelled || Dererezi::Interruption::Signal() == 0)
                 throw;
@@ -256,13 +257,14 @@ void PrintPlainHint(const Dererezi::CommandLine& cl)
         Fonctions::Printable(set->firstPartPath.empty() ? cl.path : set->firstPartPath);
     const std::string todo = join ? "Pour le joindre tel quel en " + output : "Pour le vérifier tel quel";
     if (!set->bothReadings.empty()) {
-        const std::string ours = std::string("dererezi ") + (join ? "join" : "check") + " --header " +
-            Fonctions::Printable(cl.path);
-        Say(stderr, "dererezi : " + todo + " (" + notice.parts + ") : " + command + "\n" +
-                        (join ? "dererezi : Pour en retirer l'en-tête de 8 octets, en " +
-                                    Quoted(Fonctions::SplitPath(set->oursOutputPath, true))
-                              : std::string("dererezi : Pour le vérifier comme un jeu de Qorvan Dererezi")) +
-                        " : " + ours + "\n");
+        const std::string ours =
+            std::string("dererezi ") + (join ? "join" : "check") + " --header " + Fonctions::Printable(cl.path);
+        Say(stderr,
+            "dererezi : " + todo + " (" + notice.parts + ") : " + command + "\n" +
+                (join ? "dererezi : Pour en retirer l'en-tête de 8 octets, en " +
+                         Quoted(Fonctions::SplitPath(set->oursOutputPath, true))
+                      : std::string("dererezi : Pour le vérifier comme un jeu de Qorvan Dererezi")) +
+                " : " + ours + "\n");
         return;
     }
     if (set->damagedHeader.empty())

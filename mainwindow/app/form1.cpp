@@ -482,9 +482,9 @@ void Form1::Joindre_Click()
                                         MessageBoxService::Buttons::YesNoDefaultNo);
         options.plain = answer == MessageBoxService::Result::Yes;
         if (!options.plain && !plain->bothReadings.empty())
-            options.header = boxes_.show(PlainSetQuestion::headerText(name, *plain), kTitle,
-                                         MessageBoxService::Icon::Question,
-                                         MessageBoxService::Buttons::YesNoDefaultNo) == MessageBoxService::Result::Yes;
+            options.header =
+                boxes_.show(PlainSetQuestion::headerText(name, *plain), kTitle, MessageBoxService::Icon::Question,
+                            MessageBoxService::Buttons::YesNoDefaultNo) == MessageBoxService::Result::Yes;
         if (!options.plain && !options.header)
             return;
     }

@@ -23,9 +23,10 @@ QString PlainSetQuestion::text(const QString& firstPart, const Fonctions::PlainS
     const QString output = QString::fromUtf8(Fonctions::Printable(Fonctions::SplitPath(set.outputPath, true)));
     if (!set.bothReadings.empty())
         return name +
-            QStringLiteral(" se lit de deux façons : comme un jeu de Qorvan Dererezi, dont les 8 premiers octets sont un "
-                           "en-tête, ou comme un jeu d'un autre programme (%1) ; %2 Le joindre tel quel en « %3 », "
-                           "sans rien en retirer ?")
+            QStringLiteral(
+                " se lit de deux façons : comme un jeu de Qorvan Dererezi, dont les 8 premiers octets sont un "
+                "en-tête, ou comme un jeu d'un autre programme (%1) ; %2 Le joindre tel quel en « %3 », "
+                "sans rien en retirer ?")
                 .arg(QString::fromUtf8(notice.parts), QString::fromUtf8(set.bothReadings), output);
     if (set.damagedHeader.empty())
         return finding + QStringLiteral(" Le joindre tel quel en « %1 » ?").arg(output);

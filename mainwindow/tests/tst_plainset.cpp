@@ -171,8 +171,9 @@ void TestPlainSet::bothReadingsAskedPlainFirst()
     boxes.answers = { MessageBoxService::Result::No, MessageBoxService::Result::Yes };
     join(QStringLiteral("doc.txt.001"));
     QCOMPARE(boxes.boxes.size(), 3);
-    QCOMPARE(boxes.boxes.at(1).text, QStringLiteral("Joindre alors « doc.txt.001 » comme un jeu de Qorvan Dererezi en "
-                                                    "« doc.txt_Qorvan.Nr. », ses 8 premiers octets retirés ?"));
+    QCOMPARE(boxes.boxes.at(1).text,
+             QStringLiteral("Joindre alors « doc.txt.001 » comme un jeu de Qorvan Dererezi en "
+                            "« doc.txt_Qorvan.Nr. », ses 8 premiers octets retirés ?"));
     QVERIFY(readFile(path(QStringLiteral("doc.txt_Qorvan.Nr."))) == text.mid(8));
 
     // Non twice: nothing written.

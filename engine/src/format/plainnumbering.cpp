@@ -60,8 +60,8 @@ std::optional<PlainNumbering> PlainNumbering::Of(const std::string& path)
     // Hexadecimal when the name says so, or when piece 10 is written so
     // beside it; below 10 both read the same.
     if (!AllDigits(digits) ||
-        (digits.size() <= 4 && Exists(numbering.directory_ + numbering.stem_ + "." +
-                                      Digits(10, static_cast<int>(digits.size()), 16)))) {
+        (digits.size() <= 4 &&
+         Exists(numbering.directory_ + numbering.stem_ + "." + Digits(10, static_cast<int>(digits.size()), 16)))) {
         numbering.radix_ = 16;
         numbering.width_ = static_cast<int>(digits.size());
         for (std::int64_t first : { 0, 1 }) {

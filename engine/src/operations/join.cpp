@@ -288,8 +288,9 @@ std::optional<PlainSetInfo> FindPlainSet(const std::string& firstPartPath)
             return std::nullopt;
         if (!set.lengthProblems().empty() && set.lengthProblems().front().part != 0 && !PlainVerifier(set).active())
             return std::nullopt;
-        PlainSetInfo info{ set.partCount(), set.size(), set.OutputPath(), set.damagedHeader(), set.firstPartPath(), {},
-                           {}, {} };
+        PlainSetInfo info{
+            set.partCount(), set.size(), set.OutputPath(), set.damagedHeader(), set.firstPartPath(), {}, {}, {}
+        };
         info.unprovenFirst = unproven.value_or(std::string());
         if (ours->kind == SetKind::Either) {
             info.bothReadings = ours->doubt;

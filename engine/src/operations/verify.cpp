@@ -134,9 +134,9 @@ void RequireReadable(const SetReader& reader, bool listed, const JoinOptions& op
     if (std::any_of(parts.begin(), parts.end(), [](const OpenedPart& p) { return !p.file; }))
         return;
     const SetReading reading = JudgeReading(reader);
-    const bool lengthsOnly = reading.kind == SetKind::Plain && std::any_of(parts.begin(), parts.end(), [&](const OpenedPart& p) {
-        return !p.lengthProblem.empty() && p.lengthProblem == reading.why;
-    });
+    const bool lengthsOnly = reading.kind == SetKind::Plain &&
+        std::any_of(parts.begin(), parts.end(),
+                    [&](const OpenedPart& p) { return !p.lengthProblem.empty() && p.lengthProblem == reading.why; });
     if (!lengthsOnly || listed)
         RequireOurs(reader, options);
 }

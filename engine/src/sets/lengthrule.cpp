@@ -136,8 +136,8 @@ void Judge::BlameStray(std::size_t shortIndex, std::uint64_t share)
           Quoted(parts_[last].path) + " suit la partie " + number + " " + Quoted(shortPart.path) + ", qui mesure " +
               Measured(shortIndex) + " au lieu des " + Bytes(share) +
               " des autres parties : seule la dernière partie d'un jeu est plus courte. Ou bien le jeu finit à la "
-              "partie " + number + " et " + Quoted(parts_[last].path) +
-              " est d'un autre jeu, ou bien la partie " + number +
+              "partie " +
+              number + " et " + Quoted(parts_[last].path) + " est d'un autre jeu, ou bien la partie " + number +
               " a été tronquée ; un fichier de contrôle du jeu (.sfv, .md5, .sha256…) placé à côté des parties "
               "permet de trancher.");
 }
@@ -152,13 +152,15 @@ std::vector<LengthProblem> Judge::Run()
         if (!Known(i))
             continue;
         if (Data(i) == 0)
-            Blame(i, PartLabel(parts_[i]) + (i == 0 && rule_.header > 0 ? " ne contient aucune donnée après l'en-tête."
-                                             : i == 0 && rule_.sizesMayVary
-                                             ? " est vide, comme csplit écrit le premier morceau quand la première "
-                                               "coupe tombe au début du fichier (csplit -z l'évite) : il n'ajoute "
-                                               "rien, mais un jeu coupé selon son contenu ne se garantit que par un "
-                                               "fichier de contrôle placé à côté des parties."
-                                             : " est vide."));
+            Blame(i,
+                  PartLabel(parts_[i]) +
+                      (i == 0 && rule_.header > 0 ? " ne contient aucune donnée après l'en-tête."
+                           : i == 0 && rule_.sizesMayVary
+                           ? " est vide, comme csplit écrit le premier morceau quand la première "
+                             "coupe tombe au début du fichier (csplit -z l'évite) : il n'ajoute "
+                             "rien, mais un jeu coupé selon son contenu ne se garantit que par un "
+                             "fichier de contrôle placé à côté des parties."
+                           : " est vide."));
         else if (i + 1 < n)
             full.push_back(i);
     }

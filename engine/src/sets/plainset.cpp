@@ -38,8 +38,9 @@ void RefuseOddWidths(const PlainNumbering& numbering)
     for (const auto& name : odd)
         names += (names.empty() ? "" : ", ") + Quoted(name);
     throw EngineError(ErrorKind::DamagedSet,
-                      "Les parties de " + Quoted(numbering.stem()) + " ne sont pas toutes numérotées de la même façon : " +
-                          names + (odd.size() > 1 ? " ont" : " a") + " un autre nombre de chiffres que " +
+                      "Les parties de " + Quoted(numbering.stem()) +
+                          " ne sont pas toutes numérotées de la même façon : " + names +
+                          (odd.size() > 1 ? " ont" : " a") + " un autre nombre de chiffres que " +
                           Quoted(numbering.Name(numbering.first())) +
                           ". Rien n'a été écrit : renommez les parties du jeu pour qu'elles aient toutes le même "
                           "nombre de chiffres, ou mettez à part les fichiers qui n'en sont pas.",
@@ -68,7 +69,8 @@ PlainNumbering ProvenFirst(const PlainNumbering& numbering, const std::string& p
     throw EngineError(ErrorKind::InvalidArgument,
                       Quoted(zero) + " est là, avant " + Quoted(numbering.Name(1)) +
                           ", et aucun fichier de contrôle ne dit qu'il est de ce jeu : rien n'a été écrit. S'il en est "
-                          "la première partie, donnez " + Quoted(zero) + " ; sinon, mettez-le à part.",
+                          "la première partie, donnez " +
+                          Quoted(zero) + " ; sinon, mettez-le à part.",
                       numbering.Path(0));
 }
 

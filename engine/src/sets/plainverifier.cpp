@@ -28,10 +28,8 @@ const Kind kOwnLists[] = {
 // The lists people and tools keep for a whole folder: used only when they
 // name this set's parts or its file.
 const Kind kFolderLists[] = {
-    { "MD5SUMS", Digest::Algorithm::Md5 },
-    { "SHA1SUMS", Digest::Algorithm::Sha1 },
-    { "SHA256SUMS", Digest::Algorithm::Sha256 },
-    { "SHA512SUMS", Digest::Algorithm::Sha512 },
+    { "MD5SUMS", Digest::Algorithm::Md5 },       { "SHA1SUMS", Digest::Algorithm::Sha1 },
+    { "SHA256SUMS", Digest::Algorithm::Sha256 }, { "SHA512SUMS", Digest::Algorithm::Sha512 },
     { "B2SUMS", Digest::Algorithm::Blake2b },
 };
 
@@ -112,8 +110,7 @@ bool NamesParts(const std::string& path, Digest::Algorithm algorithm, const Plai
     return false;
 }
 
-bool Names(const std::string& path, Digest::Algorithm algorithm, const std::string& fileName,
-           const std::string& stem)
+bool Names(const std::string& path, Digest::Algorithm algorithm, const std::string& fileName, const std::string& stem)
 {
     try {
         const auto raw = Sfv::ReadText(path);
@@ -188,10 +185,9 @@ OlderLists OlderLists::Of(const SetNames& names)
     }
     try {
         const std::string crc = dir + names.base() + ".crc";
-        if (const auto text = Sfv::ReadText(crc);
-            text && FileNameKey(BareName(ChecksumList::ParseCrcFile(ChecksumList::ListText(*text, crc), crc).name,
-                                                 names.base())) ==
-                FileNameKey(names.base()))
+        if (const auto text = Sfv::ReadText(crc); text &&
+            FileNameKey(BareName(ChecksumList::ParseCrcFile(ChecksumList::ListText(*text, crc), crc).name,
+                                 names.base())) == FileNameKey(names.base()))
             lists.own.push_back(crc);
     } catch (const EngineError&) {
         // A .crc that does not read is not ours to remove.
@@ -284,8 +280,9 @@ bool PlainVerifier::NumberedAfterStem(const std::string& bare) const
         FileNameKey(std::string_view(bare).substr(0, stem.size())) != FileNameKey(stem))
         return false;
     const std::string_view rest = std::string_view(bare).substr(stem.size() + 1);
-    return std::all_of(rest.begin(), rest.end(),
-                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); });
+    return std::all_of(rest.begin(), rest.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    });
 }
 
 void PlainVerifier::UnreadPiece(const std::string& sideName, const std::string& bare)

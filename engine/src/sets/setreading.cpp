@@ -186,8 +186,8 @@ SetReading JudgeReading(const SetReader& reader)
                           " vient d'un autre programme et vaut pour les deux lectures.",
                       list);
     if (reader.count() == 1)
-        return Either(reader,
-                      "un jeu d'une seule partie sans fichier de contrôle ne dit pas lui-même s'il a un en-tête.", first);
+        return Either(
+            reader, "un jeu d'une seule partie sans fichier de contrôle ne dit pas lui-même s'il a un en-tête.", first);
     return {};
 }
 
@@ -224,8 +224,7 @@ SetKind ChooseReading(const std::string& path, const JoinOptions& options)
         return SetKind::Ours; // proven under the set's lock (RequireOurs)
     // Whichever part is named: the set's first part says.
     const auto numbering = PlainNumbering::Of(path);
-    const std::string first =
-        numbering && !numbering->stem().empty() ? numbering->Path(numbering->first()) : path;
+    const std::string first = numbering && !numbering->stem().empty() ? numbering->Path(numbering->first()) : path;
     if (ProvenOurs(first))
         throw EngineError(ErrorKind::InvalidArgument,
                           Quoted(SplitPath(first, true)) + " est la première partie d'un jeu de Qorvan Dererezi (" +

@@ -122,7 +122,8 @@ std::optional<SourceInfo> Source(std::string_view text)
         SourceInfo source{ std::string(line.substr(0, size)), 0, 0, plain };
         const std::string_view bytes = line.substr(size + 2, crc - size - 2);
         const auto [end, ec] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), source.size);
-        if (ec != std::errc() || std::string_view(end, static_cast<std::size_t>(bytes.data() + bytes.size() - end)) != " octets")
+        if (ec != std::errc() ||
+            std::string_view(end, static_cast<std::size_t>(bytes.data() + bytes.size() - end)) != " octets")
             continue;
         const std::string_view hex = line.substr(crc + 8);
         const auto [hexEnd, hexEc] = std::from_chars(hex.data(), hex.data() + hex.size(), source.crc, 16);
