@@ -98,11 +98,10 @@ void ReportSound(const std::string& firstPartPath, const Fonctions::SetVerificat
 
 } // namespace
 
-int RunCheck(const std::string& firstPartPath, bool showProgress, bool plain, bool details)
+int RunCheck(const std::string& firstPartPath, bool showProgress, const Fonctions::JoinOptions& options, bool details)
 {
     ConsoleHost host(showProgress);
     Fonctions::SetVerification v;
-    const Fonctions::JoinOptions options{ .plain = plain };
     try {
         v = Fonctions::VerifySet(firstPartPath, host, options);
     } catch (...) {

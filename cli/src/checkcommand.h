@@ -3,14 +3,17 @@
 // part's CRC, each bad part named.
 #pragma once
 
+#include <fonctions/fonctions.h>
+
 #include <string>
 
 namespace Dererezi {
 
 // Prints the report on stdout; returns the exit code (0 sound, 1 not).
 // Engine failures (no readable header, an unusable side file) are thrown.
-// plain: a first part without a valid header is checked as a set cut by
-// another program, against whatever side files are beside it.
-int RunCheck(const std::string& firstPartPath, bool showProgress, bool plain, bool details);
+// options.plain: the set is checked as one cut by another program, against
+// whatever side files are beside it; options.header: a set that reads both
+// ways is checked as ours.
+int RunCheck(const std::string& firstPartPath, bool showProgress, const Fonctions::JoinOptions& options, bool details);
 
 } // namespace Dererezi

@@ -72,6 +72,11 @@ const Option kOptions[] = {
           cl.plain = true;
           return std::string();
       } },
+    { "--header", false, Bit(Action::Join) | Bit(Action::Check),
+      [](CommandLine& cl, const std::string&) {
+          cl.header = true;
+          return std::string();
+      } },
     { "--details", false, Bit(Action::Check),
       [](CommandLine& cl, const std::string&) {
           cl.details = true;
@@ -153,6 +158,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args)
         cl.error = TakeArgument(cl, args, i, optionsDone, havePath);
     if (cl.error.empty() && !havePath)
         cl.error = cl.action == Action::Split ? "fichier à découper manquant" : "première partie (*.001) manquante";
+    if (cl.error.empty() && cl.plain && cl.header)
+        cl.error = "--plain (parties jointes telles quelles) et --header (en-tête de 8 octets retiré) s'excluent";
     return cl;
 }
 

@@ -17,6 +17,7 @@ struct CommandLine {
     bool stats = false;
     bool noSideFile = false; // split --no-sfv
     bool plain = false;      // --plain: a set of other programs, no header
+    bool header = false;     // --header: a set that reads both ways is ours
     bool details = false;    // check --details: every leftover file by name
 
     // Empty when the arguments make sense; otherwise what is wrong, in French.

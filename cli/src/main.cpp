@@ -45,7 +45,9 @@ const char* const kUsage = "Utilisation :\n"
                            "      rassemble un jeu fait par un autre programme, sans en-tête\n"
                            "      (film.avi.001, film.avi.002... donnent film.avi), vérifié avec le\n"
                            "      fichier de contrôle présent (.sfv, .md5, .sha1, .sha256, .sha512 ou\n"
-                           "      .crc) ; check --plain le vérifie\n"
+                           "      .crc) ; check --plain le vérifie. Un jeu qui se lit des deux\n"
+                           "      façons (une seule partie, la liste d'un autre programme) : --plain\n"
+                           "      le joint tel quel, --header en retire l'en-tête de 8 octets\n"
                            "  dererezi split --plain FICHIER\n"
                            "      écrit un jeu pour les autres programmes : film.avi.001, film.avi.002...\n"
                            "      sans en-tête, et film.avi.sfv\n"
@@ -177,7 +179,7 @@ int RunOperation(const Dererezi::CommandLine& cl)
         if (cl.action == Action::Split) {
             Fonctions::SplitFile(cl.path, cl.sizeKb, host, { .writeSideFile = !cl.noSideFile, .plain = cl.plain });
         } else {
-            Fonctions::JoinFiles(cl.path, host, { .plain = cl.plain });
+            Fonctions::JoinFiles(cl.path, host, { .plain = cl.plain, .header = cl.header });
         }
     } catch (const Fonctions::EngineError& e) {
         host.EndProgress();
@@ -221,7 +223,8 @@ int Run(const Dererezi::CommandLine& cl)
     case Action::Check: {
         const InterruptionScope interruption;
         try {
-            return Dererezi::RunCheck(cl.path, StderrIsTerminal(), cl.plain, cl.details);
+            return Dererezi::RunCheck(cl.path, StderrIsTerminal(), { .plain = cl.plain, .header = cl.header },
+                                      cl.details);
         } catch (const Fonctions::EngineError& e) {
             if (e.kind() != Fonctions::ErrorKind::Cancelled || Dererezi::Interruption::Signal() == 0)
                 throw;
@@ -241,7 +244,7 @@ int Run(const Dererezi::CommandLine& cl)
 void PrintPlainHint(const Dererezi::CommandLine& cl)
 {
     using Action = Dererezi::CommandLine::Action;
-    if (cl.plain || (cl.action != Action::Join && cl.action != Action::Check))
+    if (cl.plain || cl.header || (cl.action != Action::Join && cl.action != Action::Check))
         return;
     const auto set = Fonctions::FindPlainSet(cl.path);
     if (!set)
@@ -253,6 +256,17 @@ void PrintPlainHint(const Dererezi::CommandLine& cl)
     const std::string command = std::string("dererezi ") + (join ? "join" : "check") + " --plain " +
         Fonctions::Printable(set->firstPartPath.empty() ? cl.path : set->firstPartPath);
     const std::string todo = join ? "Pour le joindre tel quel en " + output : "Pour le vérifier tel quel";
+    if (!set->bothReadings.empty()) {
+        const std::string ours =
+            std::string("dererezi ") + (join ? "join" : "check") + " --header " + Fonctions::Printable(cl.path);
+        Say(stderr,
+            "dererezi : " + todo + " (" + notice.parts + ") : " + command + "\n" +
+                (join ? "dererezi : Pour en retirer l'en-tête de 8 octets, en " +
+                         Quoted(Fonctions::SplitPath(set->oursOutputPath, true))
+                      : std::string("dererezi : Pour le vérifier comme un jeu de Qorvan Dererezi")) +
+                " : " + ours + "\n");
+        return;
+    }
     if (set->damagedHeader.empty())
         Say(stderr, "dererezi : " + notice.finding + " " + todo + " : " + command + "\n");
     else

@@ -146,6 +146,14 @@ for shape in "${!shapes[@]}"; do
     rm "$work/film.avi"
     second=$(cd "$work" && ls film.avi.[0-9]* | sed -n 2p)
     before=$(listing)
+    if [[ $shape == d000 && $list == none ]]; then
+      # Counted from 0, given its second piece: nothing but the user's
+      # word puts film.avi.00 in front.
+      run 1 join --plain "$second"
+      grep -q "film.avi.00" "$io/err" || fail "$shape/$list : .00 non nommé : $(cat "$io/err")"
+      [[ $(listing) == "$before" ]] || fail "$shape/$list : un join refusé a écrit"
+      second=film.avi.00
+    fi
     if [[ $shape == C && $list == none ]]; then
       run 1 join --plain "$second"
       grep -q "pas de taille fixe" "$io/err" || fail "$shape/$list : refus sans raison : $(cat "$io/err")"

@@ -110,15 +110,20 @@ TEST_F(JoinTest, BlankExtensionFieldGivesANameEndingInThePoint)
 {
     Write("x.001", "     001data");
     RecordingHost host;
+    // Blanks are no extension our split writes: the set reads both ways,
+    // and is joined as ours when the user says so.
+    const auto unasked = Snapshot();
+    EXPECT_THROW(JoinFiles(Path("x.001"), host), EngineError);
+    EXPECT_EQ(Snapshot(), unasked);
     if (NameKept("x_Qorvan.")) {
-        JoinFiles(Path("x.001"), host);
+        JoinFiles(Path("x.001"), host, { .header = true });
         EXPECT_EQ(Read("x_Qorvan."), "data");
         return;
     }
     // Windows would drop the point and write x_Qorvan: refused, and
     // nothing written.
     const auto before = Snapshot();
-    EXPECT_THROW(JoinFiles(Path("x.001"), host), EngineError);
+    EXPECT_THROW(JoinFiles(Path("x.001"), host, { .header = true }), EngineError);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_TRUE(host.messages.empty());
 }

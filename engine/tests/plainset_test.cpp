@@ -118,10 +118,11 @@ TEST(ChecksumListTest, ReadingRules)
     const std::string p = "x.md5";
     // Text and binary mode, the tagged form, an escaped name, a directory,
     // CR LF, comments and blank lines.
+    Digest::Algorithm md5Kind = Digest::Algorithm::Md5;
     const auto sums =
         ChecksumList::Parse(md5 + "  film.001\n" + md5 + " *film.002\r\n\n# note\n" + "MD5 (film.003) = " + md5 +
                                 "\n\\" + md5 + "  back\\\\slash\\nname\n" + md5 + "  /tmp/envoi/film.004\n",
-                            Digest::Algorithm::Md5, p);
+                            md5Kind, p);
     std::vector<std::string> names;
     for (const auto& entry : sums)
         names.push_back(entry.first);
@@ -139,11 +140,14 @@ TEST(ChecksumListTest, ReadingRules)
         { "no name", md5 + "  \n" },
         { "a name twice", md5 + "  film.001\n" + md5 + "  ./film.001\n" },
         { "a bad escape", "\\" + md5 + "  film\\q\n" },
+        { "a digest we do not know", "TIGER (film.001) = " + std::string(48, 'a') + "\n" },
+        { "two kinds of digest", md5 + "  film.001\nSHA256 (film.002) = " + std::string(64, 'a') + "\n" },
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(b.what);
         try {
-            ChecksumList::Parse(b.text, Digest::Algorithm::Md5, p);
+            Digest::Algorithm kind = Digest::Algorithm::Md5;
+            ChecksumList::Parse(b.text, kind, p);
             ADD_FAILURE() << "read";
         } catch (const EngineError& e) {
             EXPECT_EQ(e.kind(), ErrorKind::DamagedSet);
@@ -208,7 +212,6 @@ TEST_F(PlainSetTest, RecognisedOnlyWithoutAValidHeader)
         std::function<void()> change;
     };
     const Case notPlain[] = {
-        { "a valid header wins", [&] { Write(PartName(1), "avi  004" + Part(1).substr(8)); } },
         { "a gap", [&] { fs::remove(Path(PartName(3))); } },
         { "a middle part short", [&] { Write(PartName(2), Part(2).substr(1)); } },
         { "the last part longer than the first", [&] { Write(PartName(4), Part(4) + std::string(600, 'x')); } },
@@ -225,6 +228,12 @@ TEST_F(PlainSetTest, RecognisedOnlyWithoutAValidHeader)
         c.change();
         EXPECT_FALSE(FindPlainSet(Path("film.avi.001")));
     }
+    // A header of ours over parts of one size is no proof: the lengths
+    // of our sets put part 1's header on top of a full part.
+    Reset();
+    MakePlainSet();
+    Write(PartName(1), "avi  004" + Part(1).substr(8));
+    EXPECT_TRUE(FindPlainSet(Path("film.avi.001")));
     Reset();
     Write("film.avi.002", "x");
     EXPECT_FALSE(FindPlainSet(Path("film.avi.002")));
@@ -314,7 +323,7 @@ TEST_F(PlainSetTest, JoinTableOfSetsAndSideFiles)
     }
 }
 
-TEST_F(PlainSetTest, WithoutPlainRefusedAsEverWithAValidHeaderJoinedAsOurs)
+TEST_F(PlainSetTest, WithoutPlainRefusedAsEverOursWithPlainRefused)
 {
     MakePlainSet();
     const auto before = Snapshot();
@@ -327,12 +336,16 @@ TEST_F(PlainSetTest, WithoutPlainRefusedAsEverWithAValidHeaderJoinedAsOurs)
     }
     EXPECT_TRUE(Snapshot() == before);
 
-    // One of our sets asked to be joined plain is joined the designed way.
+    // One of our sets asked to be joined plain: its side file proves it
+    // ours, and --plain never strips a header, so it is refused.
     Reset();
     const std::string source = RandomBytes(2500, 9);
     Write("film.avi", source);
     SplitFile(Path("film.avi"), 1, host);
-    JoinFiles(Path("film.001"), host, { .plain = true });
+    const auto ours = Snapshot();
+    EXPECT_THROW(JoinFiles(Path("film.001"), host, { .plain = true }), EngineError);
+    EXPECT_TRUE(Snapshot() == ours);
+    JoinFiles(Path("film.001"), host);
     EXPECT_EQ(Read("film_Qorvan.avi"), source);
 }
 
@@ -714,8 +727,13 @@ TEST_F(PlainSetTest, ShapesAndListsAsToolsWriteThem)
             const bool refused = !list.text && std::string(shape.what).find("-C") != std::string::npos;
             const auto before = Snapshot();
             RecordingHost host;
-            // Any part leads to the set; the second one is given.
-            const std::string given = Path(parts[1].first);
+            // Any part leads to the set; the second one is given. A piece 0
+            // comes first only on a list's word or the user's: given it.
+            const bool fromZero = shape.first == 0 && !list.text;
+            if (fromZero) {
+                EXPECT_THROW(JoinFiles(Path(parts[1].first), host, { .plain = true }), EngineError);
+            }
+            const std::string given = Path(parts[fromZero ? 0 : 1].first);
             try {
                 JoinFiles(given, host, { .plain = true });
                 EXPECT_FALSE(refused) << "joined";
@@ -759,6 +777,13 @@ TEST_F(PlainSetTest, NoListedPartIsEverLeftOut)
                         Sfv::Hex(Crc(source_.substr(3 * kPart))) + "\r\n");
           },
           "film.avi.001", nullptr },
+        { "an older .000, no list",
+          [&] {
+              fs::remove(Path("film.avi.sfv"));
+              Write("film.avi.000", Part(2));
+          },
+          "film.avi.001", "donnez" },
+        { "an older .000, the list of the set", [&] { Write("film.avi.000", Part(2)); }, "film.avi.002", nullptr },
         { "a stray part after a whole set", [&] { Write("film.avi.005", "older"); }, "film.avi.001", "film.avi.005" },
     };
     for (const auto& c : cases) {
@@ -778,8 +803,13 @@ TEST_F(PlainSetTest, NoListedPartIsEverLeftOut)
             EXPECT_NE(std::string(e.what()).find(Typeset(c.words)), std::string::npos) << e.what();
             EXPECT_TRUE(Snapshot() == before);
         }
-        const SetVerification v = VerifySet(Path(c.given), host, { .plain = true });
-        EXPECT_EQ(v.problems.empty(), c.words == nullptr);
+        try {
+            const SetVerification v = VerifySet(Path(c.given), host, { .plain = true });
+            EXPECT_EQ(v.problems.empty(), c.words == nullptr);
+        } catch (const EngineError& e) {
+            // A set that cannot be told is refused whole by the check too.
+            EXPECT_NE(c.words, nullptr) << e.what();
+        }
     }
     // A list that skips a middle part is another set's: the join and the
     // check both refuse it, naming the part it leaves out.
@@ -810,7 +840,9 @@ TEST_F(PlainSetTest, NoListedPartIsEverLeftOut)
     const SetVerification v = VerifySet(Path("film.avi.001"), host, { .plain = true });
     ASSERT_EQ(v.problems.size(), 1u);
     EXPECT_EQ(SplitPath(v.problems[0].path, true), "film.avi.005") << v.problems[0].description;
-    EXPECT_NE(v.problems[0].description.find("doit être retiré"), std::string::npos);
+    // Named with the rule it breaks; never told to be removed.
+    EXPECT_NE(v.problems[0].description.find("seule la dernière partie"), std::string::npos);
+    EXPECT_EQ(v.problems[0].description.find("retir"), std::string::npos);
 }
 
 TEST_F(PlainSetTest, PlainSplitOverAnOlderSetTakesItsListsAlong)
@@ -822,15 +854,18 @@ TEST_F(PlainSetTest, PlainSplitOverAnOlderSetTakesItsListsAlong)
               "  autre.iso\n");
     const std::string source = RandomBytes(2 * kPart + 10, 3);
     Write("film.avi", source);
-    // A list of the file itself describes the source, and stays.
-    Write("film.avi.sha256", HexOf(Digest::Algorithm::Sha256, source) + "  film.avi\n");
+    // Lists of the older file go with the older set too: the source may
+    // have changed since.
+    Write("film.avi.sha256", HexOf(Digest::Algorithm::Sha256, "older") + "  film.avi\n");
+    Write("film.avi.crc", "filename=film.avi\nsize=5\ncrc32=" + Sfv::Hex(Crc("older")) + "\n");
     RecordingHost host;
     SplitFile(Path("film.avi"), 1, host, { .plain = true });
 
     EXPECT_FALSE(Exists("film.avi.md5")) << "the older set's list went with it";
     EXPECT_FALSE(Exists("film.avi.004"));
     EXPECT_TRUE(Exists("SHA256SUMS")) << "a list of other files too is the user's to mend";
-    EXPECT_TRUE(Exists("film.avi.sha256"));
+    EXPECT_FALSE(Exists("film.avi.sha256"));
+    EXPECT_FALSE(Exists("film.avi.crc"));
     ASSERT_GE(host.messages.size(), 2u);
     const std::string notice = host.messages[host.messages.size() - 2].text;
     EXPECT_NE(notice.find("film.avi.md5"), std::string::npos) << notice;
@@ -843,7 +878,7 @@ TEST_F(PlainSetTest, PlainSplitOverAnOlderSetTakesItsListsAlong)
     fs::remove(Path("film.avi"));
     const SetVerification v = VerifySet(Path("film.avi.001"), host, { .plain = true });
     EXPECT_TRUE(v.problems.empty()) << v.problems[0].description;
-    EXPECT_EQ(v.checks.size(), 2u) << "its own .sfv, and the whole file's SHA-256";
+    EXPECT_EQ(v.checks.size(), 1u) << "its own .sfv";
 }
 
 // A list names the parts in the letter case it saw: matched where the

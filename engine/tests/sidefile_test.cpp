@@ -239,7 +239,12 @@ TEST_F(SideFileTest, SideFileAlwaysBelongsToTheSetPresent)
             EXPECT_TRUE(v.problems.empty());
         }
         fs::remove(Path("film.avi"));
-        JoinFiles(Path("film.001"), host);
+        // Without its side file, the older set's film.004 and film.005
+        // past the new count leave the reading to the user.
+        if (!s.sideFile) {
+            EXPECT_THROW(JoinFiles(Path("film.001"), host), EngineError);
+        }
+        JoinFiles(Path("film.001"), host, { .header = !s.sideFile });
         EXPECT_EQ(Read("film_Qorvan.avi"), *s.source);
     }
 

@@ -528,7 +528,7 @@ void Form1::Dererezi_Click()
     const QString name = selectedName();
     if (name.isEmpty())
         return;
-    const std::string path = fullPath(name).toStdString(); // UTF-8, as the engine takes it
+    std::string path = fullPath(name).toStdString(); // UTF-8, as the engine takes it
     if (!acceptRename(path))
         return;
     runOperation(
@@ -555,17 +555,31 @@ void Form1::Joindre_Click()
                     MessageBoxService::Buttons::Ok);
         return;
     }
-    const std::string path = fullPath(name).toStdString(); // UTF-8, as the engine takes it
+    std::string path = fullPath(name).toStdString(); // UTF-8, as the engine takes it
     // A set without our header is joined as it is only when the user says
     // so: a damaged header of ours can look the same.
     Fonctions::JoinOptions options{ .plain = false, .environment = environment_ };
     if (const auto plain = Fonctions::FindPlainSet(path)) {
-        // Oui writes the joined file: Enter and Escape leave the folder as it is.
+        // A piece 0 that nothing else shows to be of the set comes first
+        // only on the user's word.
+        if (!plain->unprovenFirst.empty()) {
+            if (boxes_.show(PlainSetQuestion::firstPieceText(name, *plain), kTitle, MessageBoxService::Icon::Question,
+                            MessageBoxService::Buttons::YesNoDefaultNo) != MessageBoxService::Result::Yes)
+                return;
+            path = plain->unprovenFirst;
+        }
+        // Oui writes the joined file: Enter and Escape leave the folder as
+        // it is. A set that reads both ways is offered as it is first,
+        // which drops nothing, then as ours.
         const auto answer = boxes_.show(PlainSetQuestion::text(name, *plain), kTitle, MessageBoxService::Icon::Question,
                                         MessageBoxService::Buttons::YesNoDefaultNo);
-        if (answer != MessageBoxService::Result::Yes)
+        options.plain = answer == MessageBoxService::Result::Yes;
+        if (!options.plain && !plain->bothReadings.empty())
+            options.header =
+                boxes_.show(PlainSetQuestion::headerText(name, *plain), kTitle, MessageBoxService::Icon::Question,
+                            MessageBoxService::Buttons::YesNoDefaultNo) == MessageBoxService::Result::Yes;
+        if (!options.plain && !options.header)
             return;
-        options.plain = true;
     }
     engineHost_.expectJoin();
     runOperation(

@@ -25,6 +25,8 @@ private slots:
     void nonLeavesTheFolderAlone();
     void ouiJoinsTheSetExactly();
     void damagedHeaderOfOursAsksSayingWhatWasFound();
+    void bothReadingsAskedPlainFirst();
+    void unlistedPieceZeroComesFirstOnlyOnOui();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -151,6 +153,57 @@ void TestPlainSet::damagedHeaderOfOursAsksSayingWhatWasFound()
                             "octets compris ?"));
     QCOMPARE(boxes.boxes.last().buttons, MessageBoxService::Buttons::YesNoDefaultNo);
     QVERIFY(folder() == before);
+}
+
+// A single part whose first bytes read as our header ("Nr.  001"): never
+// taken for ours unasked; Oui joins it as it is, Non then Oui as ours.
+void TestPlainSet::bothReadingsAskedPlainFirst()
+{
+    const QByteArray text = QByteArray("Nr.  001  Dupont\n") + randomBytes(3000);
+    writeFile(path(QStringLiteral("doc.txt.001")), text);
+    boxes.answers = { MessageBoxService::Result::Yes };
+    join(QStringLiteral("doc.txt.001"));
+    QCOMPARE(boxes.boxes.size(), 2);
+    QVERIFY2(boxes.boxes.first().text.contains(QStringLiteral("se lit de deux façons")),
+             qPrintable(boxes.boxes.first().text));
+    QVERIFY(readFile(path(QStringLiteral("doc.txt"))) == text);
+
+    QFile::remove(path(QStringLiteral("doc.txt")));
+    boxes.boxes.clear();
+    boxes.answers = { MessageBoxService::Result::No, MessageBoxService::Result::Yes };
+    join(QStringLiteral("doc.txt.001"));
+    QCOMPARE(boxes.boxes.size(), 3);
+    QCOMPARE(boxes.boxes.at(1).text,
+             QStringLiteral("Joindre alors « doc.txt.001 » comme un jeu de Qorvan Dererezi en "
+                            "« doc.txt_Qorvan.Nr. », ses 8 premiers octets retirés ?"));
+    QVERIFY(readFile(path(QStringLiteral("doc.txt_Qorvan.Nr."))) == text.mid(8));
+
+    // Non twice: nothing written.
+    const auto before = folder();
+    boxes.answers = { MessageBoxService::Result::No, MessageBoxService::Result::No };
+    join(QStringLiteral("doc.txt.001"));
+    QVERIFY(folder() == before);
+}
+
+// An older split's film.avi.000 beside a newer set: Non leaves the folder
+// alone; Oui, then Oui, joins the set from it.
+void TestPlainSet::unlistedPieceZeroComesFirstOnlyOnOui()
+{
+    makePlainSet();
+    const QByteArray older = randomBytes(1024 * 1024);
+    writeFile(path(QStringLiteral("film.avi.000")), older);
+    const auto before = folder();
+    boxes.answers = { MessageBoxService::Result::No };
+    join(QStringLiteral("film.avi.001"));
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.first().text,
+             QStringLiteral("« film.avi.000 » est là, avant « film.avi.001 », et aucun fichier de contrôle ne dit "
+                            "qu'il est de ce jeu. Le prendre pour la première partie du jeu ?"));
+    QVERIFY(folder() == before);
+
+    boxes.answers = { MessageBoxService::Result::Yes, MessageBoxService::Result::Yes };
+    join(QStringLiteral("film.avi.001"));
+    QVERIFY(readFile(path(QStringLiteral("film.avi"))) == older + source);
 }
 
 QTEST_MAIN(TestPlainSet)

@@ -94,12 +94,17 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
 // appears (ErrorKind::DamagedSet naming the part), and a side file that
 // cannot be read is refused rather than ignored.
 //
-// options.plain: a first part that does not begin with a valid header is
-// joined as a plain set cut by another program (FindPlainSet), checked
-// against whatever side file is beside it; one with a valid header is
-// joined the designed way all the same.
+// A set is read as ours only on proof (its header, its parts and their
+// lengths as our split writes them, our side file agreeing); one that
+// reads both ways is refused naming both unless options.header.
+// options.plain: the parts are joined as they are, a plain set cut by
+// another program (FindPlainSet), checked against whatever side file is
+// beside it; a header is never stripped then.
 struct JoinOptions {
     bool plain = false;
+    // The user says part 1 begins with a header of ours: a set that reads
+    // both ways (a single part, another program's list) is joined as ours.
+    bool header = false;
     // How the copy and the commit run; the defaults for a program.
     Environment environment{};
 };
@@ -117,12 +122,22 @@ struct PlainSetInfo {
     // The set's first part (film.avi.000 or film.avi.001, ...), whichever
     // part was given.
     std::string firstPartPath;
+    // The set reads as ours too (JoinOptions::header): what leaves the
+    // reading open ("un jeu d'une seule partie sans fichier de contrôle ne
+    // dit pas lui-même s'il a un en-tête."), and the file that reading
+    // writes. Empty when the set is not ours.
+    std::string bothReadings;
+    std::string oursOutputPath;
+    // A piece 0 (film.avi.000) that no list names, beside a set given from
+    // another piece: the set starts from it only when the user gives it
+    // (the other fields describe the set from it). Else empty.
+    std::string unprovenFirst;
 };
-// The plain set whose first part is given: its name ends in ".001", part 1
-// does not begin with a valid header (a valid header always wins), parts
-// .002 ... follow without a gap, every part but the last has part 1's size
-// and the last is not longer. nullopt for anything else. Never automatic:
-// the caller asks the user before JoinFiles with options.plain.
+// The plain set whose part is given: the set does not read as ours alone
+// (bothReadings says when it reads both ways), its parts follow without a
+// gap and their lengths fit a shape other programs cut (or a list vouches
+// for them). nullopt for anything else. Never automatic: the caller asks
+// the user before JoinFiles with options.plain (or options.header).
 std::optional<PlainSetInfo> FindPlainSet(const std::string& firstPartPath);
 
 // What the programs say of a plain set before each offers, in its own

@@ -42,6 +42,9 @@ std::size_t Digest::Size(Algorithm algorithm) noexcept
     case Algorithm::Sha1: return 20;
     case Algorithm::Sha256: return 32;
     case Algorithm::Sha512: return 64;
+    case Algorithm::Sha3_256: return 32;
+    case Algorithm::Sha3_512: return 64;
+    case Algorithm::Blake2b: return 64;
     }
     return 0;
 }
@@ -54,8 +57,27 @@ const char* Digest::Name(Algorithm algorithm) noexcept
     case Algorithm::Sha1: return "SHA-1";
     case Algorithm::Sha256: return "SHA-256";
     case Algorithm::Sha512: return "SHA-512";
+    case Algorithm::Sha3_256: return "SHA3-256";
+    case Algorithm::Sha3_512: return "SHA3-512";
+    case Algorithm::Blake2b: return "BLAKE2b";
     }
     return "";
+}
+
+std::optional<Digest::Algorithm> Digest::FromTag(std::string_view tag) noexcept
+{
+    struct Tag {
+        std::string_view text;
+        Algorithm algorithm;
+    };
+    static constexpr Tag kTags[] = { { "MD5", Algorithm::Md5 },           { "SHA1", Algorithm::Sha1 },
+                                     { "SHA256", Algorithm::Sha256 },     { "SHA512", Algorithm::Sha512 },
+                                     { "SHA3-256", Algorithm::Sha3_256 }, { "SHA3-512", Algorithm::Sha3_512 },
+                                     { "BLAKE2b", Algorithm::Blake2b },   { "BLAKE2b-512", Algorithm::Blake2b } };
+    for (const Tag& t : kTags)
+        if (t.text == tag)
+            return t.algorithm;
+    return std::nullopt;
 }
 
 std::string Digest::Hex(const std::vector<unsigned char>& digest)

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,7 @@ class HashBackend;
 
 class Digest {
 public:
-    enum class Algorithm { Crc32, Md5, Sha1, Sha256, Sha512 };
+    enum class Algorithm { Crc32, Md5, Sha1, Sha256, Sha512, Sha3_256, Sha3_512, Blake2b };
 
     explicit Digest(Algorithm algorithm);
     ~Digest();
@@ -35,8 +36,12 @@ public:
 
     // Bytes of a digest: 4, 16, 20, 32, 64.
     static std::size_t Size(Algorithm algorithm) noexcept;
-    // "CRC32", "MD5", "SHA-1", "SHA-256", "SHA-512", for messages.
+    // "CRC32", "MD5", "SHA-1", "SHA-256", "SHA-512", "SHA3-256", "SHA3-512",
+    // "BLAKE2b", for messages.
     static const char* Name(Algorithm algorithm) noexcept;
+    // The digest a tagged list line names ("SHA256 (name) = …", as the
+    // coreutils and b2sum write them); nullopt for any other tag.
+    static std::optional<Algorithm> FromTag(std::string_view tag) noexcept;
     // Lower-case hex, as the checksum tools write it.
     static std::string Hex(const std::vector<unsigned char>& digest);
     // Hex digits of either case to bytes; empty when text is not hex of an

@@ -21,6 +21,11 @@ const wchar_t* AlgorithmId(Digest::Algorithm algorithm)
     case Digest::Algorithm::Sha1: return BCRYPT_SHA1_ALGORITHM;
     case Digest::Algorithm::Sha256: return BCRYPT_SHA256_ALGORITHM;
     case Digest::Algorithm::Sha512: return BCRYPT_SHA512_ALGORITHM;
+    // CNG has no BLAKE2, and SHA-3 only on the newest systems: such a
+    // list's digest is said to be unavailable, naming it.
+    case Digest::Algorithm::Sha3_256:
+    case Digest::Algorithm::Sha3_512:
+    case Digest::Algorithm::Blake2b:
     case Digest::Algorithm::Crc32: break;
     }
     return nullptr;

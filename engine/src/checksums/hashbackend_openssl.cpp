@@ -16,6 +16,9 @@ const EVP_MD* Method(Digest::Algorithm algorithm)
     case Digest::Algorithm::Sha1: return EVP_sha1();
     case Digest::Algorithm::Sha256: return EVP_sha256();
     case Digest::Algorithm::Sha512: return EVP_sha512();
+    case Digest::Algorithm::Sha3_256: return EVP_sha3_256();
+    case Digest::Algorithm::Sha3_512: return EVP_sha3_512();
+    case Digest::Algorithm::Blake2b: return EVP_blake2b512();
     case Digest::Algorithm::Crc32: break;
     }
     return nullptr;

@@ -164,7 +164,7 @@ bool SetNames::IsMember(const std::string& fileName) const
         return true;
     // Other programs' lists of a plain set, which a split over it replaces.
     for (const std::string_view list :
-         { ".md5", ".sha1", ".sha256", ".sha512", ".md5sum", ".sha1sum", ".sha256sum", ".sha512sum", ".crc" })
+         { ".md5", ".sha1", ".sha256", ".sha512", ".md5sum", ".sha1sum", ".sha256sum", ".sha512sum", ".b2", ".crc" })
         if (rest == list)
             return true;
     return (rest.size() == 4 || rest.size() == 5) && rest[0] == '.' &&

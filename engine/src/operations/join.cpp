@@ -20,6 +20,7 @@
 #include "sets/plainset.h"
 #include "sets/plainverifier.h"
 #include "sets/setreader.h"
+#include "sets/setreading.h"
 
 #include <filesystem>
 #include <functional>
@@ -55,19 +56,23 @@ std::uint64_t ProbeOutput(const SetNames& names, const std::string& output)
     return ec ? 0 : older;
 }
 
-// The one look at the set: every part open and as a split makes it (its
-// lengths left to the side file's CRCs when they vouch for them), and the
-// size of the older file at the output's name (0 when there is none).
+// The one look at the set: every part open, the set proven ours and as a
+// split makes it (its lengths left to the side file's CRCs when they vouch
+// for them), and the size of the older file at the output's name (0 when
+// there is none).
 struct ReadSetResult {
     SetReader reader;
     std::uint64_t olderOutput = 0;
 };
 
-ReadSetResult ReadSet(SetNames names, bool lengthsVouched = false)
+ReadSetResult ReadSet(SetNames names, const JoinOptions& options, bool lengthsVouched)
 {
     ReadSetResult read{ SetReader(std::move(names)) };
     read.olderOutput = ProbeOutput(read.reader.names(), read.reader.outputPath());
     read.reader.OpenParts();
+    read.reader.RefuseFirstProblem(true);
+    // Ours only on proof; its lengths left to our own side file's CRCs.
+    RequireOurs(read.reader, options);
     read.reader.RefuseFirstProblem(lengthsVouched);
     return read;
 }
@@ -241,30 +246,25 @@ EngineResult WriteOutput(JoinGuard& guard, const SetNames& names, std::vector<Op
     return result;
 }
 
-// A plain set read under its lock; refused when its first part turned
-// out to be one of ours.
-PlainSet ReadPlainSet(const std::string& firstPartPath)
-{
-    PlainSet set = PlainSet::Open(firstPartPath);
-    if (set.writtenHeader())
-        Refuse(ErrorKind::DamagedSet,
-               "Le fichier " + Quoted(set.firstPartPath()) +
-                   " a changé : il commence maintenant par un en-tête de Qorvan Dererezi. Recommencez.",
-               set.firstPartPath());
-    return set;
-}
+} // namespace
 
-// Whether the set read as ours is whole: its header, its parts and their
-// lengths.
-bool ReadsAsOurs(const std::string& firstPartPath)
+namespace {
+
+// How the set reads as ours: nullopt when it is ours alone; else why not,
+// or why it reads both ways too.
+std::optional<SetReading> OursReading(const std::string& firstPartPath, std::string& oursOutput)
 {
     try {
         SetReader reader(FirstPartNames(firstPartPath));
         reader.OpenParts();
-        reader.RefuseFirstProblem(false);
-        return true;
-    } catch (const EngineError&) {
-        return false;
+        RefuseUnreadable(reader.parts());
+        SetReading reading = JudgeReading(reader);
+        oursOutput = reader.outputPath();
+        if (reading.kind == SetKind::Ours)
+            return std::nullopt;
+        return reading;
+    } catch (const EngineError& e) {
+        return SetReading{ SetKind::Plain, e.what(), e.path(), {} };
     }
 }
 
@@ -273,19 +273,30 @@ bool ReadsAsOurs(const std::string& firstPartPath)
 std::optional<PlainSetInfo> FindPlainSet(const std::string& firstPartPath)
 {
     try {
-        const PlainSet set = PlainSet::Open(firstPartPath);
+        std::string oursOutput;
+        const auto ours = OursReading(firstPartPath, oursOutput);
+        if (!ours)
+            return std::nullopt;
+        // A piece 0 that only the user can put first: the set as it would
+        // be from it, for the question.
+        const auto unproven = UnprovenFirstPiece(firstPartPath);
+        const PlainSet set = PlainSet::Open(unproven.value_or(firstPartPath));
         const auto problems = set.Problems();
         // Lengths alone do not rule a set out when a list vouches for them,
         // or when the parts have no fixed size (the join then says why).
-        if (set.writtenHeader() || problems.size() > set.lengthProblems().size())
-            return std::nullopt;
-        // First bytes that read as a count without the separator blanks
-        // may be another program's text; they are ours when the set reads.
-        if (set.validHeader() && ReadsAsOurs(set.firstPartPath()))
+        if (problems.size() > set.lengthProblems().size())
             return std::nullopt;
         if (!set.lengthProblems().empty() && set.lengthProblems().front().part != 0 && !PlainVerifier(set).active())
             return std::nullopt;
-        return PlainSetInfo{ set.partCount(), set.size(), set.OutputPath(), set.damagedHeader(), set.firstPartPath() };
+        PlainSetInfo info{
+            set.partCount(), set.size(), set.OutputPath(), set.damagedHeader(), set.firstPartPath(), {}, {}, {}
+        };
+        info.unprovenFirst = unproven.value_or(std::string());
+        if (ours->kind == SetKind::Either) {
+            info.bothReadings = ours->doubt;
+            info.oursOutputPath = oursOutput;
+        }
+        return info;
     } catch (const EngineError&) {
         return std::nullopt;
     }
@@ -293,9 +304,9 @@ std::optional<PlainSetInfo> FindPlainSet(const std::string& firstPartPath)
 
 SetInfo CheckSet(const std::string& firstPartPath, const JoinOptions& options)
 {
-    if (options.plain && !IsOursAfterAll(firstPartPath)) {
+    if (ChooseReading(firstPartPath, options) == SetKind::Plain) {
         RequireKeptName(firstPartPath);
-        const PlainSet set = ReadPlainSet(firstPartPath);
+        const PlainSet set = PlainSet::Open(firstPartPath);
         set.RefuseFirstProblem(true);
         const PlainVerifier verifier(set);
         if (!verifier.problems().empty())
@@ -304,7 +315,7 @@ SetInfo CheckSet(const std::string& firstPartPath, const JoinOptions& options)
         ProbeOutput(set.names(), set.OutputPath());
         return { set.partCount(), {}, set.OutputPath(), set.size() };
     }
-    const SetReader reader = ReadSet(FirstPartNames(firstPartPath)).reader;
+    const SetReader reader = ReadSet(FirstPartNames(firstPartPath), options, false).reader;
     return { reader.count(), reader.extension(), reader.outputPath(), reader.DataBytes() };
 }
 
@@ -312,21 +323,20 @@ namespace {
 
 // Everything that needs the set to itself; the lock goes before the
 // completion box, which may stay open a long time.
-EngineResult JoinLocked(const std::string& firstPartPath, EngineHost& host, const Environment& environment,
+EngineResult JoinLocked(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options,
                         const RangeCopier::AfterWrite& afterWrite, std::string& notice)
 {
+    const Environment& environment = options.environment;
     const SetNames names = FirstPartNames(firstPartPath);
     const std::string operation = "jonction de " + Quoted(names.name());
     JoinGuard guard(names, operation, host);
-    ReadSetResult read = ReadSet(names, true);
+    ReadSetResult read = ReadSet(names, options, true);
     SetReader& reader = read.reader;
     const std::string outputPath = reader.outputPath();
     guard.ClaimOutput(outputPath, operation, host);
     const BusyFiles busy({ names.Claim(), outputPath });
-    // A side file beside the set is read before anything is written; its
-    // CRCs, when it is there, judge the parts rather than their lengths.
+    // A side file beside the set is read before anything is written.
     PartVerifier verifier(names, reader.count());
-    reader.RefuseFirstProblem(verifier.active());
     EngineResult result = WriteOutput(
         guard, names, reader.parts(), PartLengths::Ours(), outputPath, read.olderOutput,
         [&](const ReadBack& written) { return DesignedChecks(verifier, reader.header(), written); }, host, environment,
@@ -343,7 +353,7 @@ EngineResult JoinPlainLocked(const std::string& firstPartPath, EngineHost& host,
     const SetNames names = PlainSetNames(firstPartPath);
     const std::string operation = "jonction de " + Quoted(SplitPath(firstPartPath, true));
     JoinGuard guard(names, operation, host);
-    PlainSet set = ReadPlainSet(firstPartPath);
+    PlainSet set = PlainSet::Open(firstPartPath);
     set.RefuseFirstProblem(true);
     // Side files are read before anything is written: every part they
     // list must be there, and their sums vouch for the lengths.
@@ -375,9 +385,9 @@ void JoinFiles(const std::string& firstPartPath, EngineHost& host, const JoinOpt
                const RangeCopier::AfterWrite& afterWrite)
 {
     std::string notice;
-    const EngineResult result = options.plain && !IsOursAfterAll(firstPartPath)
+    const EngineResult result = ChooseReading(firstPartPath, options) == SetKind::Plain
         ? JoinPlainLocked(firstPartPath, host, options.environment, afterWrite, notice)
-        : JoinLocked(firstPartPath, host, options.environment, afterWrite, notice);
+        : JoinLocked(firstPartPath, host, options, afterWrite, notice);
     host.Finished(result);
     if (!notice.empty())
         host.Notice(Typeset(notice));

@@ -13,6 +13,7 @@
 #include "sets/plainset.h"
 #include "sets/plainverifier.h"
 #include "sets/setreader.h"
+#include "sets/setreading.h"
 #include "sidefiles/sfv.h"
 
 #include <algorithm>
@@ -124,11 +125,27 @@ void JudgePlainSet(PlainSet& set, EngineHost& host, SetVerification& result)
                      [](const PartProblem& a, const PartProblem& b) { return a.part < b.part; });
 }
 
+// A set checked as ours is one: a set of another program would pass a
+// check of its CRCs. Only parts of the wrong length, with no list to judge
+// them, are a damaged set of ours, each named.
+void RequireReadable(const SetReader& reader, bool listed, const JoinOptions& options)
+{
+    const auto& parts = reader.parts();
+    if (std::any_of(parts.begin(), parts.end(), [](const OpenedPart& p) { return !p.file; }))
+        return;
+    const SetReading reading = JudgeReading(reader);
+    const bool lengthsOnly = reading.kind == SetKind::Plain &&
+        std::any_of(parts.begin(), parts.end(),
+                    [&](const OpenedPart& p) { return !p.lengthProblem.empty() && p.lengthProblem == reading.why; });
+    if (!lengthsOnly || listed)
+        RequireOurs(reader, options);
+}
+
 } // namespace
 
 SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options)
 {
-    const bool plain = options.plain && !IsOursAfterAll(firstPartPath);
+    const bool plain = ChooseReading(firstPartPath, options) == SetKind::Plain;
     SetNames names = plain ? PlainSetNames(firstPartPath) : FirstPartNames(firstPartPath);
     Folder folder(names.directory());
     const HiddenNames hidden(names.base(), folder.NameLimit());
@@ -149,6 +166,7 @@ SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, co
     result.partCount = reader.count();
     result.sideFilePath = reader.names().SidePath();
     const auto listed = Sfv::Load(result.sideFilePath);
+    RequireReadable(reader, listed.has_value(), options);
     result.sideFileUsed = listed.has_value();
     if (listed) {
         if (const auto foreign = ForeignSideFile(*listed, reader, result.sideFilePath)) {

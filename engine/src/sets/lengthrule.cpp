@@ -46,6 +46,7 @@ private:
         return data <= share || (rule_.lastMayBeLonger && data < share + parts_.size());
     }
     void Blame(std::size_t i, const std::string& text) { problems_.push_back({ i, text }); }
+    bool RemainderFirst() const;
     bool TieBetweenTwo(const std::vector<std::size_t>& full, std::uint64_t& share);
     void JudgeLast(std::uint64_t share, const std::vector<std::size_t>& full);
     void BlameVaryingSizes();
@@ -55,6 +56,19 @@ private:
     const LengthRule& rule_;
     std::vector<LengthProblem> problems_;
 };
+
+// An even cut whose remainder went to the first parts, one byte each (as
+// coreutils' split -n does since 9.10): sizes that never grow and differ by
+// one byte at most.
+bool Judge::RemainderFirst() const
+{
+    if (!rule_.lastMayBeLonger || parts_.size() < 2)
+        return false;
+    for (std::size_t i = 0; i < parts_.size(); ++i)
+        if (!Known(i) || Data(i) == 0 || (i > 0 && (Data(i) > Data(i - 1) || Data(0) - Data(i) > 1)))
+            return false;
+    return true;
+}
 
 // Two full parts that differ: the last part tells which one is short when
 // it is longer than it; else either may be at fault, and both are named.
@@ -120,13 +134,18 @@ void Judge::BlameStray(std::size_t shortIndex, std::uint64_t share)
     const std::string number = std::to_string(shortPart.number);
     Blame(last,
           Quoted(parts_[last].path) + " suit la partie " + number + " " + Quoted(shortPart.path) + ", qui mesure " +
-              Measured(shortIndex) + " au lieu de " + Bytes(share) +
-              " comme une dernière partie : si le jeu finit à la partie " + number + ", " + Quoted(parts_[last].path) +
-              " n'en est pas et doit être retiré ; sinon la partie " + number + " a été tronquée.");
+              Measured(shortIndex) + " au lieu des " + Bytes(share) +
+              " des autres parties : seule la dernière partie d'un jeu est plus courte. Ou bien le jeu finit à la "
+              "partie " +
+              number + " et " + Quoted(parts_[last].path) + " est d'un autre jeu, ou bien la partie " + number +
+              " a été tronquée ; un fichier de contrôle du jeu (.sfv, .md5, .sha256…) placé à côté des parties "
+              "permet de trancher.");
 }
 
 std::vector<LengthProblem> Judge::Run()
 {
+    if (RemainderFirst())
+        return problems_;
     const std::size_t n = parts_.size();
     std::vector<std::size_t> full; // parts 1 .. N-1 with data
     for (std::size_t i = 0; i < n; ++i) {
@@ -135,7 +154,13 @@ std::vector<LengthProblem> Judge::Run()
         if (Data(i) == 0)
             Blame(i,
                   PartLabel(parts_[i]) +
-                      (i == 0 && rule_.header > 0 ? " ne contient aucune donnée après l'en-tête." : " est vide."));
+                      (i == 0 && rule_.header > 0 ? " ne contient aucune donnée après l'en-tête."
+                           : i == 0 && rule_.sizesMayVary
+                           ? " est vide, comme csplit écrit le premier morceau quand la première "
+                             "coupe tombe au début du fichier (csplit -z l'évite) : il n'ajoute "
+                             "rien, mais un jeu coupé selon son contenu ne se garantit que par un "
+                             "fichier de contrôle placé à côté des parties."
+                           : " est vide."));
         else if (i + 1 < n)
             full.push_back(i);
     }

@@ -6,6 +6,7 @@
 #include "format/partlengths.h"
 #include "platform/file.h"
 #include "sets/lengthrule.h"
+#include "sets/plainverifier.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -27,6 +28,52 @@ PlainNumbering NumberingOf(const std::string& path)
     return *numbering;
 }
 
+// Pieces numbered in another width than the given one's: no set's.
+void RefuseOddWidths(const PlainNumbering& numbering)
+{
+    const auto odd = numbering.OddWidths();
+    if (odd.empty())
+        return;
+    std::string names;
+    for (const auto& name : odd)
+        names += (names.empty() ? "" : ", ") + Quoted(name);
+    throw EngineError(ErrorKind::DamagedSet,
+                      "Les parties de " + Quoted(numbering.stem()) +
+                          " ne sont pas toutes numérotées de la même façon : " + names +
+                          (odd.size() > 1 ? " ont" : " a") + " un autre nombre de chiffres que " +
+                          Quoted(numbering.Name(numbering.first())) +
+                          ". Rien n'a été écrit : renommez les parties du jeu pour qu'elles aient toutes le même "
+                          "nombre de chiffres, ou mettez à part les fichiers qui n'en sont pas.",
+                      numbering.directory() + odd.front());
+}
+
+// A piece 0 beside a set given from another piece is of the set only when
+// a list says so, or when the user gave it: an older split's leftover
+// would otherwise come first. nullopt: the numbering as it is, or from 1.
+std::optional<PlainNumbering> ProvenFirstOrNot(const PlainNumbering& numbering, const std::string& path)
+{
+    if (numbering.first() != 0 || numbering.NumberOf(SplitPath(path, true)) == 0)
+        return numbering;
+    if (ListedBeside(numbering.directory(), numbering.stem(), numbering.Name(0)))
+        return numbering;
+    if (ListedBeside(numbering.directory(), numbering.stem(), numbering.Name(1)))
+        return numbering.StartingAt(1);
+    return std::nullopt;
+}
+
+PlainNumbering ProvenFirst(const PlainNumbering& numbering, const std::string& path)
+{
+    if (auto proven = ProvenFirstOrNot(numbering, path))
+        return *proven;
+    const std::string zero = numbering.Name(0);
+    throw EngineError(ErrorKind::InvalidArgument,
+                      Quoted(zero) + " est là, avant " + Quoted(numbering.Name(1)) +
+                          ", et aucun fichier de contrôle ne dit qu'il est de ce jeu : rien n'a été écrit. S'il en est "
+                          "la première partie, donnez " +
+                          Quoted(zero) + " ; sinon, mettez-le à part.",
+                      numbering.Path(0));
+}
+
 SetNames NamesOf(const PlainNumbering& numbering)
 {
     return SetNames(numbering.directory() + numbering.stem() + PartSuffix(1));
@@ -34,20 +81,12 @@ SetNames NamesOf(const PlainNumbering& numbering)
 
 } // namespace
 
-bool IsOursAfterAll(const std::string& path)
+std::optional<std::string> UnprovenFirstPiece(const std::string& path)
 {
-    const auto writtenHeader = [](const std::string& part) {
-        try {
-            File file = File::OpenRead(part);
-            return FileHeader(file).written();
-        } catch (const EngineError&) {
-            return false;
-        }
-    };
-    if (writtenHeader(path))
-        return true;
     const auto numbering = PlainNumbering::Of(path);
-    return numbering && !numbering->stem().empty() && writtenHeader(numbering->Path(numbering->first()));
+    if (!numbering || numbering->stem().empty() || ProvenFirstOrNot(*numbering, path))
+        return std::nullopt;
+    return numbering->Path(0);
 }
 
 SetNames PlainSetNames(const std::string& partPath)
@@ -57,7 +96,8 @@ SetNames PlainSetNames(const std::string& partPath)
 
 PlainSet PlainSet::Open(const std::string& path)
 {
-    const PlainNumbering numbering = NumberingOf(path);
+    const PlainNumbering numbering = ProvenFirst(NumberingOf(path), path);
+    RefuseOddWidths(numbering);
     PlainSet set(NamesOf(numbering), numbering);
     set.OpenFirst(numbering.Path(numbering.first()));
     set.OpenOthers(numbering.Present());
@@ -82,9 +122,7 @@ void PlainSet::OpenFirst(const std::string& path)
         throw;
     }
     const FileHeader header(*first.file);
-    validHeader_ = header.reads();
-    writtenHeader_ = header.written();
-    if (!validHeader_ && header.hasSeparator())
+    if (!header.reads() && header.hasSeparator())
         damagedHeader_ = Printable(Text::EncodeUtf8(Text::FromWindows1252(
             std::string_view(reinterpret_cast<const char*>(header.bytes().data()), header.bytes().size()))));
     parts_.push_back(std::move(first));

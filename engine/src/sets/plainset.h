@@ -14,6 +14,7 @@
 #include "sets/partopener.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,6 @@ public:
     std::vector<OpenedPart>& parts() noexcept { return parts_; }
     const std::vector<OpenedPart>& parts() const noexcept { return parts_; }
     std::uint64_t size() const;
-    // Part 1 begins with a header of ours that reads: unasked, the set is
-    // taken for one of ours and joined the designed way.
-    bool validHeader() const noexcept { return validHeader_; }
-    // Part 1 begins with a header as our split writes it: even asked to
-    // read the set plain, it is one of ours (see IsOursAfterAll).
-    bool writtenHeader() const noexcept { return writtenHeader_; }
     // Part 1's first 8 bytes when they look like a header of ours that does
     // not read (the separator blanks are there), printable; else empty.
     const std::string& damagedHeader() const noexcept { return damagedHeader_; }
@@ -79,8 +74,6 @@ private:
     PlainNumbering numbering_;
     std::vector<PartProblem> lengthProblems_;
     std::vector<OpenedPart> parts_;
-    bool validHeader_ = false;
-    bool writtenHeader_ = false;
     std::string damagedHeader_;
 };
 
@@ -89,11 +82,9 @@ private:
 // PlainSet::Open refuses a name that is not numbered.
 SetNames PlainSetNames(const std::string& partPath);
 
-// Whether a set the user calls plain is one of ours after all: the part at
-// path, or the first part of its numbering, begins with a header as our
-// split writes it. Such a set is joined the designed way, plain or not.
-// False when neither can be read (the plain reader then names what is
-// wrong).
-bool IsOursAfterAll(const std::string& path);
+// The piece 0 (film.avi.000) beside the piece at path that the set would
+// start from, when nothing but the user's word can put it there: no list
+// names it, and path is not it. PlainSet::Open refuses such a set.
+std::optional<std::string> UnprovenFirstPiece(const std::string& path);
 
 } // namespace Fonctions

@@ -23,15 +23,14 @@ const Kind kOwnLists[] = {
     { "sha1", Digest::Algorithm::Sha1 },        { "sha256", Digest::Algorithm::Sha256 },
     { "sha512", Digest::Algorithm::Sha512 },    { "md5sum", Digest::Algorithm::Md5 },
     { "sha1sum", Digest::Algorithm::Sha1 },     { "sha256sum", Digest::Algorithm::Sha256 },
-    { "sha512sum", Digest::Algorithm::Sha512 },
+    { "sha512sum", Digest::Algorithm::Sha512 }, { "b2", Digest::Algorithm::Blake2b },
 };
 // The lists people and tools keep for a whole folder: used only when they
 // name this set's parts or its file.
 const Kind kFolderLists[] = {
-    { "MD5SUMS", Digest::Algorithm::Md5 },
-    { "SHA1SUMS", Digest::Algorithm::Sha1 },
-    { "SHA256SUMS", Digest::Algorithm::Sha256 },
-    { "SHA512SUMS", Digest::Algorithm::Sha512 },
+    { "MD5SUMS", Digest::Algorithm::Md5 },       { "SHA1SUMS", Digest::Algorithm::Sha1 },
+    { "SHA256SUMS", Digest::Algorithm::Sha256 }, { "SHA512SUMS", Digest::Algorithm::Sha512 },
+    { "B2SUMS", Digest::Algorithm::Blake2b },
 };
 
 [[noreturn]] void NotOfTheSet(const std::string& sidePath, const std::string& why)
@@ -61,25 +60,33 @@ std::string Shown(const std::vector<unsigned char>& digest)
 }
 
 // A name as listed, less the folder a tool wrote before it (either
-// separator: lists travel between systems).
-std::string BareName(const std::string& listed)
+// separator: lists travel between systems). A "\\" is a name's own where
+// the set's stem holds one (a\\b.avi.001 on a system that allows it).
+std::string BareName(const std::string& listed, std::string_view stem = {})
 {
-    const std::size_t cut = listed.find_last_of("/\\");
-    return cut == std::string::npos ? listed : listed.substr(cut + 1);
+    const std::size_t slash = listed.rfind('/');
+    const std::string name = slash == std::string::npos ? listed : listed.substr(slash + 1);
+    if (stem.find('\\') != std::string_view::npos) {
+        const std::size_t at = FileNameKey(name).rfind(FileNameKey(stem));
+        if (at != std::string::npos && (at == 0 || name[at - 1] == '\\'))
+            return name.substr(at);
+    }
+    const std::size_t cut = name.rfind('\\');
+    return cut == std::string::npos ? name : name.substr(cut + 1);
 }
 
-PlainVerifier::Listed ReadList(const std::string& text, Digest::Algorithm algorithm, const std::string& sidePath)
+PlainVerifier::Listed ReadList(const std::string& text, Digest::Algorithm& algorithm, const std::string& sidePath)
 {
     PlainVerifier::Listed listed;
     if (algorithm == Digest::Algorithm::Crc32) {
         for (const auto& [name, crc] : Sfv::Parse(text, sidePath))
-            listed.emplace_back(name,
+            listed.emplace_back(ChecksumList::Composed(name),
                                 std::vector<unsigned char>{
                                     static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
                                     static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc) });
     } else {
         for (auto& entry : ChecksumList::Parse(text, algorithm, sidePath))
-            listed.emplace_back(entry.first, std::move(entry.second));
+            listed.emplace_back(ChecksumList::Composed(entry.first), std::move(entry.second));
     }
     return listed;
 }
@@ -96,7 +103,21 @@ bool NamesParts(const std::string& path, Digest::Algorithm algorithm, const Plai
         if (!raw)
             return false;
         for (const auto& entry : ReadList(ChecksumList::ListText(*raw, path), algorithm, path))
-            if (numbering.NumberOf(BareName(entry.first)))
+            if (numbering.NumberOf(BareName(entry.first, numbering.stem())))
+                return true;
+    } catch (const EngineError&) {
+    }
+    return false;
+}
+
+bool Names(const std::string& path, Digest::Algorithm algorithm, const std::string& fileName, const std::string& stem)
+{
+    try {
+        const auto raw = Sfv::ReadText(path);
+        if (!raw)
+            return false;
+        for (const auto& entry : ReadList(ChecksumList::ListText(*raw, path), algorithm, path))
+            if (FileNameKey(BareName(entry.first, stem)) == FileNameKey(fileName))
                 return true;
     } catch (const EngineError&) {
     }
@@ -113,6 +134,39 @@ std::string QuotedList(const std::vector<std::string>& paths)
 
 } // namespace
 
+namespace {
+
+// film.sfv, film.md5 ... for film.avi.001 ...: lists named after the file
+// less its extension, as some tools name them; a folder's, used when they
+// name the set.
+std::vector<std::pair<std::string, Digest::Algorithm>> ShortNamedLists(const std::string& directory,
+                                                                       const std::string& base)
+{
+    std::vector<std::pair<std::string, Digest::Algorithm>> lists;
+    const std::size_t dot = base.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return lists;
+    for (const Kind& kind : kOwnLists)
+        lists.emplace_back(directory + base.substr(0, dot) + "." + kind.name, kind.algorithm);
+    return lists;
+}
+
+} // namespace
+
+bool ListedBeside(const std::string& directory, const std::string& stem, const std::string& fileName)
+{
+    for (const Kind& kind : kOwnLists)
+        if (Names(directory + stem + "." + kind.name, kind.algorithm, fileName, stem))
+            return true;
+    for (const Kind& kind : kFolderLists)
+        if (Names(directory + kind.name, kind.algorithm, fileName, stem))
+            return true;
+    for (const auto& [path, algorithm] : ShortNamedLists(directory, stem))
+        if (Names(path, algorithm, fileName, stem))
+            return true;
+    return false;
+}
+
 OlderLists OlderLists::Of(const SetNames& names)
 {
     OlderLists lists;
@@ -120,17 +174,30 @@ OlderLists OlderLists::Of(const SetNames& names)
     if (!numbering)
         return lists;
     const std::string& dir = names.directory();
-    for (const Kind& kind : kOwnLists)
+    // Lists of the set's own name, of its parts or of the whole file: the
+    // new set has its own .sfv, and an older whole-file sum would call it
+    // wrong once the source changed.
+    for (const Kind& kind : kOwnLists) {
+        const std::string path = dir + names.base() + "." + kind.name;
         if (std::string_view(kind.name) != "sfv" &&
-            NamesParts(dir + names.base() + "." + kind.name, kind.algorithm, *numbering))
-            lists.own.push_back(dir + names.base() + "." + kind.name);
+            (NamesParts(path, kind.algorithm, *numbering) || Names(path, kind.algorithm, names.base(), names.base())))
+            lists.own.push_back(path);
+    }
+    try {
+        const std::string crc = dir + names.base() + ".crc";
+        if (const auto text = Sfv::ReadText(crc); text &&
+            FileNameKey(BareName(ChecksumList::ParseCrcFile(ChecksumList::ListText(*text, crc), crc).name,
+                                 names.base())) == FileNameKey(names.base()))
+            lists.own.push_back(crc);
+    } catch (const EngineError&) {
+        // A .crc that does not read is not ours to remove.
+    }
     for (const Kind& kind : kFolderLists)
         if (NamesParts(dir + kind.name, kind.algorithm, *numbering))
             lists.shared.push_back(dir + kind.name);
-    const std::string& base = names.base();
-    if (const std::size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0)
-        if (NamesParts(dir + base.substr(0, dot) + ".sfv", Digest::Algorithm::Crc32, *numbering))
-            lists.shared.push_back(dir + base.substr(0, dot) + ".sfv");
+    for (const auto& [path, algorithm] : ShortNamedLists(dir, names.base()))
+        if (NamesParts(path, algorithm, *numbering))
+            lists.shared.push_back(path);
     return lists;
 }
 
@@ -157,11 +224,8 @@ PlainVerifier::PlainVerifier(const PlainSet& set)
         UseList(set.SidePath(kind.name), kind.algorithm, false);
     for (const Kind& kind : kFolderLists)
         UseList(dir + kind.name, kind.algorithm, true);
-    // film.sfv for film.avi.001 ...: a list named after the file less its
-    // extension, as some tools name it.
-    const std::string& base = set.base();
-    if (const std::size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0)
-        UseList(dir + base.substr(0, dot) + ".sfv", Digest::Algorithm::Crc32, true);
+    for (const auto& [path, algorithm] : ShortNamedLists(dir, set.base()))
+        UseList(path, algorithm, true);
     const std::string crcPath = set.SidePath("crc");
     if (const auto text = Sfv::ReadText(crcPath))
         AddCrcFile(crcPath, ChecksumList::ListText(*text, crcPath));
@@ -199,7 +263,7 @@ struct PlainVerifier::Match {
 
 PlainVerifier::Match PlainVerifier::MatchName(const std::string& listed) const
 {
-    const std::string bare = BareName(listed);
+    const std::string bare = BareName(listed, set_.numbering().stem());
     Match match;
     if (const auto number = set_.numbering().NumberOf(bare); number && *number >= set_.numbering().first())
         match.part = static_cast<std::size_t>(*number - set_.numbering().first());
@@ -207,12 +271,40 @@ PlainVerifier::Match PlainVerifier::MatchName(const std::string& listed) const
     return match;
 }
 
+// A listed name of the stem, a dot and digits (or split -x's letters):
+// a piece the set as numbered here does not read.
+bool PlainVerifier::NumberedAfterStem(const std::string& bare) const
+{
+    const std::string& stem = set_.numbering().stem();
+    if (bare.size() <= stem.size() + 1 || bare[stem.size()] != '.' ||
+        FileNameKey(std::string_view(bare).substr(0, stem.size())) != FileNameKey(stem))
+        return false;
+    const std::string_view rest = std::string_view(bare).substr(stem.size() + 1);
+    return std::all_of(rest.begin(), rest.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    });
+}
+
+void PlainVerifier::UnreadPiece(const std::string& sideName, const std::string& bare)
+{
+    const std::string path = set_.names().directory() + bare;
+    if (std::any_of(problems_.begin(), problems_.end(), [&](const PartProblem& p) { return p.path == path; }))
+        return;
+    const PlainNumbering& numbering = set_.numbering();
+    problems_.push_back({ 0, path,
+                          Quoted(bare) + " est listé dans le fichier de contrôle " + Quoted(sideName) +
+                              " mais n'est pas une partie du jeu tel qu'il est numéroté (" +
+                              Quoted(numbering.Name(numbering.first())) + ", " +
+                              Quoted(numbering.Name(numbering.first() + 1)) +
+                              "…) : le jeu rassemblé ne serait pas celui que la liste décrit." });
+}
+
 // What to say of a list of the set's name that names none of it.
 std::string PlainVerifier::NamesNeither(const Listed& listed) const
 {
     const std::string first = SplitPath(set_.firstPartPath(), true);
     for (const auto& entry : listed) {
-        const std::string bare = BareName(entry.first);
+        const std::string bare = BareName(entry.first, set_.numbering().stem());
         for (const std::string& ours : { first, set_.base() })
             if (DifferInCaseOnly(bare, ours))
                 return "nomme " + Quoted(bare) + ", qui ne diffère de " + Quoted(ours) +
@@ -250,13 +342,15 @@ void PlainVerifier::AddListed(const std::string& sidePath, Digest::Algorithm alg
                 continue;
             }
             if (parts[i] && *parts[i] != digest)
-                TwoSums(sidePath, BareName(name));
+                TwoSums(sidePath, BareName(name, set_.numbering().stem()));
             parts[i] = &digest;
             lastListed = std::max(lastListed.value_or(0), i);
         } else if (match.whole) {
             if (whole && *whole != digest)
-                TwoSums(sidePath, BareName(name));
+                TwoSums(sidePath, BareName(name, set_.numbering().stem()));
             whole = &digest;
+        } else if (NumberedAfterStem(BareName(name, set_.numbering().stem()))) {
+            UnreadPiece(sideName, BareName(name, set_.numbering().stem()));
         }
     }
     const auto missing = static_cast<std::size_t>(std::count(parts.begin(), parts.end(), nullptr));
@@ -299,7 +393,8 @@ void PlainVerifier::OnePartUnlisted(const std::string& sidePath, Digest::Algorit
         problems_.push_back({ part.number, part.path,
                               Quoted(part.path) + " n'est pas listé dans le fichier de contrôle " + side +
                                   ", qui décrit un jeu de " + std::to_string(lastListed + 1) +
-                                  " parties : s'il n'est pas de ce jeu, retirez-le." });
+                                  " parties : la liste dit qu'il n'est pas de ce jeu. S'il en est, la liste est "
+                                  "d'un jeu plus court." });
         used_.push_back(std::string(Digest::Name(algorithm)) + " (" + side + ")");
         return;
     }
@@ -319,7 +414,7 @@ std::string PlainVerifier::LengthHints() const
 void PlainVerifier::AddCrcFile(const std::string& sidePath, const std::string& text)
 {
     const ChecksumList::WholeFile described = ChecksumList::ParseCrcFile(text, sidePath);
-    if (FileNameKey(BareName(described.name)) != FileNameKey(set_.base()))
+    if (FileNameKey(BareName(described.name, set_.base())) != FileNameKey(set_.base()))
         NotOfTheSet(sidePath, "décrit " + Quoted(described.name) + " et non " + Quoted(set_.base()));
     if (described.size && *described.size != set_.size())
         throw EngineError(ErrorKind::DamagedSet,

@@ -53,6 +53,8 @@ private:
     struct Match;
     void UseList(const std::string& sidePath, Digest::Algorithm algorithm, bool shared);
     Match MatchName(const std::string& listed) const;
+    bool NumberedAfterStem(const std::string& bare) const;
+    void UnreadPiece(const std::string& sideName, const std::string& bare);
     std::string NamesNeither(const Listed& listed) const;
     void AddListed(const std::string& sidePath, Digest::Algorithm algorithm, const Listed& listed, bool shared);
     void OnePartUnlisted(const std::string& sidePath, Digest::Algorithm algorithm, std::size_t absent,
@@ -72,11 +74,16 @@ private:
     bool perPart_ = false;
 };
 
-// Other programs' lists beside a plain set that name its parts, found
-// before a split replaces the set: they would call the new parts damaged.
-// Lists that name only the file itself stay: they describe the source.
+// Whether a list beside the set of stem (its own lists, and the folder's)
+// names fileName, any folder before it left aside.
+bool ListedBeside(const std::string& directory, const std::string& stem, const std::string& fileName);
+
+// Other programs' lists beside a plain set, found before a split replaces
+// it: those of the set's name (of its parts or of the whole file, .crc
+// included) go with the older set; a folder's list that names its parts
+// is left and told.
 struct OlderLists {
-    std::vector<std::string> own;    // <base>.md5 ...: they go with the older set
+    std::vector<std::string> own;    // <base>.md5, <base>.crc ...: they go with the older set
     std::vector<std::string> shared; // a folder's lists (SHA256SUMS ...): left, and told
     // names: those of <base>.001. A list that does not read is left alone.
     static OlderLists Of(const SetNames& names);

@@ -65,17 +65,34 @@ std::optional<std::string> Unescape(std::string_view name)
 struct Line {
     std::string_view hex;
     std::string_view name;
+    std::string_view tag;
 };
 
-// "SHA256 (name) = hex"; the tag itself is not held to the file's kind:
-// the digest's length is.
+// "SHA256 (name) = hex"; the tag names the digest, whatever the file's
+// name says.
 std::optional<Line> TaggedForm(std::string_view line)
 {
     const std::size_t open = line.find(" (");
     const std::size_t close = line.rfind(") = ");
     if (open == std::string_view::npos || close == std::string_view::npos || close < open + 2)
         return std::nullopt;
-    return Line{ line.substr(close + 4), line.substr(open + 2, close - open - 2) };
+    // rhash pads short tags with blanks ("MD5   (name) = …").
+    std::string_view tag = line.substr(0, open);
+    while (!tag.empty() && tag.back() == ' ')
+        tag.remove_suffix(1);
+    return Line{ line.substr(close + 4), line.substr(open + 2, close - open - 2), tag };
+}
+
+// The digest a tagged line names: the list's, from its first line on.
+void TakeTag(std::string_view tag, Digest::Algorithm& algorithm, bool first, const std::string& sidePath,
+             std::size_t number)
+{
+    const auto named = Digest::FromTag(tag);
+    if (!named)
+        Unusable(sidePath, number, "empreinte « " + std::string(tag) + " », que ce programme ne calcule pas");
+    if (*named != algorithm && !first)
+        Unusable(sidePath, number, "empreintes de deux sortes");
+    algorithm = *named;
 }
 
 std::optional<Line> PlainForm(std::string_view line)
@@ -86,7 +103,7 @@ std::optional<Line> PlainForm(std::string_view line)
     const char mode = line[blank + 1];
     if (mode != ' ' && mode != '*')
         return std::nullopt;
-    return Line{ line.substr(0, blank), line.substr(blank + 2) };
+    return Line{ line.substr(0, blank), line.substr(blank + 2), {} };
 }
 
 } // namespace
@@ -136,21 +153,36 @@ std::string ListText(std::string_view raw, const std::string& sidePath)
     // No mark: ASCII text with a NUL after (or before) every character.
     if (raw.size() >= 2 && (raw[0] == '\0') != (raw[1] == '\0'))
         return FromUtf16(raw, raw[1] == '\0', sidePath);
+    // Not UTF-8: the code page Windows tools write their lists in.
+    if (!Text::DecodeUtf8(raw))
+        return Text::EncodeUtf8(Text::FromWindows1252(raw));
     return std::string(raw);
 }
 
-Sums Parse(std::string_view text, Digest::Algorithm algorithm, const std::string& sidePath)
+std::string Composed(const std::string& name)
+{
+    const auto chars = Text::DecodeUtf8(name);
+    if (!chars)
+        return name;
+    const auto bytes = Text::ToWindows1252(*chars);
+    return bytes ? Text::EncodeUtf8(Text::FromWindows1252(*bytes)) : name;
+}
+
+Sums Parse(std::string_view text, Digest::Algorithm& algorithm, const std::string& sidePath)
 {
     Sums sums;
     std::map<std::string, std::size_t> lineOf;
-    const std::size_t hexSize = Digest::Size(algorithm) * 2;
     ForEachLine(text, sidePath, [&](std::string_view line, std::size_t number) {
         const bool escaped = line.front() == '\\';
         if (escaped)
             line.remove_prefix(1);
         auto parsed = PlainForm(line);
-        if (!parsed || parsed->hex.size() != hexSize)
+        if (!parsed || parsed->hex.size() != Digest::Size(algorithm) * 2) {
             parsed = TaggedForm(line);
+            if (parsed)
+                TakeTag(parsed->tag, algorithm, sums.empty(), sidePath, number);
+        }
+        const std::size_t hexSize = Digest::Size(algorithm) * 2;
         if (!parsed || parsed->name.empty())
             Unusable(sidePath, number, std::string("empreinte ") + Digest::Name(algorithm) + " et nom attendus");
         if (parsed->hex.size() != hexSize)

@@ -27,13 +27,22 @@ using Sums = std::map<std::string, std::vector<unsigned char>>;
 // editors start with one, and some Windows tools write UTF-16 (with its
 // mark, or plain ASCII names whose every other byte is NUL). UTF-16 that
 // does not decode is refused, saying so.
+// Text that is not UTF-8 is read as Windows-1252, as Windows tools write it.
 std::string ListText(std::string_view raw, const std::string& sidePath);
 
-// Every name listed with its digest. Blank lines and lines starting with
-// "#" or ";" are skipped; a digest of the wrong length or not hex, a line of
-// neither form, or a name listed twice make the file unusable: EngineError
-// (ErrorKind::DamagedSet) naming sidePath and the line.
-Sums Parse(std::string_view text, Digest::Algorithm algorithm, const std::string& sidePath);
+// A listed name with its accents composed (e + U+0301 as é, the form macOS
+// gives names) where the letters fit Windows-1252, to be matched with the
+// parts' names; else the name as it is.
+std::string Composed(const std::string& name);
+
+// Every name listed with its digest. algorithm: the file's kind by its
+// name, replaced by the one its tagged lines name ("SHA3-256 (name) = …").
+// Blank lines and lines starting with "#" or ";" are skipped; a digest of
+// the wrong length or not hex, a line of neither form, a tag of a digest we
+// do not know or of two kinds, or a name listed twice make the file
+// unusable: EngineError (ErrorKind::DamagedSet) naming sidePath and the
+// line.
+Sums Parse(std::string_view text, Digest::Algorithm& algorithm, const std::string& sidePath);
 
 // What a .crc file says of the whole file.
 struct WholeFile {

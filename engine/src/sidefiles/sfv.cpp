@@ -8,6 +8,7 @@
 #include "platform/namecase.h"
 #include "sidefiles/sidelines.h"
 
+#include <charconv>
 #include <filesystem>
 
 namespace Fonctions::Sfv {
@@ -100,11 +101,15 @@ std::string Format(const SourceInfo& source, const std::vector<Entry>& entries)
     return text;
 }
 
-std::optional<std::string> SourceName(std::string_view text)
+std::optional<SourceInfo> Source(std::string_view text)
 {
     constexpr std::string_view kPrefix = "; Source : ";
+    constexpr std::string_view kOurs = "; Qorvan Dererezi : ";
+    bool plain = false;
     while (!text.empty()) {
         std::string_view line = SideLines::NextLine(text);
+        if (line.starts_with(kOurs))
+            plain = line.find("check --plain ") != std::string_view::npos;
         if (!line.starts_with(kPrefix))
             continue;
         line.remove_prefix(kPrefix.size());
@@ -112,9 +117,27 @@ std::optional<std::string> SourceName(std::string_view text)
         // the end.
         const std::size_t crc = line.rfind(", CRC32 ");
         const std::size_t size = crc == std::string_view::npos ? crc : line.rfind(", ", crc - 1);
-        if (size != std::string_view::npos && size > 0)
-            return std::string(line.substr(0, size));
+        if (size == std::string_view::npos || size == 0)
+            continue;
+        SourceInfo source{ std::string(line.substr(0, size)), 0, 0, plain };
+        const std::string_view bytes = line.substr(size + 2, crc - size - 2);
+        const auto [end, ec] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), source.size);
+        if (ec != std::errc() ||
+            std::string_view(end, static_cast<std::size_t>(bytes.data() + bytes.size() - end)) != " octets")
+            continue;
+        const std::string_view hex = line.substr(crc + 8);
+        const auto [hexEnd, hexEc] = std::from_chars(hex.data(), hex.data() + hex.size(), source.crc, 16);
+        if (hexEc != std::errc() || hexEnd != hex.data() + hex.size())
+            continue;
+        return source;
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> SourceName(std::string_view text)
+{
+    if (auto source = Source(text))
+        return std::move(source->name);
     return std::nullopt;
 }
 

@@ -44,6 +44,10 @@ struct SourceInfo {
 
 // The whole text of a side file.
 std::string Format(const SourceInfo& source, const std::vector<Entry>& entries);
+// What Format's comment lines say of the source (plain: the parts were
+// written without header); nullopt when the text holds no such line, as in
+// another program's list.
+std::optional<SourceInfo> Source(std::string_view text);
 // The source's name as Format's comment line gives it; nullopt when the
 // text holds no such line.
 std::optional<std::string> SourceName(std::string_view text);
