@@ -6,9 +6,9 @@
 namespace Fonctions {
 
 LockedSet::LockedSet(Folder& folder, const HiddenNames& hidden, const std::string& what, const std::string& operation,
-                     Leftover leftover, EngineHost& host)
+                     Leftover leftover, EngineHost& host, const RecoveryStep& step)
     : lock_(folder, hidden, what, operation),
-      left_(RecoverSet(hidden, what, folder, leftover == Leftover::Remove))
+      left_(RecoverSet(hidden, what, folder, leftover == Leftover::Remove, step))
 {
     TellRecovery(left_, host);
 }

@@ -22,9 +22,10 @@ public:
     enum class Leftover { Remove, List };
 
     // Locks hidden's stem in folder for operation (SetLock), then recovers
-    // it (RecoverSet) and tells the host what that did. Throws as they do.
+    // it (RecoverSet, whose steps step hears) and tells the host what that
+    // did. Throws as they do.
     LockedSet(Folder& folder, const HiddenNames& hidden, const std::string& what, const std::string& operation,
-              Leftover leftover, EngineHost& host);
+              Leftover leftover, EngineHost& host, const RecoveryStep& step = {});
 
     // What the recovery found and did.
     const Leftovers& left() const noexcept { return left_; }

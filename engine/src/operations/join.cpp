@@ -185,11 +185,13 @@ struct JoinGuard {
     std::optional<HiddenNames> outputNames;
     std::optional<LockedSet> output;
     std::string outputWhat;
+    RecoveryStep step;
 
-    JoinGuard(const SetNames& names, const std::string& operation, EngineHost& host)
+    JoinGuard(const SetNames& names, const std::string& operation, EngineHost& host, const Environment& environment)
         : folder(names.directory()),
           setNames(names.base(), folder.NameLimit()),
-          set(folder, setNames, SetLabel(names), operation, LockedSet::Leftover::Remove, host)
+          set(folder, setNames, SetLabel(names), operation, LockedSet::Leftover::Remove, host, environment.commitStep),
+          step(environment.commitStep)
     {
     }
 
@@ -205,7 +207,7 @@ struct JoinGuard {
             ? "le fichier " + Quoted(outputPath)
             : "le jeu " + Quoted(folder.PathOf(outputNames->stem() + PartSuffix(1)));
         if (outputNames->stem() != setNames.stem())
-            output.emplace(folder, *outputNames, outputWhat, operation, LockedSet::Leftover::Remove, host);
+            output.emplace(folder, *outputNames, outputWhat, operation, LockedSet::Leftover::Remove, host, step);
     }
 };
 
@@ -317,7 +319,7 @@ EngineResult JoinLocked(const std::string& firstPartPath, EngineHost& host, cons
 {
     const SetNames names = FirstPartNames(firstPartPath);
     const std::string operation = "jonction de " + Quoted(names.name());
-    JoinGuard guard(names, operation, host);
+    JoinGuard guard(names, operation, host, environment);
     ReadSetResult read = ReadSet(names, true);
     SetReader& reader = read.reader;
     const std::string outputPath = reader.outputPath();
@@ -342,7 +344,7 @@ EngineResult JoinPlainLocked(const std::string& firstPartPath, EngineHost& host,
 {
     const SetNames names = PlainSetNames(firstPartPath);
     const std::string operation = "jonction de " + Quoted(SplitPath(firstPartPath, true));
-    JoinGuard guard(names, operation, host);
+    JoinGuard guard(names, operation, host, environment);
     PlainSet set = ReadPlainSet(firstPartPath);
     set.RefuseFirstProblem(true);
     // Side files are read before anything is written: every part they

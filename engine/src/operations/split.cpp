@@ -448,7 +448,7 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
         Folder folder(names.directory());
         const HiddenNames hidden(names.base(), folder.NameLimit());
         const LockedSet locked(folder, hidden, SetLabel(names), "découpage de " + Quoted(SplitPath(sourcePath, true)),
-                               LockedSet::Leftover::Remove, host);
+                               LockedSet::Leftover::Remove, host, options.environment.commitStep);
         const SplitPlan plan = options.plain ? PlainPlan(std::move(names), sourcePath, sizeKb, source)
                                              : Plan(std::move(names), std::move(field), sizeKb, source);
         result = SplitLocked(plan, source, before, folder, hidden, host, options, notices);

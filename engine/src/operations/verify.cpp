@@ -134,7 +134,7 @@ SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, co
     const HiddenNames hidden(names.base(), folder.NameLimit());
     const std::string label = plain ? SplitPath(firstPartPath, true) : names.name();
     const LockedSet locked(folder, hidden, SetLabel(names), "vérification de " + Quoted(label),
-                           LockedSet::Leftover::List, host);
+                           LockedSet::Leftover::List, host, options.environment.commitStep);
     SetVerification result;
     result.leftovers = locked.left().files;
     result.leftoverBytes = locked.left().bytes;

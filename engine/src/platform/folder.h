@@ -40,9 +40,12 @@ public:
         bool regular = false;
         bool directory = false;
         bool link = false;
-        bool mine = false; // owned by the user running this process
+        bool mine = false;       // owned by the user running this process
+        std::uint64_t owner = 0; // the owner's number (0 where the system has none)
         std::uint64_t links = 0;
         std::uint64_t size = 0;
+        // Device, number, size and times of a regular file; zeros else.
+        File::Identity id{};
         // A file an operation of ours could have made: regular, one name,
         // this user's.
         bool MadeByUs() const { return regular && !link && mine && links == 1; }
@@ -57,6 +60,9 @@ public:
     File CreateNew(const std::string& name, const std::string& label);
     // An existing regular file for reading, a link not followed.
     File OpenRead(const std::string& name, const std::string& label) const;
+    // An existing regular file for writing, a link not followed, never
+    // created nor truncated.
+    File OpenWrite(const std::string& name, const std::string& label);
 
     // The lock file at name: created (created true) or, when it exists,
     // opened for reading only, never truncated and never through a link.

@@ -65,8 +65,16 @@ Folder::Entry Folder::Look(const std::string& name) const
     e.directory = S_ISDIR(st.st_mode);
     e.link = S_ISLNK(st.st_mode);
     e.mine = st.st_uid == ::geteuid();
+    e.owner = static_cast<std::uint64_t>(st.st_uid);
     e.links = static_cast<std::uint64_t>(st.st_nlink);
     e.size = static_cast<std::uint64_t>(st.st_size);
+    if (e.regular) {
+        const auto ns = [](const struct timespec& t) {
+            return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+        };
+        e.id = { static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), e.size, ns(st.st_mtim),
+                 ns(st.st_ctim) };
+    }
     return e;
 }
 
@@ -103,6 +111,19 @@ File Folder::CreateNew(const std::string& name, const std::string& label)
 File Folder::OpenRead(const std::string& name, const std::string& label) const
 {
     const int fd = OpenAt(handle_, name, O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        throw FileError(LastError(), FileAction::Open, label);
+    File f(fd, PathOf(name));
+    f.ReportAs(label);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        throw EngineError(ErrorKind::InvalidArgument, Quoted(label) + " n'est pas un fichier ordinaire.", label);
+    return f;
+}
+
+File Folder::OpenWrite(const std::string& name, const std::string& label)
+{
+    const int fd = OpenAt(handle_, name, O_WRONLY | O_NONBLOCK);
     if (fd < 0)
         throw FileError(LastError(), FileAction::Open, label);
     File f(fd, PathOf(name));
