@@ -8,6 +8,7 @@
 #include "recording_host.h"
 
 #include <fonctions/fonctions.h>
+#include "checksums/digest.h"
 #include "commit/commitjournal.h"
 #include "format/hiddennames.h"
 #include "platform/folder.h"
@@ -280,6 +281,49 @@ TEST_F(RecoveryTest, AJournalActsOnlyOnTheFilesItRecorded)
         if (row.journalGoes)
             before.erase(journal);
         EXPECT_TRUE(Snapshot() == before) << "nothing but a proven journal moved or removed";
+    }
+}
+
+// Every list a split over a plain set puts aside is one its recovery
+// knows: the older set comes back with it.
+TEST_F(RecoveryTest, ListsPutAsideComeBackWithTheOlderPlainSet)
+{
+    for (const char* list : { "film.avi.md5", "film.avi.sha256", "film.avi.sha1sum" }) {
+        SCOPED_TRACE(list);
+        Reset();
+        Write("film.avi", RandomBytes(3000, 44));
+        RecordingHost quiet;
+        SplitFile(Path("film.avi"), 1, quiet, { .plain = true });
+        const std::string ext = fs::path(list).extension().string().substr(1);
+        const Digest::Algorithm algorithm = ext.starts_with("md5") ? Digest::Algorithm::Md5
+            : ext.starts_with("sha256")                            ? Digest::Algorithm::Sha256
+                                                                   : Digest::Algorithm::Sha1;
+        std::string lines;
+        for (const char* part : { "film.avi.001", "film.avi.002", "film.avi.003" }) {
+            Digest digest(algorithm);
+            const std::string bytes = Read(part);
+            digest.Update(bytes.data(), bytes.size());
+            lines += Digest::Hex(digest.Final()) + "  " + part + "\n";
+        }
+        Write(list, lines);
+        Write("film.avi", RandomBytes(1500, 45));
+        const auto before = Snapshot();
+        ASSERT_TRUE(KilledWhen([](const std::string& s) { return s == "key"; }, false,
+                               [&](const Environment& e, RecordingHost& h) {
+                                   SplitOptions o{ .plain = true };
+                                   o.environment = e;
+                                   SplitFile(Path("film.avi"), 1, h, o);
+                               }));
+        EXPECT_FALSE(Exists(list)) << "put aside with the older set";
+        RecordingHost host;
+        JoinOptions plain{ .plain = true };
+        const SetVerification v = VerifySet(Path("film.avi.001"), host, plain);
+        EXPECT_TRUE(v.problems.empty());
+        ASSERT_FALSE(host.messages.empty());
+        EXPECT_TRUE(Has(host.messages[0].text, "remis en place")) << host.messages[0].text;
+        auto after = Snapshot();
+        after.erase(".film.avi.lock");
+        EXPECT_TRUE(after == before) << "the older set and its list byte for byte, nothing hidden left";
     }
 }
 #else

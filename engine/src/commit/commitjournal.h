@@ -4,7 +4,7 @@
 //
 // A commit (SetTransaction::Commit) first puts every older file it
 // replaces or removes aside under a hidden name that says what it was
-// (".film.003.1f2e3d4c.k3Xa9Q.old", hiddennames.h), then renames its new
+// (".film.003.1f2e3d4c5b6a7988.k3Xa9Q.old", hiddennames.h), then renames its new
 // files into place, the key (part 1 of a split, the rebuilt file of a
 // join) last, then removes what it put aside. Its journal lists all of
 // that, and is on the disk before the first rename: the key in place means
