@@ -86,12 +86,22 @@ struct JoinChecks {
     std::function<void()> after;
 };
 
-// A check that failed on a part that changed meanwhile (a download or a
-// repair still writing it) says so: the part may be sound by now.
+// A part that changed meanwhile (a download or a repair still writing it)
+// is refused, list or no list, as a changing source is by a split: a
+// check that failed on it says so, as the part may be sound by now. Its
+// identity and times are compared before and after its copy, and its
+// length with the one the look judged. The change time is left out: a
+// name removed or renamed over moves it, not the bytes read.
+bool Changed(const File::Identity& now, const File::Identity& before, std::uint64_t judged)
+{
+    return now.device != before.device || now.number != before.number || now.size != before.size ||
+        now.modified != before.modified || before.size != judged;
+}
+
 void RefuseChangedPart(const std::vector<OpenedPart>& parts, const std::vector<File::Identity>& before)
 {
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (parts[i].file->Identify() != before[i])
+        if (Changed(parts[i].file->Identify(), before[i], parts[i].size))
             Refuse(ErrorKind::DamagedSet,
                    PartLabel(parts[i]) +
                        " a changé pendant la jonction ; rien n'a été écrit. Recommencez une fois qu'elle ne change "
@@ -129,6 +139,7 @@ void CopySet(std::vector<OpenedPart>& parts, PartLengths lengths,
             checks.part, RangeCopier::Pace::AsWritten);
         if (checks.after)
             checks.after();
+        RefuseChangedPart(parts, before);
     } catch (const EngineError& e) {
         if (e.kind() == ErrorKind::DamagedSet)
             RefuseChangedPart(parts, before);
