@@ -62,6 +62,13 @@ SetNames ReadNames(const std::string& sourcePath, std::string& field1252)
     if (names.tooShort())
         Refuse(ErrorKind::InvalidArgument,
                "Le nom du fichier " + Quoted(names.name()) + " doit compter au moins quatre caractères.", sourcePath);
+    // Parts named ".001", ".002" ... would be hidden, and the set nameless.
+    if (names.base().empty())
+        Refuse(ErrorKind::InvalidArgument,
+               "Le nom du fichier " + Quoted(names.name()) +
+                   " ne laisse aucun nom aux parties : sans ses quatre derniers caractères, il ne reste rien. "
+                   "Renommez le fichier avant de le découper ; rien n'a été écrit.",
+               sourcePath);
     const auto throughHeader = names.ThroughHeader();
     if (!throughHeader)
         Refuse(ErrorKind::InvalidArgument,
