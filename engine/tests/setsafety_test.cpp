@@ -19,6 +19,7 @@
 
 #ifndef _WIN32
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -215,6 +216,32 @@ TEST_F(SetSafetyTest, ASourceThatIsAFileOfTheSetIsRefused)
         EXPECT_EQ(Snapshot(), before);
     }
 }
+
+#ifndef _WIN32
+// A lock is whole from the moment its name appears: readable by every user
+// who may work on the set whatever the umask, one name, its holder's note.
+TEST_F(SetSafetyTest, TheLockIsBornWithItsFinalMode)
+{
+    MakeOlderSet();
+    const mode_t old = ::umask(077);
+    struct stat seen { };
+    std::string note;
+    SplitOptions options;
+    options.environment.commitStep = [&](const std::string& step) {
+        if (step == "journal") {
+            ::stat(Path(".film.lock").c_str(), &seen);
+            note = Read(".film.lock");
+        }
+    };
+    RecordingHost host;
+    SplitFile(Path("film.avi"), 1, host, options);
+    ::umask(old);
+    EXPECT_EQ(seen.st_mode & 07777, 0644u);
+    EXPECT_EQ(seen.st_nlink, 1u);
+    EXPECT_TRUE(Has(note, "découpage de")) << note;
+    EXPECT_FALSE(Exists(".film.lock")) << "gone with its holder";
+}
+#endif
 
 // The test seam fails the nth call of one step of the commit.
 TEST_F(SetSafetyTest, ACommitThatFailsAtAnyStepPutsTheOlderSetBack)

@@ -11,6 +11,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,10 +135,39 @@ File Folder::OpenWrite(const std::string& name, const std::string& label)
     return f;
 }
 
+// The lock made whole (its mode set) before its name appears, so that no
+// second user ever finds it half made: a nameless file of the folder
+// (O_TMPFILE), linked to its name only then. -1 with errno EEXIST when the
+// name is taken; -1 with another errno where the system cannot.
+static int MadeWhole(int folder, const std::string& name)
+{
+#ifdef O_TMPFILE
+    const int fd = RetryOnInterrupt([&] { return ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0644); });
+    if (fd < 0)
+        return -1;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    // Locked, too, before anyone can open it: its maker holds it first.
+    if (::fchmod(fd, 0644) == 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return fd;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+#else
+    (void)folder;
+    (void)name;
+    errno = ENOTSUP;
+    return -1;
+#endif
+}
+
 File Folder::OpenLock(const std::string& name, bool& created)
 {
     for (;;) {
-        int fd = OpenAt(handle_, name, O_RDWR | O_CREAT | O_EXCL, 0644);
+        int fd = MadeWhole(handle_, name);
+        if (fd < 0 && errno != EEXIST)
+            fd = OpenAt(handle_, name, O_RDWR | O_CREAT | O_EXCL, 0644); // where it cannot: as close as may be
         created = fd >= 0;
         if (fd < 0 && errno == EEXIST)
             fd = OpenAt(handle_, name, O_RDONLY | O_NONBLOCK);
