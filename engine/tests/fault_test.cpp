@@ -326,7 +326,7 @@ TEST_F(FaultTest, FoldersAndFilesThatRefuseAccess)
                               fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
           },
-          ErrorKind::AccessDenied, "mpossible de verrouiller le jeu" },
+          ErrorKind::AccessDenied, "ne peut être écrit (droit d'écriture)" },
         { "split of a source that cannot be read", false,
           [&] { fs::permissions(Path("film.avi"), fs::perms::owner_write); }, ErrorKind::AccessDenied, "film.avi" },
         { "join in a folder that refuses writing", true,
@@ -335,7 +335,7 @@ TEST_F(FaultTest, FoldersAndFilesThatRefuseAccess)
                               fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
           },
-          ErrorKind::AccessDenied, "mpossible de verrouiller le jeu" },
+          ErrorKind::AccessDenied, "ne peut être écrit (droit d'écriture)" },
         { "join with a part that cannot be read", true,
           [&] { fs::permissions(Path("film.002"), fs::perms::owner_write); }, ErrorKind::AccessDenied, "film.002" },
     };

@@ -2,13 +2,34 @@
 #include "commit/lockedset.h"
 
 #include "format/hiddennames.h"
+#include "platform/fileerror.h"
+#include "platform/folder.h"
+#include <fonctions/errors.h>
 
 namespace Fonctions {
 
+namespace {
+
+// Unlocked, nothing can be settled: a commit that waits for it stops
+// the reader, which would read a set half replaced.
+Leftovers LookUnlocked(Folder& folder, const HiddenNames& hidden, const std::string& what, const std::string& why)
+{
+    for (const auto& name : folder.Names())
+        if (hidden.Parse(name).kind == HiddenNames::Kind::Journal)
+            Refuse(ErrorKind::AccessDenied,
+                   "Une opération interrompue sur " + what + " n'a pas été achevée, et elle ne peut l'être ici (" +
+                       why + ")\u00A0: le jeu est peut-être incomplet. Rien n'a été lu ni modifié.",
+                   folder.PathOf(name));
+    return RecoverSet(hidden, what, folder, false);
+}
+
+} // namespace
+
 LockedSet::LockedSet(Folder& folder, const HiddenNames& hidden, const std::string& what, const std::string& operation,
-                     Leftover leftover, EngineHost& host, const RecoveryStep& step)
-    : lock_(folder, hidden, what, operation),
-      left_(RecoverSet(hidden, what, folder, leftover == Leftover::Remove, step))
+                     Leftover leftover, EngineHost& host, const RecoveryStep& step, SetLock::Access access)
+    : lock_(folder, hidden, what, operation, access),
+      left_(lock_.held() ? RecoverSet(hidden, what, folder, leftover == Leftover::Remove, step)
+                         : LookUnlocked(folder, hidden, what, lock_.why()))
 {
     TellRecovery(left_, host);
 }

@@ -23,9 +23,17 @@ public:
 
     // Locks hidden's stem in folder for operation (SetLock), then recovers
     // it (RecoverSet, whose steps step hears) and tells the host what that
-    // did. Throws as they do.
+    // did. Throws as they do. A run that only reads the set (access Read)
+    // goes on unlocked where no lock can be made, with nothing to settle
+    // and nothing removed; it is refused when a commit waits there to be
+    // settled.
     LockedSet(Folder& folder, const HiddenNames& hidden, const std::string& what, const std::string& operation,
-              Leftover leftover, EngineHost& host, const RecoveryStep& step = {});
+              Leftover leftover, EngineHost& host, const RecoveryStep& step = {},
+              SetLock::Access access = SetLock::Access::Write);
+
+    // Whether the lock is held; when not, the reader confirms afterwards
+    // that the set did not change (ConfirmUnchanged).
+    bool held() const noexcept { return lock_.held(); }
 
     // What the recovery found and did.
     const Leftovers& left() const noexcept { return left_; }

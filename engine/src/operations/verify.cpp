@@ -4,6 +4,7 @@
 #include <fonctions/fonctions.h>
 
 #include "commit/lockedset.h"
+#include "sets/unchangedset.h"
 #include "copy/eventpacer.h"
 #include "copy/rangecopy.h"
 #include "format/hiddennames.h"
@@ -134,13 +135,20 @@ SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, co
     const HiddenNames hidden(names.base(), folder.NameLimit());
     const std::string label = plain ? SplitPath(firstPartPath, true) : names.name();
     const LockedSet locked(folder, hidden, SetLabel(names), "vérification de " + Quoted(label),
-                           LockedSet::Leftover::List, host, options.environment.commitStep);
+                           LockedSet::Leftover::List, host, options.environment.commitStep, SetLock::Access::Read);
+    // Read without the lock (a folder this user may not write): what was
+    // read must still be the set.
+    const auto confirm = [&](const std::vector<OpenedPart>& parts) {
+        if (!locked.held())
+            ConfirmUnchanged(folder, hidden, parts, "la vérification");
+    };
     SetVerification result;
     result.leftovers = locked.left().files;
     result.leftoverBytes = locked.left().bytes;
     if (plain) {
         PlainSet set = PlainSet::Open(firstPartPath);
         JudgePlainSet(set, host, result);
+        confirm(set.parts());
         return result;
     }
     SetReader reader(std::move(names));
@@ -153,10 +161,12 @@ SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, co
     if (listed) {
         if (const auto foreign = ForeignSideFile(*listed, reader, result.sideFilePath)) {
             result.problems.push_back({ 0, result.sideFilePath, *foreign });
+            confirm(reader.parts());
             return result;
         }
     }
     JudgeParts(reader, listed, host, result);
+    confirm(reader.parts());
     return result;
 }
 

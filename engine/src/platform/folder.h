@@ -34,6 +34,10 @@ public:
     // The longest file name it takes.
     std::size_t NameLimit() const;
 
+    // Whether its file system is mounted read-only (a CD, a read-only
+    // mount or image): nobody can change anything in it.
+    bool ReadOnly() const;
+
     // What stands at name, the name itself (a link is not followed).
     struct Entry {
         bool exists = false;

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace Fonctions {
@@ -182,6 +183,12 @@ File Folder::OpenLock(const std::string& name, bool& created)
         if (errno != ENOENT) // gone between the two opens: try again
             throw FileError(LastError(), FileAction::Open, PathOf(name));
     }
+}
+
+bool Folder::ReadOnly() const
+{
+    struct statvfs st;
+    return ::fstatvfs(handle_, &st) == 0 && (st.f_flag & ST_RDONLY) != 0;
 }
 
 bool Folder::IsAt(const File& file, const std::string& name) const

@@ -149,6 +149,13 @@ File Folder::OpenLock(const std::string& name, bool& created)
     }
 }
 
+bool Folder::ReadOnly() const
+{
+    DWORD flags = 0;
+    return ::GetVolumeInformationByHandleW(handle_, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
+        (flags & FILE_READ_ONLY_VOLUME) != 0;
+}
+
 bool Folder::IsAt(const File&, const std::string&) const
 {
     return true; // a file cannot go while a handle to it is open
