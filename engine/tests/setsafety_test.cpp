@@ -328,6 +328,49 @@ TEST_F(SetSafetyTest, ACommitKilledAtAnyStepIsSettledByTheNextRun)
         EXPECT_TRUE(Hidden().empty()) << ::testing::PrintToString(Hidden());
     }
 }
+
+// A join killed in its commit or in its copy: check settles the rebuilt
+// file and counts what is left of it; the next split clears it.
+TEST_F(SetSafetyTest, AKilledJoinIsSeenByCheckAndClearedBySplit)
+{
+    for (const char* step : { "key", "journal" }) {
+        SCOPED_TRACE(step);
+        Reset();
+        MakeOlderSet();
+        Write("film_Qorvan.avi", "earlier");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            JoinOptions options;
+            options.environment.commitStep = [&](const std::string& s) {
+                if (s == step)
+                    ::raise(SIGKILL);
+            };
+            RecordingHost host;
+            try {
+                JoinFiles(Path("film.001"), host, options);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        RecordingHost check;
+        const SetVerification v = VerifySet(Path("film.001"), check);
+        EXPECT_EQ(Read("film_Qorvan.avi"), "earlier") << "the user's earlier rebuilt file back";
+        if (std::string(step) == "key") {
+            ASSERT_FALSE(check.messages.empty());
+            EXPECT_TRUE(Has(check.messages[0].text, Quoted("film_Qorvan.avi") + " a été remis en place"))
+                << check.messages[0].text;
+            EXPECT_TRUE(v.leftovers.empty());
+        } else {
+            EXPECT_EQ(v.leftovers.size(), 1u) << "the rebuilt file's temporary";
+        }
+        RecordingHost split;
+        SplitFile(Path("film.avi"), 1, split);
+        EXPECT_TRUE(Hidden().empty()) << ::testing::PrintToString(Hidden());
+    }
+}
 #else
 TEST_F(SetSafetyTest, ACommitKilledAtAnyStepIsSettledByTheNextRun)
 {
@@ -354,8 +397,8 @@ TEST_F(SetSafetyTest, LeftoversOfKilledRunsAreListedByCheckAndClearedByTheNextRu
 
     RecordingHost check;
     const SetVerification v = VerifySet(Path("film.001"), check);
-    EXPECT_EQ(v.leftovers.size(), 2u);
-    EXPECT_EQ(v.leftoverBytes, 1100u * 1024);
+    EXPECT_EQ(v.leftovers.size(), 3u) << "the set's and its rebuilt file's";
+    EXPECT_EQ(v.leftoverBytes, 1100u * 1024 + 1);
     EXPECT_TRUE(Exists(film.Temporary("film.002", "AbCdEf"))) << "a check writes nothing";
 
     RecordingHost join;

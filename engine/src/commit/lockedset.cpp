@@ -5,6 +5,7 @@
 #include "platform/fileerror.h"
 #include "platform/folder.h"
 #include <fonctions/errors.h>
+#include <fonctions/fonctions.h>
 
 namespace Fonctions {
 
@@ -32,6 +33,17 @@ LockedSet::LockedSet(Folder& folder, const HiddenNames& hidden, const std::strin
                          : LookUnlocked(folder, hidden, what, lock_.why()))
 {
     TellRecovery(left_, host);
+}
+
+std::unique_ptr<LockedSet> LockRebuilt(Folder& folder, const HiddenNames& set, const std::string& outputPath,
+                                       const std::string& operation, LockedSet::Leftover leftover, EngineHost& host,
+                                       const RecoveryStep& step, SetLock::Access access)
+{
+    const HiddenNames rebuilt(HiddenNames::OwnerOf(SplitPath(outputPath, true)), folder.NameLimit());
+    if (rebuilt.stem() == set.stem())
+        return nullptr;
+    return std::make_unique<LockedSet>(folder, rebuilt, "le fichier " + Quoted(outputPath), operation, leftover, host,
+                                       step, access);
 }
 
 } // namespace Fonctions

@@ -9,6 +9,7 @@
 #include "commit/commitjournal.h"
 #include "commit/setlock.h"
 
+#include <memory>
 #include <string>
 
 namespace Fonctions {
@@ -42,5 +43,13 @@ private:
     SetLock lock_;
     Leftovers left_;
 };
+
+// The lock and recovery of the file a set rebuilds (outputPath, in
+// folder), when that name has a stem of its own: what a killed join left
+// of it is the set's business too (a check counts it, a split clears it).
+// Null when the name is the set's own stem.
+std::unique_ptr<LockedSet> LockRebuilt(Folder& folder, const HiddenNames& set, const std::string& outputPath,
+                                       const std::string& operation, LockedSet::Leftover leftover, EngineHost& host,
+                                       const RecoveryStep& step, SetLock::Access access);
 
 } // namespace Fonctions

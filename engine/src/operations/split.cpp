@@ -454,8 +454,14 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
         // stay open a long time.
         Folder folder(names.directory());
         const HiddenNames hidden(names.base(), folder.NameLimit());
-        const LockedSet locked(folder, hidden, SetLabel(names), "découpage de " + Quoted(SplitPath(sourcePath, true)),
-                               LockedSet::Leftover::Remove, host, options.environment.commitStep);
+        const std::string operation = "découpage de " + Quoted(SplitPath(sourcePath, true));
+        const LockedSet locked(folder, hidden, SetLabel(names), operation, LockedSet::Leftover::Remove, host,
+                               options.environment.commitStep);
+        // What a killed join of the older set left goes with it.
+        const auto rebuilt = options.plain
+            ? nullptr
+            : LockRebuilt(folder, hidden, names.Output(names.ThroughHeader()->extension), operation,
+                          LockedSet::Leftover::Remove, host, options.environment.commitStep, SetLock::Access::Write);
         const SplitPlan plan = options.plain ? PlainPlan(std::move(names), sourcePath, sizeKb, source)
                                              : Plan(std::move(names), std::move(field), sizeKb, source);
         result = SplitLocked(plan, source, before, folder, hidden, host, options, notices);

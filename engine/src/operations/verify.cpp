@@ -153,6 +153,20 @@ SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, co
     }
     SetReader reader(std::move(names));
     reader.OpenParts();
+    // What a killed join left of the rebuilt file is counted too, unless
+    // a live run is writing that name (another set's join, maybe).
+    std::unique_ptr<LockedSet> rebuilt;
+    try {
+        rebuilt = LockRebuilt(folder, hidden, reader.outputPath(), "vérification de " + Quoted(label),
+                              LockedSet::Leftover::List, host, options.environment.commitStep, SetLock::Access::Read);
+    } catch (const EngineError& e) {
+        if (e.kind() != ErrorKind::Busy)
+            throw;
+    }
+    if (rebuilt) {
+        result.leftovers.insert(result.leftovers.end(), rebuilt->left().files.begin(), rebuilt->left().files.end());
+        result.leftoverBytes += rebuilt->left().bytes;
+    }
 
     result.partCount = reader.count();
     result.sideFilePath = reader.names().SidePath();
