@@ -4,6 +4,7 @@
 // steps, leaves the older or the newer files byte for byte and says which;
 // a journal that is not the very file its commit wrote, or that names
 // files other than the ones it recorded, moves and removes nothing.
+#include "childreport.h"
 #include "engine_fixture.h"
 #include "recording_host.h"
 
@@ -282,6 +283,49 @@ TEST_F(RecoveryTest, AJournalActsOnlyOnTheFilesItRecorded)
             before.erase(journal);
         EXPECT_TRUE(Snapshot() == before) << "nothing but a proven journal moved or removed";
     }
+}
+
+// A run of another user (root's split in a user's folder) killed in its
+// commit: the folder's user settles it, its journal being evidence enough
+// whoever owns it.
+TEST_F(RecoveryTest, AnotherUsersKilledCommitIsSettledByWhoeverMayWriteTheFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a split as another user than the folder's";
+    fs::permissions(dir_, fs::perms::all);
+    const std::string folder = Path("user");
+    fs::create_directory(folder);
+    const auto in = [&](const std::string& name) { return folder + "/" + name; };
+    const std::string older = RandomBytes(3000, 46);
+    Write("user/film.avi", older);
+    RecordingHost quiet;
+    SplitFile(in("film.avi"), 1, quiet);
+    for (const auto& e : fs::directory_iterator(folder))
+        ::chown(e.path().c_str(), 65534, 65534);
+    ::chown(folder.c_str(), 65534, 65534);
+    Write("user/film.avi", RandomBytes(1500, 47));
+    ASSERT_TRUE(KilledWhen([](const std::string& s) { return s == "key"; }, false,
+                           [&](const Environment& e, RecordingHost& h) {
+                               SplitOptions o;
+                               o.environment = e;
+                               SplitFile(in("film.avi"), 1, h, o);
+                           }));
+    const auto said = ReportFromChild([&] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            return std::string("setup");
+        RecordingHost host;
+        try {
+            VerifySet(in("film.001"), host);
+        } catch (const std::exception& e) {
+            return std::string("refused: ") + e.what();
+        }
+        return host.messages.empty() ? std::string("silent") : host.messages[0].text;
+    });
+    ASSERT_TRUE(said);
+    EXPECT_TRUE(Has(*said, "n'avait pas fini") && Has(*said, "remis en place")) << *said;
+    RecordingHost host;
+    JoinFiles(in("film.001"), host);
+    EXPECT_EQ(Read("user/film_Qorvan.avi"), older);
 }
 
 // Every list a split over a plain set puts aside is one its recovery

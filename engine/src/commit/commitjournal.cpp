@@ -196,10 +196,22 @@ bool KeyInPlace(const Folder& folder, const CommitJournal& journal)
     return false;
 }
 
-// Written into the journal, and on the disk, before anything is moved.
+// Written into the journal, and on the disk, before anything is moved. A
+// journal this user may not write (another user's run, killed in a folder
+// both may write) keeps none: the evidence the decision rests on is one
+// no step of a recovery changes, so every run decides the same, and
+// whoever may write the folder settles it.
 void RecordDecision(Folder& folder, const std::string& name, bool newer, const std::string& label)
 {
-    File file = folder.OpenWrite(name, label);
+    std::optional<File> opened;
+    try {
+        opened.emplace(folder.OpenWrite(name, label));
+    } catch (const EngineError& e) {
+        if (e.kind() == ErrorKind::AccessDenied && !folder.Look(name).mine)
+            return;
+        throw;
+    }
+    File& file = *opened;
     std::string field;
     Put(field, newer ? kNewer : kOlder);
     file.WriteAt(file.Size(), field.data(), field.size());
@@ -386,6 +398,9 @@ void SaveJournal(Folder& folder, const std::string& name, const CommitJournal& j
         Put(text, e.temporary.empty() ? std::string() : IdText(e.temporaryId));
     }
     file.WriteAt(0, text.data(), text.size());
+    // Readable by every user who may work on the set and may have to
+    // settle it after a crash.
+    file.SetMode(0644);
     file.Flush();
     file.Close();
 }
