@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Has(const std::string& text, const std::string& part)
+[[maybe_unused]] bool Has(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
 }
