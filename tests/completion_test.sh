@@ -38,6 +38,7 @@ complete_line "dererezi split film" "film.001 film.002 film.avi"
 complete_line "dererezi split --s" "--size --stats"
 complete_line "dererezi split --n" "--no-sfv"
 complete_line "dererezi split film.avi --size " "1400 2800 300 700"
-complete_line "dererezi join --" "-- --header --plain --stats"
+complete_line "dererezi join --" "-- --header --output --plain --stats"
+complete_line "dererezi join film.001 --output " "dossier"
 complete_line "dererezi check --p" "--plain"
 ((failures == 0))

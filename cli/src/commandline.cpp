@@ -54,6 +54,14 @@ struct Option {
     std::string (*apply)(CommandLine& cl, const std::string& value);
 };
 
+std::string Output(CommandLine& cl, const std::string& value)
+{
+    if (value.empty())
+        return "--output attend un dossier";
+    cl.outputDirectory = value;
+    return {};
+}
+
 const Option kOptions[] = {
     { "--size", true, Bit(Action::Split),
       [](CommandLine& cl, const std::string& value) -> std::string {
@@ -82,6 +90,8 @@ const Option kOptions[] = {
           cl.details = true;
           return std::string();
       } },
+    { "--output", true, Bit(Action::Join), &Output },
+    { "-o", true, Bit(Action::Join), &Output },
     { "--stats", false, Bit(Action::Split) | Bit(Action::Join),
       [](CommandLine& cl, const std::string&) {
           cl.stats = true;
@@ -120,7 +130,8 @@ std::string TakeArgument(CommandLine& cl, const std::vector<std::string>& args, 
     if (!option->takesValue || equals != std::string::npos)
         return option->apply(cl, equals == std::string::npos ? std::string() : a.substr(equals + 1));
     if (i + 1 == args.size())
-        return std::string(option->name) + " attend une taille en Ko";
+        return std::string(option->name) +
+            (option->apply == &Output ? " attend un dossier" : " attend une taille en Ko");
     return option->apply(cl, args[++i]);
 }
 

@@ -15,10 +15,11 @@ struct CommandLine {
     std::string path;
     std::int32_t sizeKb = 1400;
     bool stats = false;
-    bool noSideFile = false; // split --no-sfv
-    bool plain = false;      // --plain: a set of other programs, no header
-    bool header = false;     // --header: a set that reads both ways is ours
-    bool details = false;    // check --details: every leftover file by name
+    bool noSideFile = false;     // split --no-sfv
+    bool plain = false;          // --plain: a set of other programs, no header
+    bool header = false;         // --header: a set that reads both ways is ours
+    bool details = false;        // check --details: every leftover file by name
+    std::string outputDirectory; // join --output DOSSIER: the rebuilt file goes there
 
     // Empty when the arguments make sense; otherwise what is wrong, in French.
     std::string error;

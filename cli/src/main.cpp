@@ -34,9 +34,10 @@ const char* const kUsage = "Utilisation :\n"
                            "  dererezi split FICHIER [--size KO] [--no-sfv]\n"
                            "      découpe FICHIER en parties de KO kilo-octets (1 à 2097151, 1400 par\n"
                            "      défaut) : film.avi donne film.001, film.002... et film.sfv\n"
-                           "  dererezi join PREMIERE_PARTIE\n"
+                           "  dererezi join PREMIERE_PARTIE [-o | --output DOSSIER]\n"
                            "      rassemble le jeu dont PREMIERE_PARTIE (*.001) est la première partie :\n"
-                           "      film.001 donne film_Qorvan.avi\n"
+                           "      film.001 donne film_Qorvan.avi, à côté des parties ou dans DOSSIER\n"
+                           "      (parties sur un CD ou dans un dossier où l'on ne peut écrire)\n"
                            "  dererezi check PREMIERE_PARTIE\n"
                            "      vérifie un jeu comme le ferait join, sans rien écrire ; avec son\n"
                            "      fichier de contrôle (film.sfv), vérifie aussi le contenu de chaque\n"
@@ -179,7 +180,8 @@ int RunOperation(const Dererezi::CommandLine& cl)
         if (cl.action == Action::Split) {
             Fonctions::SplitFile(cl.path, cl.sizeKb, host, { .writeSideFile = !cl.noSideFile, .plain = cl.plain });
         } else {
-            Fonctions::JoinFiles(cl.path, host, { .plain = cl.plain, .header = cl.header });
+            Fonctions::JoinFiles(cl.path, host,
+                                 { .plain = cl.plain, .header = cl.header, .outputDirectory = cl.outputDirectory });
         }
     } catch (const Fonctions::EngineError& e) {
         host.EndProgress();

@@ -87,6 +87,9 @@ split a.avi --no-sfv=1|option inconnue
 join|première partie
 join x.001 --size 10|option inconnue
 join x.001 --no-sfv|option inconnue
+join x.001 --output|attend un dossier
+join x.001 -o|attend un dossier
+split a.avi -o d|option inconnue
 check x.001 --bogus|option inconnue
 check x.001 --stats|option inconnue
 --version x|argument en trop
@@ -156,6 +159,15 @@ roundtrip)
   # --stats reports the event pump on stderr, nothing else changes.
   run 0 join "$work/film.001" --stats
   grep -q "pompe d'événements.*= [0-9.]* ms" "$io/err" || fail "--stats"
+  # -o / --output: the rebuilt file goes to another folder, nothing beside.
+  mkdir "$work/ailleurs"
+  rm -f "$work/film_Qorvan.avi"
+  for option in -o --output; do
+    run 0 join "$work/film.001" "$option" "$work/ailleurs"
+    cmp -s "$work/film.avi" "$work/ailleurs/film_Qorvan.avi" && [[ ! -e $work/film_Qorvan.avi ]] ||
+      fail "join $option : $(cat "$io/err")"
+    rm "$work/ailleurs/film_Qorvan.avi"
+  done
   ;;
 
 check)
@@ -184,15 +196,8 @@ Nom d'origine${nb}: README
 Contenu${nb}: les 5 parties ont le CRC32 que donne le fichier de contrôle «${nb}RE.sfv${nb}»."
   [[ $(cat "$io/out") == "$expected" ]] || fail "check : $(cat "$io/out")"
   # What a killed run left: one line with the size, names with --details.
-  fnv() {
-    local h=2166136261 c i
-    for ((i = 0; i < ${#1}; i++)); do
-      printf -v c '%d' "'${1:i:1}"
-      h=$((((h ^ c) * 16777619) & 0xFFFFFFFF))
-    done
-    printf '%08x' "$h"
-  }
-  left=".RE.002.$(fnv RE).AbCdEf.tmp"
+  mark() { printf '%s' "$1" | sha256sum | cut -c1-16; }
+  left=".RE.002.$(mark RE).AbCdEf.tmp"
   head -c 300000 /dev/zero >"$work/$left"
   run 0 check "$work/RE.001"
   [[ $(grep -c . "$io/err") == 1 ]] && grep -q "1 fichier de travail caché laissé.*(0,3 Mo)" "$io/err" &&
@@ -524,10 +529,10 @@ durability)
   logged split "$dir/film.avi" --size 1
   check_log film.sfv film.003 film.002 film.001
   line() { grep -n -E "$1" "$io/log" | head -n 1 | cut -d: -f1; }
-  journal=$(line "^fdatasync $dir/\.film\.[0-9a-f]{8}\.[A-Za-z0-9]{6}\.commit$")
+  journal=$(line "^fdatasync $dir/\.film\.[0-9a-f]{16}\.[A-Za-z0-9]{6}\.commit$")
   first=$(line "^rename ")
-  aside1=$(line "^rename $dir/film\.001 $dir/\.film\.001\.[0-9a-f]{8}\.[A-Za-z0-9]{6}\.old$")
-  asidesfv=$(line "^rename $dir/film\.sfv $dir/\.film\.sfv\.[0-9a-f]{8}\.[A-Za-z0-9]{6}\.old$")
+  aside1=$(line "^rename $dir/film\.001 $dir/\.film\.001\.[0-9a-f]{16}\.[A-Za-z0-9]{6}\.old$")
+  asidesfv=$(line "^rename $dir/film\.sfv $dir/\.film\.sfv\.[0-9a-f]{16}\.[A-Za-z0-9]{6}\.old$")
   placed=$(line "^rename $dir/\.film\.[^ ]*\.tmp ")
   dirsync=$(awk -v dir="$dir" -v a="${aside1:-0}" -v p="${placed:-0}" \
     '$1 == "fsync" && $2 == dir && NR > a && NR < p { print NR; exit }' "$io/log")

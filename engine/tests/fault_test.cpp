@@ -326,7 +326,7 @@ TEST_F(FaultTest, FoldersAndFilesThatRefuseAccess)
                               fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
           },
-          ErrorKind::AccessDenied, "mpossible de verrouiller le jeu" },
+          ErrorKind::AccessDenied, "ne peut être écrit (droit d'écriture)" },
         { "split of a source that cannot be read", false,
           [&] { fs::permissions(Path("film.avi"), fs::perms::owner_write); }, ErrorKind::AccessDenied, "film.avi" },
         { "join in a folder that refuses writing", true,
@@ -335,7 +335,7 @@ TEST_F(FaultTest, FoldersAndFilesThatRefuseAccess)
                               fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
           },
-          ErrorKind::AccessDenied, "mpossible de verrouiller le jeu" },
+          ErrorKind::AccessDenied, "ne peut être écrit (droit d'écriture)" },
         { "join with a part that cannot be read", true,
           [&] { fs::permissions(Path("film.002"), fs::perms::owner_write); }, ErrorKind::AccessDenied, "film.002" },
     };
@@ -399,7 +399,7 @@ TEST_F(FaultTest, PartsChangingUnderAJoin)
               fs::rename(Path("other"), Path("film.sfv"));
           },
           nullptr },
-        { "a part grows", [&] { std::ofstream(Path("film.003"), std::ios::app) << "more"; }, nullptr },
+        { "a part grows", [&] { std::ofstream(Path("film.003"), std::ios::app) << "more"; }, "film.003" },
         { "the first part shrinks", [&] { fs::resize_file(Path("film.001"), 500); }, "film.001" },
     };
     for (const auto& c : cases) {
@@ -434,10 +434,10 @@ TEST_F(FaultTest, PartsChangingUnderAJoin)
 }
 
 // A part rewritten in place between the copy of its bytes and their check
-// (a download or a repair tool finishing it, through the copy's pause):
-// what is checked is what landed in the output, so a part copied damaged
-// and repaired meanwhile is refused, and one copied sound and damaged
-// meanwhile is joined exactly. Never other bytes with success.
+// (a download or a repair tool finishing it, through the copy's pause) is
+// refused, list or no list, whether it was copied damaged and repaired
+// meanwhile or copied sound and damaged meanwhile: never other bytes, nor
+// bytes of a part that was still changing, with success.
 TEST_F(FaultTest, PartRewrittenInPlaceBetweenCopyAndCheck)
 {
     const auto hexOf = [](Digest::Algorithm algorithm, const std::string& bytes) {
@@ -463,6 +463,14 @@ TEST_F(FaultTest, PartRewrittenInPlaceBetweenCopyAndCheck)
               Write("film.avi", source);
               RecordingHost host;
               SplitFile(Path("film.avi"), 1, host);
+              fs::remove(Path("film.avi"));
+          },
+          "film.001", "film.002", "film_Qorvan.avi", false },
+        { "ours, no list",
+          [this](const std::string& source) {
+              Write("film.avi", source);
+              RecordingHost host;
+              SplitFile(Path("film.avi"), 1, host, { .writeSideFile = false });
               fs::remove(Path("film.avi"));
           },
           "film.001", "film.002", "film_Qorvan.avi", false },
@@ -512,17 +520,14 @@ TEST_F(FaultTest, PartRewrittenInPlaceBetweenCopyAndCheck)
                     });
                 });
                 ASSERT_TRUE(rewritten);
-                if (!repaired) {
-                    EXPECT_FALSE(o.failed) << o;
-                    EXPECT_EQ(Read(set.output), source);
-                    continue;
-                }
                 EXPECT_TRUE(o.failed);
                 EXPECT_EQ(o.kind, ErrorKind::DamagedSet) << o;
                 EXPECT_TRUE(Mentions(o, set.second)) << o;
                 EXPECT_TRUE(Mentions(o, "a changé pendant la jonction")) << o;
                 auto after = Snapshot();
-                EXPECT_EQ(after[set.second], source.substr(1024, 1024)) << "the part is sound again";
+                if (repaired) {
+                    EXPECT_EQ(after[set.second], source.substr(1024, 1024)) << "the part is sound again";
+                }
                 after.erase(set.second);
                 before.erase(set.second);
                 EXPECT_EQ(after, before) << "nothing written, nothing hidden left";

@@ -161,11 +161,13 @@ TEST_F(HostileFolderTest, FilesThatWearOurNamesChangeNothingOutsideTheSet)
     const std::string precious = Path("outside/precious.txt");
     const std::string notOurs = "mais n'en est pas un";
     const std::string noLock = "mpossible de verrouiller le jeu";
+    // A journal that is not the file its commit wrote proves nothing.
+    const std::string leftAlone = "laissé tel quel";
     struct Case {
         const char* what;
         std::function<void()> arrange;
         std::string says;  // "" when the operation goes on
-        std::string names; // the file it names
+        std::string names; // the file it names; what it tells when it goes on
         bool asNobody = false;
     };
     const Case cases[] = {
@@ -173,23 +175,23 @@ TEST_F(HostileFolderTest, FilesThatWearOurNamesChangeNothingOutsideTheSet)
           [&] {
               PutJournal(set(journal), "film.001", { { "../outside/precious.txt", "", temporary } });
           },
-          notOurs, journal },
+          "", leftAlone },
         { "a journal naming an absolute path",
           [&] {
               PutJournal(set(journal), "film.001", { { precious, "", temporary } });
           },
-          notOurs, journal },
+          "", leftAlone },
         { "a journal naming another set's file",
           [&] {
               PutJournal(set(journal), "other.001", { { "other.001", film.Kept("other.001", "AbCdEf"), temporary } });
           },
-          notOurs, journal },
+          "", leftAlone },
         { "a journal whose kept-aside file is a link out",
           [&] {
               PutJournal(set(journal), "film.003", { { "film.002", kept, "" }, { "film.003", "", temporary } });
               fs::create_symlink("../outside/precious.txt", set(kept));
           },
-          notOurs, kept },
+          "", leftAlone },
         { "a journal that is a link",
           [&] {
               PutJournal(Path("outside/j"), "film.003", { { "film.003", "", temporary } });
@@ -239,6 +241,7 @@ TEST_F(HostileFolderTest, FilesThatWearOurNamesChangeNothingOutsideTheSet)
             auto after = Tree();
             if (c.says.empty()) {
                 EXPECT_FALSE(o.failed) << o.message;
+                EXPECT_TRUE(Has(o.message, c.names)) << o.message;
                 // The set's own files are the operation's to change.
                 for (auto* tree : { &after, &before })
                     std::erase_if(*tree, [](const auto& entry) {

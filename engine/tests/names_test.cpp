@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <fonctions/fonctions.h>
 #include <fonctions/partset.h>
+#include "format/hiddennames.h"
 
 #include <gtest/gtest.h>
 
@@ -75,3 +76,42 @@ TEST(SplitPath, WindowsPathsTakeBothSeparatorsAndDrives)
     }
 }
 #endif
+
+// A hidden name is a stem's only when its visible part is exactly one of
+// the stem's names (or that name cut to fit), behind the stem's mark.
+TEST(HiddenNames, ANameIsTheStemsOnlyWhenItsVisiblePartIsOneOfItsNames)
+{
+    using Fonctions::HiddenNames;
+    const HiddenNames film("film", 255);
+    const std::string tag = "AbCdEf";
+    const std::string temporary = film.Temporary("film.002", tag);
+    // ".film.002." mark ".AbCdEf.tmp"
+    const std::string mark = temporary.substr(10, temporary.size() - 10 - 11);
+    EXPECT_EQ(mark.size(), 16u) << "64 bits";
+    const auto forged = [&](const std::string& visible) { return "." + visible + "." + mark + "." + tag + ".tmp"; };
+    const HiddenNames longStem(std::string(80, 'n'), 60);
+    const struct {
+        std::string name;
+        HiddenNames::Kind kind;
+    } cases[] = {
+        { temporary, HiddenNames::Kind::Temporary },
+        { film.Kept("film.001", tag), HiddenNames::Kind::Kept },
+        { film.Kept("film.sfv", tag), HiddenNames::Kind::Kept },
+        { film.Kept("film.md5", tag), HiddenNames::Kind::Kept }, // lists a split over a plain set puts aside
+        { film.Kept("film.sha256sum", tag), HiddenNames::Kind::Kept },
+        { film.Journal(tag), HiddenNames::Kind::Journal },
+        { forged("film.avi.002"), HiddenNames::Kind::None }, // another set's name behind film's mark
+        { forged("filmX.001"), HiddenNames::Kind::None },
+        { forged("fil"), HiddenNames::Kind::None },
+        { forged("film.002.old"), HiddenNames::Kind::None },
+        { HiddenNames("film.avi", 255).Temporary("film.avi.002", tag), HiddenNames::Kind::None },
+        { longStem.Temporary(std::string(80, 'n') + ".002", tag), HiddenNames::Kind::None }, // another stem's
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(film.Parse(c.name).kind, c.kind) << c.name;
+    // A long name is cut to fit, and still the stem's alone.
+    const std::string cut = longStem.Temporary(std::string(80, 'n') + ".002", tag);
+    EXPECT_LE(cut.size(), 60u);
+    EXPECT_EQ(longStem.Parse(cut).kind, HiddenNames::Kind::Temporary) << cut;
+    EXPECT_EQ(HiddenNames(std::string(79, 'n'), 60).Parse(cut).kind, HiddenNames::Kind::None) << cut;
+}

@@ -19,6 +19,7 @@
 
 #ifndef _WIN32
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -216,6 +217,32 @@ TEST_F(SetSafetyTest, ASourceThatIsAFileOfTheSetIsRefused)
     }
 }
 
+#ifndef _WIN32
+// A lock is whole from the moment its name appears: readable by every user
+// who may work on the set whatever the umask, one name, its holder's note.
+TEST_F(SetSafetyTest, TheLockIsBornWithItsFinalMode)
+{
+    MakeOlderSet();
+    const mode_t old = ::umask(077);
+    struct stat seen { };
+    std::string note;
+    SplitOptions options;
+    options.environment.commitStep = [&](const std::string& step) {
+        if (step == "journal") {
+            ::stat(Path(".film.lock").c_str(), &seen);
+            note = Read(".film.lock");
+        }
+    };
+    RecordingHost host;
+    SplitFile(Path("film.avi"), 1, host, options);
+    ::umask(old);
+    EXPECT_EQ(seen.st_mode & 07777, 0644u);
+    EXPECT_EQ(seen.st_nlink, 1u);
+    EXPECT_TRUE(Has(note, "découpage de")) << note;
+    EXPECT_FALSE(Exists(".film.lock")) << "gone with its holder";
+}
+#endif
+
 // The test seam fails the nth call of one step of the commit.
 TEST_F(SetSafetyTest, ACommitThatFailsAtAnyStepPutsTheOlderSetBack)
 {
@@ -301,6 +328,49 @@ TEST_F(SetSafetyTest, ACommitKilledAtAnyStepIsSettledByTheNextRun)
         EXPECT_TRUE(Hidden().empty()) << ::testing::PrintToString(Hidden());
     }
 }
+
+// A join killed in its commit or in its copy: check settles the rebuilt
+// file and counts what is left of it; the next split clears it.
+TEST_F(SetSafetyTest, AKilledJoinIsSeenByCheckAndClearedBySplit)
+{
+    for (const char* step : { "key", "journal" }) {
+        SCOPED_TRACE(step);
+        Reset();
+        MakeOlderSet();
+        Write("film_Qorvan.avi", "earlier");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            JoinOptions options;
+            options.environment.commitStep = [&](const std::string& s) {
+                if (s == step)
+                    ::raise(SIGKILL);
+            };
+            RecordingHost host;
+            try {
+                JoinFiles(Path("film.001"), host, options);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        RecordingHost check;
+        const SetVerification v = VerifySet(Path("film.001"), check);
+        EXPECT_EQ(Read("film_Qorvan.avi"), "earlier") << "the user's earlier rebuilt file back";
+        if (std::string(step) == "key") {
+            ASSERT_FALSE(check.messages.empty());
+            EXPECT_TRUE(Has(check.messages[0].text, Quoted("film_Qorvan.avi") + " a été remis en place"))
+                << check.messages[0].text;
+            EXPECT_TRUE(v.leftovers.empty());
+        } else {
+            EXPECT_EQ(v.leftovers.size(), 1u) << "the rebuilt file's temporary";
+        }
+        RecordingHost split;
+        SplitFile(Path("film.avi"), 1, split);
+        EXPECT_TRUE(Hidden().empty()) << ::testing::PrintToString(Hidden());
+    }
+}
 #else
 TEST_F(SetSafetyTest, ACommitKilledAtAnyStepIsSettledByTheNextRun)
 {
@@ -327,8 +397,8 @@ TEST_F(SetSafetyTest, LeftoversOfKilledRunsAreListedByCheckAndClearedByTheNextRu
 
     RecordingHost check;
     const SetVerification v = VerifySet(Path("film.001"), check);
-    EXPECT_EQ(v.leftovers.size(), 2u);
-    EXPECT_EQ(v.leftoverBytes, 1100u * 1024);
+    EXPECT_EQ(v.leftovers.size(), 3u) << "the set's and its rebuilt file's";
+    EXPECT_EQ(v.leftoverBytes, 1100u * 1024 + 1);
     EXPECT_TRUE(Exists(film.Temporary("film.002", "AbCdEf"))) << "a check writes nothing";
 
     RecordingHost join;

@@ -98,7 +98,6 @@ TEST_F(SplitTest, NameShapes)
         { "archive.gz", "archiv", ".gz" },
         { "page.html", "page.", "tml" },
         { "README", "RE", "DME" },
-        { "a.bc", "", ".bc" },
         { "\xC3\xA9t\xC3\xA9.\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9", "\xE9t\xE9" }, // counted in characters
     };
     for (const auto& c : cases) {
@@ -116,6 +115,27 @@ TEST_F(SplitTest, NameShapes)
         auto after = Snapshot();
         TakeSideFile(after, c.base, expected);
         EXPECT_EQ(after, expected);
+    }
+}
+
+// A name whose base would be empty would give hidden, nameless parts
+// (".001"): refused before anything is written.
+TEST_F(SplitTest, ANameWithNothingBeforeItsLastFourCharactersIsRefused)
+{
+    for (const char* name : { "abcd", "a.bc" }) {
+        SCOPED_TRACE(name);
+        Reset();
+        Write(name, RandomBytes(3000, 8));
+        const auto before = Snapshot();
+        RecordingHost host;
+        try {
+            SplitFile(Path(name), 1, host);
+            ADD_FAILURE() << "split into nameless parts";
+        } catch (const EngineError& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::InvalidArgument);
+            EXPECT_NE(std::string(e.what()).find("ne laisse aucun nom aux parties"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(Snapshot(), before);
     }
 }
 

@@ -107,6 +107,10 @@ struct JoinOptions {
     bool header = false;
     // How the copy and the commit run; the defaults for a program.
     Environment environment{};
+    // The folder the rebuilt file goes to; "" for the parts' own. Parts on
+    // a medium nobody may write (a CD, a read-only mount) or in a folder
+    // of another user's are joined elsewhere this way.
+    std::string outputDirectory{};
 };
 void JoinFiles(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options = {});
 

@@ -9,6 +9,7 @@
 #include "commit/commitjournal.h"
 #include "commit/setlock.h"
 
+#include <memory>
 #include <string>
 
 namespace Fonctions {
@@ -22,9 +23,18 @@ public:
     enum class Leftover { Remove, List };
 
     // Locks hidden's stem in folder for operation (SetLock), then recovers
-    // it (RecoverSet) and tells the host what that did. Throws as they do.
+    // it (RecoverSet, whose steps step hears) and tells the host what that
+    // did. Throws as they do. A run that only reads the set (access Read)
+    // goes on unlocked where no lock can be made, with nothing to settle
+    // and nothing removed; it is refused when a commit waits there to be
+    // settled.
     LockedSet(Folder& folder, const HiddenNames& hidden, const std::string& what, const std::string& operation,
-              Leftover leftover, EngineHost& host);
+              Leftover leftover, EngineHost& host, const RecoveryStep& step = {},
+              SetLock::Access access = SetLock::Access::Write);
+
+    // Whether the lock is held; when not, the reader confirms afterwards
+    // that the set did not change (ConfirmUnchanged).
+    bool held() const noexcept { return lock_.held(); }
 
     // What the recovery found and did.
     const Leftovers& left() const noexcept { return left_; }
@@ -33,5 +43,13 @@ private:
     SetLock lock_;
     Leftovers left_;
 };
+
+// The lock and recovery of the file a set rebuilds (outputPath, in
+// folder), when that name has a stem of its own: what a killed join left
+// of it is the set's business too (a check counts it, a split clears it).
+// Null when the name is the set's own stem.
+std::unique_ptr<LockedSet> LockRebuilt(Folder& folder, const HiddenNames& set, const std::string& outputPath,
+                                       const std::string& operation, LockedSet::Leftover leftover, EngineHost& host,
+                                       const RecoveryStep& step, SetLock::Access access);
 
 } // namespace Fonctions

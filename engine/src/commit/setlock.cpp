@@ -40,23 +40,47 @@ std::string SetLabel(const SetNames& names)
     return "le jeu " + Quoted(names.Part(1));
 }
 
-SetLock::SetLock(Folder& folder, const HiddenNames& hidden, const std::string& what, const std::string& operation)
+SetLock::SetLock(Folder& folder, const HiddenNames& hidden, const std::string& what, const std::string& operation,
+                 Access access)
     : folder_(&folder)
 {
-    Take(hidden, what, operation);
+    Take(hidden, what, operation, access);
 }
 
 SetLock::SetLock(const SetNames& names, const std::string& operation)
     : ownFolder_(std::make_unique<Folder>(names.directory())),
       folder_(ownFolder_.get())
 {
-    Take(HiddenNames(names.base(), folder_->NameLimit()), SetLabel(names), operation);
+    Take(HiddenNames(names.base(), folder_->NameLimit()), SetLabel(names), operation, Access::Write);
 }
 
-void SetLock::Take(const HiddenNames& hidden, const std::string& what, const std::string& operation)
+// No lock file can be made because the folder cannot be written: a
+// reader goes on without it (true), a writer is refused naming the cause.
+bool SetLock::GoWithout(const EngineError& error, Access access, const std::string& what)
+{
+    if (folder_->Look(name_).exists || (error.kind() != ErrorKind::AccessDenied && error.kind() != ErrorKind::DiskFull))
+        return false;
+    why_ = folder_->ReadOnly()                ? "support en lecture seule"
+        : error.kind() == ErrorKind::DiskFull ? "disque plein"
+                                              : "droit d'écriture";
+    if (access == Access::Read)
+        return true;
+    const std::string where = folder_->path().empty() ? std::string(".") : folder_->path();
+    Refuse(error.kind(),
+           "Impossible de verrouiller " + what + "\u00A0: le dossier " + Quoted(where) + " ne peut être écrit (" +
+               why_ + "). Rien n'a été modifié.",
+           where);
+}
+
+void SetLock::Take(const HiddenNames& hidden, const std::string& what, const std::string& operation, Access access)
 {
     name_ = hidden.Lock();
     const std::string path = folder_->PathOf(name_);
+    // Where nobody can write, nobody can change the set: no lock needed.
+    if (access == Access::Read && folder_->ReadOnly()) {
+        why_ = "support en lecture seule";
+        return;
+    }
     // A holder removes the file as it lets go: a lock taken on a file that
     // has just left its name guards nothing, so open the new one.
     for (int attempt = 1;; ++attempt) {
@@ -64,6 +88,8 @@ void SetLock::Take(const HiddenNames& hidden, const std::string& what, const std
         try {
             file_ = folder_->OpenLock(name_, created);
         } catch (const EngineError& e) {
+            if (GoWithout(e, access, what))
+                return;
             const Folder::Entry there = folder_->Look(name_);
             CannotLock(what, path,
                        there.link ? std::string("est un lien") : "ne peut être ouvert (" + std::string(e.what()) + ")");
@@ -84,8 +110,12 @@ void SetLock::Take(const HiddenNames& hidden, const std::string& what, const std
         if (folder_->IsAt(*file_, name_)) {
             removable_ = created || there.MadeByUs();
             if (created) {
+                // A note for whoever is refused; a full disk may keep it out.
                 const std::string note = operation + ", processus " + std::to_string(ProcessId());
-                file_->WriteAt(0, note.data(), note.size());
+                try {
+                    file_->WriteAt(0, note.data(), note.size());
+                } catch (const EngineError&) {
+                }
             }
             return;
         }

@@ -31,26 +31,41 @@ class Folder;
 
 class SetLock {
 public:
+    // What the operation does to the files the lock guards. A run that
+    // only reads them goes on without the lock where none can be made:
+    // on a read-only file system nobody can change them; in a folder this
+    // user may not write (or on a full disk) it checks afterwards that
+    // nothing changed (held() is false then).
+    enum class Access { Write, Read };
+
     // Takes the lock of hidden's stem in folder, for operation (a short
     // French phrase: "découpage de « film.avi »"); what names what it
     // guards for the user ("le jeu « film.001 »"). Throws
     // EngineError(ErrorKind::Busy) naming it and what holds it, or, when
     // no lock can be had, an error that says why.
-    SetLock(Folder& folder, const HiddenNames& hidden, const std::string& what, const std::string& operation);
+    SetLock(Folder& folder, const HiddenNames& hidden, const std::string& what, const std::string& operation,
+            Access access = Access::Write);
     // The lock of the set that names stands for, in a folder of its own.
     SetLock(const SetNames& names, const std::string& operation);
     ~SetLock();
     SetLock(const SetLock&) = delete;
     SetLock& operator=(const SetLock&) = delete;
 
+    // False when a reader went on without the lock; why() says why
+    // ("support en lecture seule", "droit d'écriture", "disque plein").
+    bool held() const noexcept { return file_.has_value(); }
+    const std::string& why() const noexcept { return why_; }
+
 private:
-    void Take(const HiddenNames& hidden, const std::string& what, const std::string& operation);
+    void Take(const HiddenNames& hidden, const std::string& what, const std::string& operation, Access access);
+    bool GoWithout(const EngineError& error, Access access, const std::string& what);
 
     std::unique_ptr<Folder> ownFolder_;
     Folder* folder_;
     std::string name_;
     std::optional<File> file_;
     bool removable_ = false; // made by this run, or by a killed one of this user
+    std::string why_;
 };
 
 // What the lock of a set says of it, for the messages: "le jeu « film.001 »".

@@ -120,18 +120,23 @@ CommitJournal SetTransaction::Plan(const std::string& tag) const
 {
     CommitJournal journal;
     journal.key = entries_.empty() ? std::string() : entries_.front().target;
-    const auto older = [&](const std::string& name) {
+    // Each file as it is now: the older one before it goes aside, the new
+    // one written whole.
+    const auto entry = [&](const std::string& name, const std::string& temporary) {
         const Folder::Entry e = folder_.Look(name);
-        return e.exists && !e.directory ? hidden_.Kept(name, tag) : std::string();
+        const bool older = e.exists && !e.directory;
+        return CommitJournal::Entry{ name, older ? hidden_.Kept(name, tag) : std::string(), temporary,
+                                     older ? e.id : File::Identity{},
+                                     temporary.empty() ? File::Identity{} : folder_.Look(temporary).id };
     };
     for (const auto& name : retire_) {
         const auto e =
             std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) { return entry.target == name; });
-        journal.entries.push_back({ name, older(name), e != entries_.end() ? e->temporary : std::string() });
+        journal.entries.push_back(entry(name, e != entries_.end() ? e->temporary : std::string()));
     }
     for (auto e = entries_.rbegin(); e != entries_.rend(); ++e) {
         if (std::find(retire_.begin(), retire_.end(), e->target) == retire_.end())
-            journal.entries.push_back({ e->target, older(e->target), e->temporary });
+            journal.entries.push_back(entry(e->target, e->temporary));
     }
     return journal;
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "format/hiddennames.h"
 
-#include "base/hex.h"
+#include "checksums/digest.h"
 #include "format/setnames.h"
 #include "platform/fileplatform.h"
 
@@ -13,22 +13,20 @@ namespace Fonctions {
 
 namespace {
 
-constexpr std::size_t kMarkSize = 8;
+constexpr std::size_t kMarkSize = 16;
 constexpr std::string_view kTemporaryEnd = ".tmp";
 constexpr std::string_view kKeptEnd = ".old";
 constexpr std::string_view kJournalEnd = ".commit";
 constexpr char kCutSign = '~';
 
-// FNV-1a: short, stable across systems and versions, and plenty to tell
-// the sets of one folder apart.
-std::string Mark(const std::string& stem)
+// The first 64 bits of the name's SHA-256: stable across systems and
+// versions, and no search finds another name of the same mark, so that
+// no crafted base passes for another set.
+std::string Mark(const std::string& text)
 {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : stem) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 16777619u;
-    }
-    return HexDigits(hash, kMarkSize, HexCase::Lower);
+    Digest digest(Digest::Algorithm::Sha256);
+    digest.Update(text.data(), text.size());
+    return Digest::Hex(digest.Final()).substr(0, kMarkSize);
 }
 
 // text cut to at most size bytes, at the start of a UTF-8 character.
@@ -41,10 +39,13 @@ std::string CutAt(const std::string& text, std::size_t size)
     return text.substr(0, size);
 }
 
-// ".001" to ".9999", or the side file's ".sfv".
+// ".001" to ".9999", the side file's ".sfv", or another program's list
+// that a split over a plain set puts aside.
 bool IsSetSuffix(std::string_view rest)
 {
     if (rest.size() > 1 && rest[0] == '.' && rest.substr(1) == SetNames::kSideExtension)
+        return true;
+    if (SetNames::IsListSuffix(rest))
         return true;
     return (rest.size() == 4 || rest.size() == 5) && rest[0] == '.' &&
         std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -114,18 +115,23 @@ HiddenNames::Parsed HiddenNames::Parse(const std::string& name) const
         const std::string_view tag = n.substr(at + 1 + kMarkSize + 1, kTagSize);
         if (n[at] != '.' || n.substr(at + 1, kMarkSize) != mark_ || n[at + 1 + kMarkSize] != '.' || !IsTag(tag))
             continue;
-        // What is left of the visible name: the stem or a name that begins
-        // with it, or the stem cut short.
-        std::string_view visible = n.substr(1, at - 1);
-        if (visible.size() > kMarkSize && visible[visible.size() - kMarkSize - 1] == kCutSign)
-            visible.remove_suffix(kMarkSize + 1);
-        const bool ours = kind == Kind::Journal
-            ? name == Journal(std::string(tag))
-            : visible.starts_with(stem_) || (!visible.empty() && std::string_view(stem_).starts_with(visible));
-        if (ours)
+        if (kind == Kind::Journal ? name == Journal(std::string(tag)) : OwnsVisible(n.substr(1, at - 1)))
             return { kind, std::string(tag) };
     }
     return {};
+}
+
+// Exactly one of the stem's names, or a cut one whose kept part could
+// only be such a name's (the stem's mark after it says whose it is).
+bool HiddenNames::OwnsVisible(std::string_view visible) const
+{
+    if (Covers(std::string(visible)))
+        return true;
+    if (visible.size() <= kMarkSize || visible[visible.size() - kMarkSize - 1] != kCutSign)
+        return false;
+    visible.remove_suffix(kMarkSize + 1);
+    const std::string_view stem(stem_);
+    return visible.starts_with(stem) || (!visible.empty() && stem.starts_with(visible));
 }
 
 bool HiddenNames::IsTemporaryOf(const std::string& name, const std::string& target) const

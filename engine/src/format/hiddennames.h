@@ -5,15 +5,18 @@
 //
 // Every such name belongs to a stem: the base name of the set whose lock
 // covers the files it stands for ("film" for film.001 ... film.sfv; the
-// rebuilt file's own name for a join's output). It carries a mark, a short
-// hash of the whole stem, so that a name tells whose it is whatever its
-// length: ".film.003.1f2e3d4c.k3Xa9Q.old". A name too long for the folder
-// is cut (at a character) the same way for all of them, and a hash of the
-// whole visible name follows the cut ("~9a8b7c6d").
+// rebuilt file's own name for a join's output). It carries a mark, 64
+// bits of a hash of the whole stem, so that a name tells whose it is
+// whatever its length: ".film.003.1f2e3d4c5b6a7988.k3Xa9Q.old"; a hidden
+// name is the stem's only when its visible part is exactly one of the
+// stem's names. A name too long for the folder is cut (at a character) the
+// same way for all of them, and a mark of the whole visible name follows
+// the cut ("~9a8b7c6d5e4f3a2b").
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace Fonctions {
 
@@ -30,7 +33,8 @@ public:
     std::string Kept(const std::string& target, const std::string& tag) const;
 
     // Whether target is a file the stem's lock covers: the stem itself, a
-    // part of it (stem.001 ... stem.9999) or its side file (stem.sfv).
+    // part of it (stem.001 ... stem.9999), its side file (stem.sfv) or
+    // another program's list of it (stem.md5 ...).
     bool Covers(const std::string& target) const;
 
     enum class Kind { None, Temporary, Kept, Journal };
@@ -50,6 +54,7 @@ public:
     static std::string OwnerOf(const std::string& name);
 
 private:
+    bool OwnsVisible(std::string_view visible) const;
     std::string Hidden(const std::string& visible, const std::string& tail) const;
 
     std::string stem_;

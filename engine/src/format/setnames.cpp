@@ -162,13 +162,19 @@ bool SetNames::IsMember(const std::string& fileName) const
     const std::string_view rest = std::string_view(fileName).substr(base_.size());
     if (fileName == SideName() || rest.starts_with("_Qorvan."))
         return true;
-    // Other programs' lists of a plain set, which a split over it replaces.
+    if (IsListSuffix(rest))
+        return true;
+    return (rest.size() == 4 || rest.size() == 5) && rest[0] == '.' &&
+        std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool SetNames::IsListSuffix(std::string_view rest)
+{
     for (const std::string_view list :
          { ".md5", ".sha1", ".sha256", ".sha512", ".md5sum", ".sha1sum", ".sha256sum", ".sha512sum", ".b2", ".crc" })
         if (rest == list)
             return true;
-    return (rest.size() == 4 || rest.size() == 5) && rest[0] == '.' &&
-        std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return false;
 }
 
 bool SafeExtension(const std::string& extension)

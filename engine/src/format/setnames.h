@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Fonctions {
 
@@ -64,6 +65,9 @@ public:
     // (".001" to ".9999"), the side file, another program's list of a
     // plain set (<base>.md5 ...) or a rebuilt file.
     bool IsMember(const std::string& fileName) const;
+    // Whether rest, after a base, names another program's list of a plain
+    // set (".md5" ... ".sha512sum", ".crc"): a split over it replaces it.
+    static bool IsListSuffix(std::string_view rest);
     // What a running operation claims: the directory and base name stand
     // for every part, whatever their number.
     std::string Claim() const { return directory_ + base_ + ".*"; }

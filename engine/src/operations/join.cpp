@@ -20,7 +20,9 @@
 #include "sets/plainset.h"
 #include "sets/plainverifier.h"
 #include "sets/setreader.h"
+#include "platform/pathsyntax.h"
 #include "sets/setreading.h"
+#include "sets/unchangedset.h"
 
 #include <filesystem>
 #include <functional>
@@ -39,7 +41,7 @@ namespace fs = std::filesystem;
 std::uint64_t ProbeOutput(const SetNames& names, const std::string& output)
 {
     const std::string outputName = SplitPath(output, true);
-    if (!NameFits(names.directory(), outputName))
+    if (!NameFits(SplitPath(output, false), outputName))
         Refuse(ErrorKind::InvalidArgument,
                "Le fichier rassemblé " + Quoted(outputName) +
                    " aurait un nom trop long pour le système de fichiers : renommez les parties de " +
@@ -63,12 +65,24 @@ std::uint64_t ProbeOutput(const SetNames& names, const std::string& output)
 struct ReadSetResult {
     SetReader reader;
     std::uint64_t olderOutput = 0;
+    std::string outputPath;
 };
+
+// The rebuilt file's path: beside the parts, or in outputDirectory.
+std::string OutputIn(const std::string& outputDirectory, const std::string& beside)
+{
+    if (outputDirectory.empty())
+        return beside;
+    const bool separated = EndOfFolder(outputDirectory) == outputDirectory.size() - 1;
+    return outputDirectory + (separated ? "" : std::string(1, static_cast<char>(fs::path::preferred_separator))) +
+        SplitPath(beside, true);
+}
 
 ReadSetResult ReadSet(SetNames names, const JoinOptions& options, bool lengthsVouched)
 {
-    ReadSetResult read{ SetReader(std::move(names)) };
-    read.olderOutput = ProbeOutput(read.reader.names(), read.reader.outputPath());
+    ReadSetResult read{ SetReader(std::move(names)), 0, {} };
+    read.outputPath = OutputIn(options.outputDirectory, read.reader.outputPath());
+    read.olderOutput = ProbeOutput(read.reader.names(), read.outputPath);
     read.reader.OpenParts();
     read.reader.RefuseFirstProblem(true);
     // Ours only on proof; its lengths left to our own side file's CRCs.
@@ -91,12 +105,22 @@ struct JoinChecks {
     std::function<void()> after;
 };
 
-// A check that failed on a part that changed meanwhile (a download or a
-// repair still writing it) says so: the part may be sound by now.
+// A part that changed meanwhile (a download or a repair still writing it)
+// is refused, list or no list, as a changing source is by a split: a
+// check that failed on it says so, as the part may be sound by now. Its
+// identity and times are compared before and after its copy, and its
+// length with the one the look judged. The change time is left out: a
+// name removed or renamed over moves it, not the bytes read.
+bool Changed(const File::Identity& now, const File::Identity& before, std::uint64_t judged)
+{
+    return now.device != before.device || now.number != before.number || now.size != before.size ||
+        now.modified != before.modified || before.size != judged;
+}
+
 void RefuseChangedPart(const std::vector<OpenedPart>& parts, const std::vector<File::Identity>& before)
 {
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (parts[i].file->Identify() != before[i])
+        if (Changed(parts[i].file->Identify(), before[i], parts[i].size))
             Refuse(ErrorKind::DamagedSet,
                    PartLabel(parts[i]) +
                        " a changé pendant la jonction ; rien n'a été écrit. Recommencez une fois qu'elle ne change "
@@ -134,6 +158,7 @@ void CopySet(std::vector<OpenedPart>& parts, PartLengths lengths,
             checks.part, RangeCopier::Pace::AsWritten);
         if (checks.after)
             checks.after();
+        RefuseChangedPart(parts, before);
     } catch (const EngineError& e) {
         if (e.kind() == ErrorKind::DamagedSet)
             RefuseChangedPart(parts, before);
@@ -187,16 +212,22 @@ struct JoinGuard {
     Folder folder;
     HiddenNames setNames;
     LockedSet set;
+    std::optional<Folder> elsewhere; // the output's folder, when not the parts'
     std::optional<HiddenNames> outputNames;
     std::optional<LockedSet> output;
     std::string outputWhat;
+    RecoveryStep step;
 
-    JoinGuard(const SetNames& names, const std::string& operation, EngineHost& host)
+    JoinGuard(const SetNames& names, const std::string& operation, EngineHost& host, const Environment& environment)
         : folder(names.directory()),
           setNames(names.base(), folder.NameLimit()),
-          set(folder, setNames, SetLabel(names), operation, LockedSet::Leftover::Remove, host)
+          set(folder, setNames, SetLabel(names), operation, LockedSet::Leftover::Remove, host, environment.commitStep,
+              SetLock::Access::Read),
+          step(environment.commitStep)
     {
     }
+
+    Folder& Out() { return elsewhere ? *elsewhere : folder; }
 
     // Two sets may rebuild one name (film.001 and film.avi.001 both give
     // film_Qorvan.avi), and a rebuilt name may be a part of a third set:
@@ -205,16 +236,18 @@ struct JoinGuard {
     void ClaimOutput(const std::string& outputPath, const std::string& operation, EngineHost& host)
     {
         const std::string outputName = SplitPath(outputPath, true);
-        outputNames.emplace(HiddenNames::OwnerOf(outputName), folder.NameLimit());
+        if (SplitPath(outputPath, false) != folder.path())
+            elsewhere.emplace(SplitPath(outputPath, false));
+        outputNames.emplace(HiddenNames::OwnerOf(outputName), Out().NameLimit());
         outputWhat = outputNames->stem() == outputName
             ? "le fichier " + Quoted(outputPath)
-            : "le jeu " + Quoted(folder.PathOf(outputNames->stem() + PartSuffix(1)));
-        if (outputNames->stem() != setNames.stem())
-            output.emplace(folder, *outputNames, outputWhat, operation, LockedSet::Leftover::Remove, host);
+            : "le jeu " + Quoted(Out().PathOf(outputNames->stem() + PartSuffix(1)));
+        if (elsewhere || outputNames->stem() != setNames.stem())
+            output.emplace(Out(), *outputNames, outputWhat, operation, LockedSet::Leftover::Remove, host, step);
     }
 };
 
-EngineResult WriteOutput(JoinGuard& guard, const SetNames& names, std::vector<OpenedPart>& parts, PartLengths lengths,
+EngineResult WriteOutput(JoinGuard& guard, std::vector<OpenedPart>& parts, PartLengths lengths,
                          const std::string& outputPath, std::uint64_t olderOutput,
                          const std::function<JoinChecks(const ReadBack&)>& makeChecks, EngineHost& host,
                          const Environment& environment, const RangeCopier::AfterWrite& afterWrite, std::string& notice)
@@ -223,12 +256,12 @@ EngineResult WriteOutput(JoinGuard& guard, const SetNames& names, std::vector<Op
     for (std::size_t i = 0; i < parts.size(); ++i)
         data += lengths.Data(i, parts[i].size);
     // The output is written whole before an older one of its name goes.
-    CheckRoom(names.directory(), { { data, olderOutput } }, "l'ancien fichier " + Quoted(outputPath));
+    CheckRoom(SplitPath(outputPath, false), { { data, olderOutput } }, "l'ancien fichier " + Quoted(outputPath));
     EventPacer pacer(host, data, static_cast<int>(parts.size()));
     RangeCopier copier(pacer, environment, afterWrite);
     // Built under a temporary name: a failed join leaves no partial output
     // and an older file of that name intact.
-    SetTransaction set(guard.folder, *guard.outputNames, guard.outputWhat, environment.commitStep);
+    SetTransaction set(guard.Out(), *guard.outputNames, guard.outputWhat, environment.commitStep);
     {
         File output = set.Create(outputPath);
         output.AdviseSequential();
@@ -238,6 +271,9 @@ EngineResult WriteOutput(JoinGuard& guard, const SetNames& names, std::vector<Op
     }
     copier.Run([&](const RangeCopier::Checkpoint& checkpoint) { set.MakeDurable(checkpoint); });
     pacer.LastCall();
+    // Read without the set's lock (a folder this user may not write).
+    if (!guard.set.held())
+        ConfirmUnchanged(guard.folder, guard.setNames, parts, "la jonction");
     notice = set.Commit();
 
     EngineResult result{ { outputPath }, {}, data, {} };
@@ -312,11 +348,12 @@ SetInfo CheckSet(const std::string& firstPartPath, const JoinOptions& options)
         if (!verifier.problems().empty())
             Refuse(ErrorKind::DamagedSet, verifier.problems().front().description, verifier.problems().front().path);
         set.RefuseFirstProblem(verifier.active());
-        ProbeOutput(set.names(), set.OutputPath());
-        return { set.partCount(), {}, set.OutputPath(), set.size() };
+        const std::string outputPath = OutputIn(options.outputDirectory, set.OutputPath());
+        ProbeOutput(set.names(), outputPath);
+        return { set.partCount(), {}, outputPath, set.size() };
     }
-    const SetReader reader = ReadSet(FirstPartNames(firstPartPath), options, false).reader;
-    return { reader.count(), reader.extension(), reader.outputPath(), reader.DataBytes() };
+    const ReadSetResult read = ReadSet(FirstPartNames(firstPartPath), options, false);
+    return { read.reader.count(), read.reader.extension(), read.outputPath, read.reader.DataBytes() };
 }
 
 namespace {
@@ -329,16 +366,16 @@ EngineResult JoinLocked(const std::string& firstPartPath, EngineHost& host, cons
     const Environment& environment = options.environment;
     const SetNames names = FirstPartNames(firstPartPath);
     const std::string operation = "jonction de " + Quoted(names.name());
-    JoinGuard guard(names, operation, host);
+    JoinGuard guard(names, operation, host, environment);
     ReadSetResult read = ReadSet(names, options, true);
     SetReader& reader = read.reader;
-    const std::string outputPath = reader.outputPath();
+    const std::string outputPath = read.outputPath;
     guard.ClaimOutput(outputPath, operation, host);
     const BusyFiles busy({ names.Claim(), outputPath });
     // A side file beside the set is read before anything is written.
     PartVerifier verifier(names, reader.count());
     EngineResult result = WriteOutput(
-        guard, names, reader.parts(), PartLengths::Ours(), outputPath, read.olderOutput,
+        guard, reader.parts(), PartLengths::Ours(), outputPath, read.olderOutput,
         [&](const ReadBack& written) { return DesignedChecks(verifier, reader.header(), written); }, host, environment,
         afterWrite, notice);
     if (verifier.active())
@@ -347,12 +384,13 @@ EngineResult JoinLocked(const std::string& firstPartPath, EngineHost& host, cons
 }
 
 // The same for a plain set: whole parts, whatever side files are there.
-EngineResult JoinPlainLocked(const std::string& firstPartPath, EngineHost& host, const Environment& environment,
+EngineResult JoinPlainLocked(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options,
                              const RangeCopier::AfterWrite& afterWrite, std::string& notice)
 {
     const SetNames names = PlainSetNames(firstPartPath);
     const std::string operation = "jonction de " + Quoted(SplitPath(firstPartPath, true));
-    JoinGuard guard(names, operation, host);
+    const Environment& environment = options.environment;
+    JoinGuard guard(names, operation, host, environment);
     PlainSet set = PlainSet::Open(firstPartPath);
     set.RefuseFirstProblem(true);
     // Side files are read before anything is written: every part they
@@ -362,12 +400,12 @@ EngineResult JoinPlainLocked(const std::string& firstPartPath, EngineHost& host,
         Refuse(ErrorKind::DamagedSet, verifier.problems().front().description + " Rien n'a été écrit.",
                verifier.problems().front().path);
     set.RefuseFirstProblem(verifier.active());
-    const std::string outputPath = set.OutputPath();
+    const std::string outputPath = OutputIn(options.outputDirectory, set.OutputPath());
     guard.ClaimOutput(outputPath, operation, host);
     const std::uint64_t older = ProbeOutput(names, outputPath);
     const BusyFiles busy({ names.Claim(), outputPath });
     EngineResult result = WriteOutput(
-        guard, names, set.parts(), PartLengths::Plain(), outputPath, older,
+        guard, set.parts(), PartLengths::Plain(), outputPath, older,
         [&](const ReadBack& written) { return PlainChecks(set.parts(), verifier, outputPath, written); }, host,
         environment, afterWrite, notice);
     result.checks = verifier.used();
@@ -386,7 +424,7 @@ void JoinFiles(const std::string& firstPartPath, EngineHost& host, const JoinOpt
 {
     std::string notice;
     const EngineResult result = ChooseReading(firstPartPath, options) == SetKind::Plain
-        ? JoinPlainLocked(firstPartPath, host, options.environment, afterWrite, notice)
+        ? JoinPlainLocked(firstPartPath, host, options, afterWrite, notice)
         : JoinLocked(firstPartPath, host, options, afterWrite, notice);
     host.Finished(result);
     if (!notice.empty())

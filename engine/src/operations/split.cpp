@@ -62,6 +62,13 @@ SetNames ReadNames(const std::string& sourcePath, std::string& field1252)
     if (names.tooShort())
         Refuse(ErrorKind::InvalidArgument,
                "Le nom du fichier " + Quoted(names.name()) + " doit compter au moins quatre caractères.", sourcePath);
+    // Parts named ".001", ".002" ... would be hidden, and the set nameless.
+    if (names.base().empty())
+        Refuse(ErrorKind::InvalidArgument,
+               "Le nom du fichier " + Quoted(names.name()) +
+                   " ne laisse aucun nom aux parties : sans ses quatre derniers caractères, il ne reste rien. "
+                   "Renommez le fichier avant de le découper ; rien n'a été écrit.",
+               sourcePath);
     const auto throughHeader = names.ThroughHeader();
     if (!throughHeader)
         Refuse(ErrorKind::InvalidArgument,
@@ -447,8 +454,14 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
         // stay open a long time.
         Folder folder(names.directory());
         const HiddenNames hidden(names.base(), folder.NameLimit());
-        const LockedSet locked(folder, hidden, SetLabel(names), "découpage de " + Quoted(SplitPath(sourcePath, true)),
-                               LockedSet::Leftover::Remove, host);
+        const std::string operation = "découpage de " + Quoted(SplitPath(sourcePath, true));
+        const LockedSet locked(folder, hidden, SetLabel(names), operation, LockedSet::Leftover::Remove, host,
+                               options.environment.commitStep);
+        // What a killed join of the older set left goes with it.
+        const auto rebuilt = options.plain
+            ? nullptr
+            : LockRebuilt(folder, hidden, names.Output(names.ThroughHeader()->extension), operation,
+                          LockedSet::Leftover::Remove, host, options.environment.commitStep, SetLock::Access::Write);
         const SplitPlan plan = options.plain ? PlainPlan(std::move(names), sourcePath, sizeKb, source)
                                              : Plan(std::move(names), std::move(field), sizeKb, source);
         result = SplitLocked(plan, source, before, folder, hidden, host, options, notices);

@@ -4,6 +4,7 @@
 #include <fonctions/fonctions.h>
 
 #include "commit/lockedset.h"
+#include "sets/unchangedset.h"
 #include "copy/eventpacer.h"
 #include "copy/rangecopy.h"
 #include "format/hiddennames.h"
@@ -151,17 +152,38 @@ SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, co
     const HiddenNames hidden(names.base(), folder.NameLimit());
     const std::string label = plain ? SplitPath(firstPartPath, true) : names.name();
     const LockedSet locked(folder, hidden, SetLabel(names), "vérification de " + Quoted(label),
-                           LockedSet::Leftover::List, host);
+                           LockedSet::Leftover::List, host, options.environment.commitStep, SetLock::Access::Read);
+    // Read without the lock (a folder this user may not write): what was
+    // read must still be the set.
+    const auto confirm = [&](const std::vector<OpenedPart>& parts) {
+        if (!locked.held())
+            ConfirmUnchanged(folder, hidden, parts, "la vérification");
+    };
     SetVerification result;
     result.leftovers = locked.left().files;
     result.leftoverBytes = locked.left().bytes;
     if (plain) {
         PlainSet set = PlainSet::Open(firstPartPath);
         JudgePlainSet(set, host, result);
+        confirm(set.parts());
         return result;
     }
     SetReader reader(std::move(names));
     reader.OpenParts();
+    // What a killed join left of the rebuilt file is counted too, unless
+    // a live run is writing that name (another set's join, maybe).
+    std::unique_ptr<LockedSet> rebuilt;
+    try {
+        rebuilt = LockRebuilt(folder, hidden, reader.outputPath(), "vérification de " + Quoted(label),
+                              LockedSet::Leftover::List, host, options.environment.commitStep, SetLock::Access::Read);
+    } catch (const EngineError& e) {
+        if (e.kind() != ErrorKind::Busy)
+            throw;
+    }
+    if (rebuilt) {
+        result.leftovers.insert(result.leftovers.end(), rebuilt->left().files.begin(), rebuilt->left().files.end());
+        result.leftoverBytes += rebuilt->left().bytes;
+    }
 
     result.partCount = reader.count();
     result.sideFilePath = reader.names().SidePath();
@@ -171,10 +193,12 @@ SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, co
     if (listed) {
         if (const auto foreign = ForeignSideFile(*listed, reader, result.sideFilePath)) {
             result.problems.push_back({ 0, result.sideFilePath, *foreign });
+            confirm(reader.parts());
             return result;
         }
     }
     JudgeParts(reader, listed, host, result);
+    confirm(reader.parts());
     return result;
 }
 

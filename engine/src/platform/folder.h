@@ -34,15 +34,22 @@ public:
     // The longest file name it takes.
     std::size_t NameLimit() const;
 
+    // Whether its file system is mounted read-only (a CD, a read-only
+    // mount or image): nobody can change anything in it.
+    bool ReadOnly() const;
+
     // What stands at name, the name itself (a link is not followed).
     struct Entry {
         bool exists = false;
         bool regular = false;
         bool directory = false;
         bool link = false;
-        bool mine = false; // owned by the user running this process
+        bool mine = false;       // owned by the user running this process
+        std::uint64_t owner = 0; // the owner's number (0 where the system has none)
         std::uint64_t links = 0;
         std::uint64_t size = 0;
+        // Device, number, size and times of a regular file; zeros else.
+        File::Identity id{};
         // A file an operation of ours could have made: regular, one name,
         // this user's.
         bool MadeByUs() const { return regular && !link && mine && links == 1; }
@@ -57,6 +64,9 @@ public:
     File CreateNew(const std::string& name, const std::string& label);
     // An existing regular file for reading, a link not followed.
     File OpenRead(const std::string& name, const std::string& label) const;
+    // An existing regular file for writing, a link not followed, never
+    // created nor truncated.
+    File OpenWrite(const std::string& name, const std::string& label);
 
     // The lock file at name: created (created true) or, when it exists,
     // opened for reading only, never truncated and never through a link.

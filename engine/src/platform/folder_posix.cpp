@@ -11,7 +11,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace Fonctions {
@@ -65,8 +67,16 @@ Folder::Entry Folder::Look(const std::string& name) const
     e.directory = S_ISDIR(st.st_mode);
     e.link = S_ISLNK(st.st_mode);
     e.mine = st.st_uid == ::geteuid();
+    e.owner = static_cast<std::uint64_t>(st.st_uid);
     e.links = static_cast<std::uint64_t>(st.st_nlink);
     e.size = static_cast<std::uint64_t>(st.st_size);
+    if (e.regular) {
+        const auto ns = [](const struct timespec& t) {
+            return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+        };
+        e.id = { static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), e.size, ns(st.st_mtim),
+                 ns(st.st_ctim) };
+    }
     return e;
 }
 
@@ -113,10 +123,52 @@ File Folder::OpenRead(const std::string& name, const std::string& label) const
     return f;
 }
 
+File Folder::OpenWrite(const std::string& name, const std::string& label)
+{
+    const int fd = OpenAt(handle_, name, O_WRONLY | O_NONBLOCK);
+    if (fd < 0)
+        throw FileError(LastError(), FileAction::Open, label);
+    File f(fd, PathOf(name));
+    f.ReportAs(label);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        throw EngineError(ErrorKind::InvalidArgument, Quoted(label) + " n'est pas un fichier ordinaire.", label);
+    return f;
+}
+
+// The lock made whole (its mode set) before its name appears, so that no
+// second user ever finds it half made: a nameless file of the folder
+// (O_TMPFILE), linked to its name only then. -1 with errno EEXIST when the
+// name is taken; -1 with another errno where the system cannot.
+static int MadeWhole(int folder, const std::string& name)
+{
+#ifdef O_TMPFILE
+    const int fd = RetryOnInterrupt([&] { return ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0644); });
+    if (fd < 0)
+        return -1;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    // Locked, too, before anyone can open it: its maker holds it first.
+    if (::fchmod(fd, 0644) == 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return fd;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+#else
+    (void)folder;
+    (void)name;
+    errno = ENOTSUP;
+    return -1;
+#endif
+}
+
 File Folder::OpenLock(const std::string& name, bool& created)
 {
     for (;;) {
-        int fd = OpenAt(handle_, name, O_RDWR | O_CREAT | O_EXCL, 0644);
+        int fd = MadeWhole(handle_, name);
+        if (fd < 0 && errno != EEXIST)
+            fd = OpenAt(handle_, name, O_RDWR | O_CREAT | O_EXCL, 0644); // where it cannot: as close as may be
         created = fd >= 0;
         if (fd < 0 && errno == EEXIST)
             fd = OpenAt(handle_, name, O_RDONLY | O_NONBLOCK);
@@ -131,6 +183,12 @@ File Folder::OpenLock(const std::string& name, bool& created)
         if (errno != ENOENT) // gone between the two opens: try again
             throw FileError(LastError(), FileAction::Open, PathOf(name));
     }
+}
+
+bool Folder::ReadOnly() const
+{
+    struct statvfs st;
+    return ::fstatvfs(handle_, &st) == 0 && (st.f_flag & ST_RDONLY) != 0;
 }
 
 bool Folder::IsAt(const File& file, const std::string& name) const

@@ -65,8 +65,14 @@ Folder::Entry Folder::Look(const std::string& name) const
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                        FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         BY_HANDLE_FILE_INFORMATION info;
-        if (h != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(h, &info))
+        FILE_BASIC_INFO basic;
+        if (h != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(h, &info)) {
             e.links = info.nNumberOfLinks;
+            if (::GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic))
+                e.id = { info.dwVolumeSerialNumber, (std::uint64_t{ info.nFileIndexHigh } << 32) | info.nFileIndexLow,
+                         e.size, static_cast<std::int64_t>(basic.LastWriteTime.QuadPart),
+                         static_cast<std::int64_t>(basic.ChangeTime.QuadPart) };
+        }
         if (h != INVALID_HANDLE_VALUE)
             ::CloseHandle(h);
     }
@@ -104,6 +110,19 @@ File Folder::OpenRead(const std::string& name, const std::string& label) const
     return f;
 }
 
+File Folder::OpenWrite(const std::string& name, const std::string& label)
+{
+    if (!Look(name).regular)
+        throw EngineError(ErrorKind::InvalidArgument, Quoted(label) + " n'est pas un fichier ordinaire.", label);
+    HANDLE h = ::CreateFileW(FsPath(PathOf(name)).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        throw FileError(LastError(), FileAction::Open, label);
+    File f(h, PathOf(name));
+    f.ReportAs(label);
+    return f;
+}
+
 // The file goes with its creator's last handle (delete on close); one
 // that was there is opened for reading only, its reparse point not
 // followed, and never marked for deletion.
@@ -128,6 +147,13 @@ File Folder::OpenLock(const std::string& name, bool& created)
                             PathOf(name));
         ::Sleep(50);
     }
+}
+
+bool Folder::ReadOnly() const
+{
+    DWORD flags = 0;
+    return ::GetVolumeInformationByHandleW(handle_, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
+        (flags & FILE_READ_ONLY_VOLUME) != 0;
 }
 
 bool Folder::IsAt(const File&, const std::string&) const
