@@ -54,7 +54,7 @@ struct ChildSetup {
     // The folder the child works in, entered before it gives up root: the
     // unprivileged user may not pass through the folders above it (a
     // TMPDIR of mode 0700), so the operation names its files from there.
-    std::string workIn;
+    std::string workIn = {};
 };
 
 // Runs op in a child process, where limits and identities can change
@@ -286,7 +286,7 @@ TEST_F(FaultTest, FileSizeLimitHalfWayLosesNothing)
         // A part of 300 KB cannot be written past 200 KB.
         Write("film.avi", RandomBytes(400 * 1024, 4));
         auto before = Snapshot();
-        Outcome o = RunInChild({ 200 * 1024, false }, [&] {
+        Outcome o = RunInChild({ .fileSizeLimit = 200 * 1024 }, [&] {
             RecordingHost host;
             SplitFile(Path("film.avi"), 300, host, { .environment = environment });
         });
@@ -298,7 +298,7 @@ TEST_F(FaultTest, FileSizeLimitHalfWayLosesNothing)
         fs::remove(Path("film.avi"));
         MakeSetWithOutput(400 * 1024, 100, environment);
         before = Snapshot();
-        o = RunInChild({ 250 * 1024, false }, [&] {
+        o = RunInChild({ .fileSizeLimit = 250 * 1024 }, [&] {
             RecordingHost host;
             JoinFiles(Path("film.001"), host, { .environment = environment });
         });
