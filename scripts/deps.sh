@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages the build and the tests need (or, given
 # names, those packages), only when one of them is missing, so running it
-# again costs nothing.
+# again costs nothing. It is the one step that needs root: as another user
+# it asks sudo, and only when something is missing.
 set -euo pipefail
 
 packages=(
@@ -19,22 +20,46 @@ packages=(
   at-spi2-core dbus-daemon python3-pyatspi
   libdeflate-dev zlib1g-dev libssl-dev
   cksfv rhash p7zip-full python3
+  locales
 )
+# The tests run in the program's own locale too (scripts/test.sh).
+locale=fr_FR.UTF-8
 if (($#)); then
   packages=("$@")
+  locale=""
 fi
+
+# Runs a command as root: directly, or through sudo for another user.
+as_root() {
+  if [[ $(id -u) -eq 0 ]]; then
+    "$@"
+  elif command -v sudo >/dev/null; then
+    sudo "$@"
+  else
+    echo "$1 demande les droits de root, et sudo est absent : lancez « bash scripts/deps.sh » en root." >&2
+    exit 1
+  fi
+}
 
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+  # Installed, or installed with its triggers still to run (another apt
+  # at work): either way nothing to install.
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -Eq "install ok (installed|triggers-pending|triggers-awaited)"; then
     missing+=("$p")
   fi
 done
 
 if ((${#missing[@]})); then
   echo "Installation des paquets manquants : ${missing[*]}"
-  SUDO=""
-  if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
-  $SUDO apt-get update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+  as_root apt-get update
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# locale -a writes fr_FR.utf8 (grep reads it all: no broken pipe).
+if [[ -n $locale ]] && ! locale -a | grep -ix "${locale/UTF-8/utf8}" >/dev/null; then
+  echo "Création de la locale $locale"
+  as_root sed -i "s/^# *\($locale UTF-8\)/\1/" /etc/locale.gen
+  grep -qx "$locale UTF-8" /etc/locale.gen || echo "$locale UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+  as_root locale-gen
 fi

@@ -7,15 +7,22 @@
 #   git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format -i
 # The list comes from git: outside a checkout of this tree (an unpacked
 # source package) there is none, and it says so and exits 77, which ctest
-# reports as skipped.
+# reports as skipped; so it does without clang-format (scripts/deps.sh
+# installs it, a package build need not).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [[ $(git rev-parse --show-toplevel 2>/dev/null) != "$PWD" ]]; then
-  echo "$PWD n'est pas une copie de travail git : vérification du format sautée" >&2
+  reason="n'est pas une copie de travail git"
+  # git also turns away a checkout that belongs to another user.
+  [[ -e .git ]] && reason="est une copie de travail que git refuse (celle d'un autre utilisateur : git config safe.directory)"
+  echo "$PWD $reason : vérification du format sautée" >&2
   exit 77
 fi
-command -v clang-format >/dev/null || { echo "clang-format absent (scripts/deps.sh l'installe)" >&2; exit 1; }
+if ! command -v clang-format >/dev/null; then
+  echo "clang-format absent (scripts/deps.sh l'installe) : vérification du format sautée" >&2
+  exit 77
+fi
 
 # One run over every file; clang-format names each file it would change
 # once per change.

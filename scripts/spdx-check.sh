@@ -10,7 +10,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [[ $(git rev-parse --show-toplevel 2>/dev/null) != "$PWD" ]]; then
-  echo "$PWD n'est pas une copie de travail git : vérification SPDX sautée" >&2
+  reason="n'est pas une copie de travail git"
+  # git also turns away a checkout that belongs to another user.
+  [[ -e .git ]] && reason="est une copie de travail que git refuse (celle d'un autre utilisateur : git config safe.directory)"
+  echo "$PWD $reason : vérification SPDX sautée" >&2
   exit 77
 fi
 

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Builds everything and runs every test: the full build, a short run of the
 # join fuzzer, then the engine and the command-line tool once more under
-# AddressSanitizer and UBSan.
+# AddressSanitizer and UBSan. Root is needed only when deps.sh has something
+# to install; any user can run it once the packages are there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,7 +11,9 @@ bash scripts/deps.sh
 
 cmake --preset default
 cmake --build --preset default
-ctest --preset default
+# In the program's own locale (deps.sh makes it); the sanitized run below
+# stays in the caller's.
+LC_ALL=fr_FR.UTF-8 ctest --preset default
 
 # The join fuzzer (libFuzzer, clang) for about 20 seconds, from the seeds
 # in fuzz/corpus; docs/testing.md says how to run it longer.

@@ -15,7 +15,8 @@ cd "$work" || exit 1
 touch film.001 film.002 film.avi
 mkdir dossier
 
-# complete LINE EXPECTED: the candidates bash offers after LINE, sorted.
+# complete LINE EXPECTED: the candidates bash offers after LINE, sorted
+# byte by byte (a French collation would put --help after check).
 complete_line() {
   local line=$1 expected=$2
   COMP_LINE=$line
@@ -26,7 +27,7 @@ complete_line() {
   COMPREPLY=()
   _dererezi dererezi "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
   local got
-  got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | xargs)
+  got=$(printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | xargs)
   [[ $got == "$expected" ]] || fail "« $line » : « $got » au lieu de « $expected »"
 }
 

@@ -10,6 +10,13 @@
 set -uo pipefail
 
 cmake=$1 build=$2 source=$3 libdir=$4 app_id=$5 install_rpath=${6:-}
+# Under libfaketime (a reproducibility check that moves the clock), stat()
+# reads every file's time moved ahead but the times written are kept:
+# cmake --install, which copies each file's time, would date the installed
+# tree 400 days in the future, and ninja would then configure the consumer
+# below again and again. Files keep their true times, as on a machine
+# whose clock is ahead.
+export NO_FAKE_STAT=1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0

@@ -9,6 +9,11 @@ page=$1 program=$2
 failures=0
 fail() { echo "ÉCHEC : $*" >&2; failures=$((failures + 1)); }
 export LC_ALL=C.UTF-8
+# man-db runs its filters in a seccomp sandbox, which refuses the calls a
+# preloaded library makes (libfaketime's semaphore, when a reproducibility
+# check moves the clock): the filters then fail and the page comes out
+# empty. The page is ours, read from the tree: no sandbox is needed.
+export MAN_DISABLE_SECCOMP=1
 
 warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
 [[ -z $warnings ]] || fail "groff : $warnings"

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -50,6 +51,10 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o)
 struct ChildSetup {
     rlim_t fileSizeLimit = RLIM_INFINITY;
     bool asUnprivileged = false; // so that permissions apply even to root
+    // The folder the child works in, entered before it gives up root: the
+    // unprivileged user may not pass through the folders above it (a
+    // TMPDIR of mode 0700), so the operation names its files from there.
+    std::string workIn = {};
 };
 
 // Runs op in a child process, where limits and identities can change
@@ -57,8 +62,8 @@ struct ChildSetup {
 Outcome RunInChild(const ChildSetup& setup, const std::function<void()>& op)
 {
     const auto made = ReportFromChild([&] {
-        bool ready = true;
-        if (setup.fileSizeLimit != RLIM_INFINITY) {
+        bool ready = setup.workIn.empty() || ::chdir(setup.workIn.c_str()) == 0;
+        if (ready && setup.fileSizeLimit != RLIM_INFINITY) {
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{ setup.fileSizeLimit, setup.fileSizeLimit };
             ready = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
@@ -281,7 +286,7 @@ TEST_F(FaultTest, FileSizeLimitHalfWayLosesNothing)
         // A part of 300 KB cannot be written past 200 KB.
         Write("film.avi", RandomBytes(400 * 1024, 4));
         auto before = Snapshot();
-        Outcome o = RunInChild({ 200 * 1024, false }, [&] {
+        Outcome o = RunInChild({ .fileSizeLimit = 200 * 1024 }, [&] {
             RecordingHost host;
             SplitFile(Path("film.avi"), 300, host, { .environment = environment });
         });
@@ -293,7 +298,7 @@ TEST_F(FaultTest, FileSizeLimitHalfWayLosesNothing)
         fs::remove(Path("film.avi"));
         MakeSetWithOutput(400 * 1024, 100, environment);
         before = Snapshot();
-        o = RunInChild({ 250 * 1024, false }, [&] {
+        o = RunInChild({ .fileSizeLimit = 250 * 1024 }, [&] {
             RecordingHost host;
             JoinFiles(Path("film.001"), host, { .environment = environment });
         });
@@ -310,8 +315,11 @@ TEST_F(FaultTest, FoldersAndFilesThatRefuseAccess)
     GTEST_SKIP() << "POSIX modes, checked from a child switched to an unprivileged user; "
                     "Windows has its own refusals, tested in FilesHeldOrProtectedOnWindows";
 #else
-    // Reachable by an unprivileged child; permissions then decide.
-    fs::permissions(dir_, fs::perms::all);
+    // The modes refuse everybody, the owner included: run as root, the
+    // child becomes nobody (root passes any mode), and as any other user it
+    // runs as the owner of the files.
+    constexpr auto readOnlyFolder = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
     struct Case {
         const char* what;
         bool join;
@@ -320,27 +328,18 @@ TEST_F(FaultTest, FoldersAndFilesThatRefuseAccess)
         const char* mentions;
     };
     const Case cases[] = {
-        { "split in a folder that refuses writing", false,
-          [&] {
-              fs::permissions(dir_,
-                              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec);
-          },
+        { "split in a folder that refuses writing", false, [&] { fs::permissions(dir_, readOnlyFolder); },
           ErrorKind::AccessDenied, "ne peut être écrit (droit d'écriture)" },
         { "split of a source that cannot be read", false,
           [&] { fs::permissions(Path("film.avi"), fs::perms::owner_write); }, ErrorKind::AccessDenied, "film.avi" },
-        { "join in a folder that refuses writing", true,
-          [&] {
-              fs::permissions(dir_,
-                              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec);
-          },
+        { "join in a folder that refuses writing", true, [&] { fs::permissions(dir_, readOnlyFolder); },
           ErrorKind::AccessDenied, "ne peut être écrit (droit d'écriture)" },
         { "join with a part that cannot be read", true,
           [&] { fs::permissions(Path("film.002"), fs::perms::owner_write); }, ErrorKind::AccessDenied, "film.002" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        // Reachable by the unprivileged child; the case's modes then decide.
         fs::permissions(dir_, fs::perms::all);
         for (const auto& e : fs::directory_iterator(dir_))
             fs::remove_all(e.path());
@@ -354,14 +353,14 @@ TEST_F(FaultTest, FoldersAndFilesThatRefuseAccess)
             fs::permissions(e.path(),
                             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                 fs::perms::others_read);
+        const auto before = Snapshot(); // while the test runner may still read everything
         c.arrange();
-        const auto before = Snapshot();
-        const Outcome o = RunInChild({ RLIM_INFINITY, true }, [&] {
+        const Outcome o = RunInChild({ .asUnprivileged = true, .workIn = dir_ }, [&] {
             RecordingHost host;
             if (c.join)
-                JoinFiles(Path("film.001"), host);
+                JoinFiles("film.001", host);
             else
-                SplitFile(Path("film.avi"), 100, host);
+                SplitFile("film.avi", 100, host);
         });
         fs::permissions(dir_, fs::perms::all);
         EXPECT_EQ(o.kind, c.kind) << o;

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 
 #ifndef _WIN32
@@ -42,12 +43,14 @@ bool Has(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-// Runs op in a child, as the unprivileged user nobody when asked, and
-// brings back how it ended and what it said.
-Outcome InChild(bool asNobody, const std::function<void(RecordingHost&)>& op)
+// Runs op in a child, in folder, as the unprivileged user nobody when
+// asked, and brings back how it ended and what it said. The child enters
+// folder before it gives up root, since nobody may not pass through the
+// folders above (a TMPDIR of mode 0700): op names its files from there.
+Outcome InChild(const std::string& folder, bool asNobody, const std::function<void(RecordingHost&)>& op)
 {
     const auto report = ReportFromChild([&] {
-        if (asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+        if (::chdir(folder.c_str()) != 0 || (asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)))
             return std::string("setup");
         std::string said = "ok:";
         RecordingHost host;
@@ -224,10 +227,11 @@ TEST_F(HostileFolderTest, FilesThatWearOurNamesChangeNothingOutsideTheSet)
         { "another user's lock file that can be read: locked read-only, left as it was",
           [&] { Put(set(".film.lock"), "root's"); }, "", "", true },
     };
+    // Run from the scratch folder (InChild).
     const std::pair<const char*, std::function<void(RecordingHost&)>> operations[] = {
-        { "check", [&](RecordingHost& h) { VerifySet(set("film.001"), h); } },
-        { "split", [&](RecordingHost& h) { SplitFile(set("film.avi"), 1, h); } },
-        { "join", [&](RecordingHost& h) { JoinFiles(set("film.001"), h); } },
+        { "check", [&](RecordingHost& h) { VerifySet("set/film.001", h); } },
+        { "split", [&](RecordingHost& h) { SplitFile("set/film.avi", 1, h); } },
+        { "join", [&](RecordingHost& h) { JoinFiles("set/film.001", h); } },
     };
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to make files of another user and to run as nobody";
@@ -237,7 +241,7 @@ TEST_F(HostileFolderTest, FilesThatWearOurNamesChangeNothingOutsideTheSet)
             MakeFolders();
             c.arrange();
             auto before = Tree();
-            const Outcome o = InChild(c.asNobody, op);
+            const Outcome o = InChild(dir_, c.asNobody, op);
             auto after = Tree();
             if (c.says.empty()) {
                 EXPECT_FALSE(o.failed) << o.message;

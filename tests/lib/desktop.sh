@@ -56,9 +56,19 @@ fail() { # the reason, a capture of the screen when there is one, exit 1
   exit 1
 }
 
+# The X server and the window manager are the desktop's, not ours: when a
+# reproducibility check moves the program's clock with libfaketime, they
+# keep the true one (with the clock 400 days ahead, the window came late
+# or not at all in about one run out of two). A prefix, so that $! stays
+# the server's own process.
+x_clock=()
+if [[ ${LD_PRELOAD:-} == *libfaketime* ]]; then
+  x_clock=(env -u LD_PRELOAD -u FAKETIME -u FAKETIME_SHARED)
+fi
+
 start_xvfb() { # sets and exports DISPLAY
   command -v Xvfb >/dev/null || { echo "Xvfb absent : test sauté"; exit 77; }
-  Xvfb -displayfd 3 -screen 0 ${screen_width}x${screen_height}x24 -dpi 96 -nolisten tcp -noreset \
+  "${x_clock[@]}" Xvfb -displayfd 3 -screen 0 ${screen_width}x${screen_height}x24 -dpi 96 -nolisten tcp -noreset \
     3>"$x_work/display" >"$x_work/xvfb.log" 2>&1 &
   x_pids+=($!)
   local _
@@ -79,7 +89,7 @@ start_xvfb() { # sets and exports DISPLAY
 # start_openbox: the window manager, up once it has claimed the root
 # window; its log and 1 when it stops or never does.
 start_openbox() {
-  openbox --sm-disable >"$x_work/openbox.log" 2>&1 &
+  "${x_clock[@]}" openbox --sm-disable >"$x_work/openbox.log" 2>&1 &
   x_pids+=($!)
   local _
   for _ in $(seq 100); do
