@@ -94,10 +94,11 @@ void SplitFile(const std::string& sourcePath, std::int32_t sizeKb, EngineHost& h
 // appears (ErrorKind::DamagedSet naming the part), and a side file that
 // cannot be read is refused rather than ignored.
 //
-// options.plain: a first part that does not begin with a valid header is
-// joined as a plain set cut by another program (FindPlainSet), checked
-// against whatever side file is beside it; one with a valid header is
-// joined the designed way all the same.
+// options.plain: a set is joined as a plain set cut by another program
+// (FindPlainSet), checked against whatever side file is beside it, unless
+// the part given or its numbering's first part begins with a header as our
+// split writes it (a count that reads and both separator blanks): such a
+// set is joined the designed way all the same.
 struct JoinOptions {
     bool plain = false;
     // How the copy and the commit run; the defaults for a program.
@@ -119,7 +120,9 @@ struct PlainSetInfo {
     std::string firstPartPath;
 };
 // The plain set whose first part is given: its name ends in ".001", part 1
-// does not begin with a valid header (a valid header always wins), parts
+// does not begin with a header as our split writes it (such a header
+// always wins; first bytes that read as a count without the separator
+// blanks win only when the set reads whole as ours), parts
 // .002 ... follow without a gap, every part but the last has part 1's size
 // and the last is not longer. nullopt for anything else. Never automatic:
 // the caller asks the user before JoinFiles with options.plain.
