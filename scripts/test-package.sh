@@ -104,18 +104,26 @@ runuser -u "$build_user" -- env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$user
   { tail -n 60 "$out/user.log" >&2; die "construction en utilisateur ordinaire"; }
 mkdir -p "$out/user"
 cp "$user_dir"/*.deb "$out/user/"
+same=0
 for f in "${debs[@]}"; do
-  cmp "$f" "$out/user/${f##*/}" || fail "${f##*/} diffère entre les deux constructions"
+  if cmp "$f" "$out/user/${f##*/}"; then
+    same=$((same + 1))
+  else
+    fail "${f##*/} diffère entre les deux constructions"
+  fi
 done
-echo "construction en utilisateur ordinaire (umask 002, Pacific/Kiritimati, fr_FR.UTF-8${clock:+, +400 jours}) : ${#debs[@]} paquets identiques"
+echo "construction en utilisateur ordinaire (umask 002, Pacific/Kiritimati, fr_FR.UTF-8${clock:+, +400 jours}) : $same paquets sur ${#debs[@]} identiques"
 stage "construction (utilisateur, variée)"
 
 # --- 3. The autopkgtests, in a bookworm root made for them and thrown away.
-mmdebstrap --variant=apt --include=ca-certificates bookworm "$work/bookworm.tar" \
+# An index is taken as valid past its Valid-Until date: a mirror that
+# serves a snapshot, or a machine's clock ahead, would refuse it.
+mmdebstrap --variant=apt --include=ca-certificates --aptopt='Acquire::Check-Valid-Until "false"' \
+  bookworm "$work/bookworm.tar" \
   "deb $mirror bookworm main" "deb $mirror bookworm-updates main" \
   "deb http://deb.debian.org/debian-security bookworm-security main" >"$out/mmdebstrap.log" 2>&1 ||
   { tail -n 20 "$out/mmdebstrap.log" >&2; die "mmdebstrap bookworm"; }
-autopkgtest "${debs[@]:0:3}" "$out/root/qorvan-dererezi-$version/" \
+autopkgtest "${debs[@]:0:3}" "$dsc" \
   -- unshare --release bookworm --arch "$arch" --tarball "$work/bookworm.tar" >"$out/autopkgtest.log" 2>&1 ||
   fail "autopkgtest : $(tail -n 30 "$out/autopkgtest.log")"
 grep -E '^(roundtrip|window|installed|consumer|desktop|purge) ' "$out/autopkgtest.log" | sed 's/^/autopkgtest : /'
