@@ -126,11 +126,12 @@ build_varied() {
 
 # --- 3. The autopkgtests, in a bookworm root made for them (a tarball),
 # unpacked by autopkgtest's unshare runner as the normal user and thrown
-# away. An index is taken as valid past its Valid-Until date: a mirror
-# that serves a snapshot, or a machine's clock ahead, would refuse it.
+# away; its package lists stay in it, for the tests' dependencies. An
+# index is taken as valid past its Valid-Until date: a mirror that serves
+# a snapshot, or a machine's clock ahead, would refuse it.
 run_autopkgtests() {
   mmdebstrap --variant=apt --include=ca-certificates --aptopt='Acquire::Check-Valid-Until "false"' \
-    bookworm "$work/bookworm.tar" \
+    --skip=cleanup/apt/lists bookworm "$work/bookworm.tar" \
     "deb $mirror bookworm main" "deb $mirror bookworm-updates main" \
     "deb http://deb.debian.org/debian-security bookworm-security main" >"$out/mmdebstrap.log" 2>&1 ||
     { tail -n 20 "$out/mmdebstrap.log" >&2; die "mmdebstrap bookworm"; }
