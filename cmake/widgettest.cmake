@@ -12,7 +12,9 @@ function(qorvan_widget_test)
   set_target_properties(${arg_TARGET} PROPERTIES WIN32_EXECUTABLE OFF)
   if(NOT (WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR))
     add_test(NAME ${arg_NAME} COMMAND ${arg_TARGET})
-    set_tests_properties(${arg_NAME} PROPERTIES ENVIRONMENT "${environment}")
+    # Offscreen: no display, root or network; part of the quick loop.
+    set_tests_properties(${arg_NAME} PROPERTIES ENVIRONMENT "${environment}" LABELS "quick;widget")
+    add_dependencies(quick_tests ${arg_TARGET})
     return()
   endif()
   # On the offscreen platform Qt for Windows draws text with FreeType from

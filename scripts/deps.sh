@@ -10,11 +10,11 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
-  qt6-translations-l10n libgl-dev libxkbcommon-dev
+  qt6-translations-l10n
   fonts-dejavu-core
   clang libclang-rt-14-dev clang-format
   desktop-file-utils appstream man-db groff-base dpkg-dev file bash-completion
-  librsvg2-bin lintian devscripts
+  librsvg2-bin
   shared-mime-info
   xvfb openbox xdotool imagemagick x11-utils xclip
   at-spi2-core dbus-daemon python3-pyatspi
@@ -52,8 +52,10 @@ done
 
 if ((${#missing[@]})); then
   echo "Installation des paquets manquants : ${missing[*]}"
-  as_root apt-get update
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  # Another program's apt or dpkg (unattended upgrades) may hold the lock:
+  # wait for it rather than fail.
+  as_root apt-get -o DPkg::Lock::Timeout=600 update
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
 fi
 
 # locale -a writes fr_FR.utf8 (grep reads it all: no broken pipe).

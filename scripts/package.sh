@@ -21,7 +21,7 @@ fi
 if ! dpkg-checkbuilddeps "${profiles[@]}" >/dev/null 2>&1; then
   SUDO=""
   [[ $(id -u) -eq 0 ]] || SUDO=sudo
-  $SUDO apt-get update
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=600 build-dep -y \
     --no-install-recommends "${profiles[@]}" "$top"
 fi

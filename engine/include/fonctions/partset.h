@@ -25,8 +25,11 @@
 // There is no magic number, no checksum and no record of the part size or
 // of the full name: the set describes itself through its first part only.
 // A reader takes the extension from bytes 0..3 with trailing blanks
-// removed (byte 3 is the first separator blank; byte 4 is never looked
-// at) and the count from bytes 5..7, blanks around the digits allowed.
+// removed (byte 3 is the first separator blank) and the count from bytes
+// 5..7, blanks around the digits allowed. Both separator blanks (bytes 3
+// and 4) tell a header our split wrote from another program's first bytes
+// that merely read as one: asked to read a set plain, a first part that
+// has them is taken as ours all the same.
 #pragma once
 
 #include <array>
