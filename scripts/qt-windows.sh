@@ -30,19 +30,12 @@ options=(
   # DirectWrite 3 headers.
   -no-feature-tabletevent -no-feature-directwrite3
   # Bundled third-party code: nothing of the build machine's leaks in.
-  -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz
+  -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz
   -no-openssl -no-icu -no-dbus -no-opengl -no-feature-vulkan
   -no-feature-direct2d
   # Modules the project does not use.
   -no-feature-network -no-feature-sql -no-feature-xml
   -no-feature-concurrent -no-feature-printsupport
-  # Nor these parts of Gui and Widgets: image formats other than PNG and
-  # BMP (no plugin is deployed), Markdown and ODF text, PDF output, session
-  # management, the tray icon.
-  -no-libjpeg -no-gif -no-ico
-  -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
-  -no-feature-textodfwriter -no-feature-pdf
-  -no-feature-sessionmanager -no-feature-systemtrayicon
 )
 toolchain=$root/cmake/qt-mingw-w64-x86_64.cmake
 # The toolchain file and the settings it shares with the project's.
