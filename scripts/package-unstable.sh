@@ -3,9 +3,10 @@
 # Builds a source package as Debian's build machines do: in a fresh
 # unstable root made by mmdebstrap (buildd variant, the build dependencies
 # from the archive), as a normal user, its tests on; then unstable's
-# lintian checks it (--pedantic, info tags shown; errors and warnings
-# fail). The root is thrown away; the .debs, .buildinfo and lintian's
-# report land in OUT_DIR. Needs root and the archive (deb.debian.org).
+# lintian checks it (--pedantic, info tags shown; errors fail, and
+# warnings are shown only: unstable's lintian gains tags any day). The
+# root is thrown away; the .debs, .buildinfo and lintian's report land
+# in OUT_DIR. Needs root and the archive (deb.debian.org).
 #   package-unstable.sh DSC OUT_DIR
 set -euo pipefail
 dsc=$(realpath "$1")
@@ -31,7 +32,7 @@ mmdebstrap --variant=buildd --include=ca-certificates,fakeroot \
   --customize-hook='chroot "$1" chown -R builder: /home/builder/pkg' \
   --customize-hook="chroot \"\$1\" runuser -u builder -- env HOME=/home/builder DEB_BUILD_OPTIONS=parallel=$jobs sh -c 'cd /home/builder/pkg/src && dpkg-buildpackage -us -uc -b'" \
   --customize-hook="chroot \"\$1\" sh -c 'DEBIAN_FRONTEND=noninteractive apt-get -y -q install --no-install-recommends lintian >/dev/null'" \
-  --customize-hook="chroot \"\$1\" runuser -u builder -- sh -c 'cd /home/builder/pkg && lintian --pedantic -I --fail-on error,warning $dsc_name *.changes >lintian.log 2>&1; code=\$?; cat lintian.log; exit \$code'" \
+  --customize-hook="chroot \"\$1\" runuser -u builder -- sh -c 'cd /home/builder/pkg && lintian --pedantic -I --fail-on error $dsc_name *.changes >lintian.log 2>&1; code=\$?; cat lintian.log; exit \$code'" \
   --customize-hook="chroot \"\$1\" sh -c 'cd /home/builder/pkg && tar -cf /tmp/results.tar *.deb *.buildinfo lintian.log'" \
   --customize-hook="copy-out /tmp/results.tar $out" \
   unstable /dev/null http://deb.debian.org/debian

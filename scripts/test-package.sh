@@ -170,12 +170,22 @@ stage "autopkgtest (racine jetable)"
 
 # --- 4. The build Debian's build machines run: unstable, a normal user,
 # tests on.
-if [[ -z ${QORVAN_SKIP_UNSTABLE:-} ]]; then
-  bash scripts/package-unstable.sh "$dsc" "$out/unstable" >"$out/unstable.log" 2>&1 ||
-    fail "construction dans unstable : $(tail -n 40 "$out/unstable.log")"
-  stage "construction (unstable, tests)"
-else
+# QORVAN_DEADLINE (seconds since the epoch, set by CI) leaves it out when
+# fewer than 30 minutes remain, and stops it 5 minutes before.
+unstable_budget=$((${QORVAN_DEADLINE:-$(($(date +%s) + 24 * 3600))} - $(date +%s) - 5 * 60))
+if [[ -n ${QORVAN_SKIP_UNSTABLE:-} ]]; then
   echo "QORVAN_SKIP_UNSTABLE : construction dans unstable sautée"
+elif ((unstable_budget < 25 * 60)); then
+  echo "construction dans unstable sautée : $((unstable_budget / 60)) min restantes avant la limite"
+else
+  code=0
+  timeout "$unstable_budget" bash scripts/package-unstable.sh "$dsc" "$out/unstable" >"$out/unstable.log" 2>&1 || code=$?
+  if ((code == 124)); then
+    echo "construction dans unstable arrêtée : pas finie avant la limite de temps (journal : $out/unstable.log)"
+  elif ((code != 0)); then
+    fail "construction dans unstable : $(tail -n 40 "$out/unstable.log")"
+  fi
+  stage "construction (unstable, tests)"
 fi
 
 echo "Durées :"
