@@ -330,13 +330,15 @@ void TestCommands::wrongFileBox()
 
 void TestCommands::joinFailureBox()
 {
-    // A valid header, its second part missing. (A first part without a
-    // valid header is asked about first: see tst_plainset.)
+    // A valid header, its second part missing: alone, the part reads both
+    // ways, so the window asks first (see tst_plainset); read as ours, the
+    // join fails.
     writeFile(path(QStringLiteral("autre.001")), "avi  002data of a set");
     select(QStringLiteral("autre.001"));
+    boxes.answers = { MessageBoxService::Result::No, MessageBoxService::Result::Yes };
     emit form->joindre()->Click();
-    QCOMPARE(boxes.boxes.size(), 1);
-    const Box& box = boxes.boxes.first();
+    QCOMPARE(boxes.boxes.size(), 3);
+    const Box& box = boxes.boxes.last();
     // The failure's description, then the design's words on a line of
     // their own: each sentence ends once.
     const QStringList lines = box.text.split(u'\n');
