@@ -330,14 +330,22 @@ void TestCommands::wrongFileBox()
 
 void TestCommands::joinFailureBox()
 {
-    // A valid header, its second part missing: alone, the part reads both
-    // ways, so the window asks first (see tst_plainset); read as ours, the
-    // join fails.
-    writeFile(path(QStringLiteral("autre.001")), "avi  002data of a set");
+    // A set of ours (its side file says so), its second part missing.
+    // (A first part that reads both ways is asked about first: see
+    // tst_plainset.)
+    writeFile(path(QStringLiteral("autre.avi")), randomBytes(10 * 1024));
+    showAndActivate();
+    QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
+    select(QStringLiteral("autre.avi"));
+    child<QComboBox>("Combo1")->setCurrentText(QStringLiteral("4"));
+    emit form->dererezi()->Click();
+    QVERIFY(QFile::remove(path(QStringLiteral("autre.002"))));
+    boxes.boxes.clear();
+    QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
+    QTest::keyClick(form.get(), Qt::Key_F5);
     select(QStringLiteral("autre.001"));
-    boxes.answers = { MessageBoxService::Result::No, MessageBoxService::Result::Yes };
     emit form->joindre()->Click();
-    QCOMPARE(boxes.boxes.size(), 3);
+    QCOMPARE(boxes.boxes.size(), 1);
     const Box& box = boxes.boxes.last();
     // The failure's description, then the design's words on a line of
     // their own: each sentence ends once.
