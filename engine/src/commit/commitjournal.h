@@ -28,7 +28,7 @@
 // same way.
 #pragma once
 
-#include <fonctions/fonctions.h>
+#include <fonctions/enginehost.h>
 #include "format/hiddennames.h"
 #include "platform/file.h"
 

@@ -5,7 +5,7 @@
 #include "platform/fileerror.h"
 #include "platform/folder.h"
 #include <fonctions/errors.h>
-#include <fonctions/fonctions.h>
+#include <fonctions/enginehost.h>
 
 namespace Fonctions {
 

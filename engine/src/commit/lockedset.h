@@ -5,7 +5,7 @@
 // Nothing is looked at before the lock is held.
 #pragma once
 
-#include <fonctions/fonctions.h>
+#include <fonctions/enginehost.h>
 #include "commit/commitjournal.h"
 #include "commit/setlock.h"
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "copy/eventpacer.h"
 
+#include <fonctions/errors.h>
+
 namespace Fonctions {
 
 EventPacer::EventPacer(EngineHost& host, std::uint64_t total, int partCount) noexcept

@@ -4,7 +4,7 @@
 // older than kInterval (checked between copy chunks).
 #pragma once
 
-#include <fonctions/fonctions.h>
+#include <fonctions/enginehost.h>
 
 #include <chrono>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // why, not its neighbours; what counts as a part's data is PartLengths'.
 #pragma once
 
-#include <fonctions/fonctions.h>
+#include <fonctions/partproblem.h>
 #include "sets/partopener.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 // through those open files only, so that what is checked is what is copied.
 #pragma once
 
-#include <fonctions/fonctions.h>
+#include <fonctions/partproblem.h>
 #include "format/plainnumbering.h"
 #include "format/setnames.h"
 #include "sets/partopener.h"

@@ -4,7 +4,7 @@
 #include "platform/fileerror.h"
 #include "platform/folder.h"
 #include <fonctions/errors.h>
-#include <fonctions/fonctions.h>
+#include <fonctions/errors.h>
 
 namespace Fonctions {
 
