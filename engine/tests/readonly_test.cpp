@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <system_error>
 
 #ifndef _WIN32
 #include <sys/mount.h>
@@ -64,7 +65,9 @@ protected:
     {
         if (mounted_)
             ::umount(Path("ro").c_str());
-        fs::permissions(Path("set"), fs::perms::all);
+        // set/ is not there when SetUp skipped before making it.
+        std::error_code ignored;
+        fs::permissions(Path("set"), fs::perms::all, ignored);
         EngineFixture::TearDown();
     }
 
