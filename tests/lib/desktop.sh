@@ -35,9 +35,10 @@ desktop_cleanup() {
   rm -rf "$x_work"
 }
 
-start_us=${EPOCHREALTIME/./}
+# EPOCHREALTIME takes the locale's decimal separator ("," in French).
+start_us=${EPOCHREALTIME/[.,]/}
 log() { # the time since the start, then the text
-  local tenths=$(((${EPOCHREALTIME/./} - start_us) / 100000))
+  local tenths=$(((${EPOCHREALTIME/[.,]/} - start_us) / 100000))
   echo "[$((tenths / 10)).$((tenths % 10)) s] $*"
 }
 
