@@ -8,22 +8,7 @@
 set -uo pipefail
 
 tool=$1
-work=$(mktemp -d)
-io=$(mktemp -d)
-trap 'rm -rf "$work" "$io"' EXIT
-failures=0
-
-fail() { echo "ÉCHEC : $*" >&2; failures=$((failures + 1)); }
-
-# run EXPECTED_CODE ARGS...: runs the tool in $work, keeping its outputs.
-run() {
-  local expected=$1; shift
-  (cd "$work" && "$tool" "$@" >"$io/out" 2>"$io/err" </dev/null)
-  local code=$?
-  [[ $code -eq $expected ]] || fail "dererezi $* : code $code au lieu de $expected ($(cat "$io/err"))"
-}
-
-listing() { (cd "$work" && find . -type f -printf '%P %s\n' | sort && cat -- * 2>/dev/null | md5sum); }
+source "$(dirname "$0")/settest_preamble.sh"
 
 # A fresh folder holding film.avi cut by GNU split into 100 KB parts,
 # without the source.

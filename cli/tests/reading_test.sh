@@ -8,22 +8,8 @@
 set -uo pipefail
 
 tool=$1
-work=$(mktemp -d)
-io=$(mktemp -d)
-trap 'rm -rf "$work" "$io"' EXIT
-failures=0
+source "$(dirname "$0")/settest_preamble.sh"
 
-fail() { echo "ÉCHEC : $*" >&2; failures=$((failures + 1)); }
-
-# run EXPECTED_CODE ARGS...: runs the tool in $work, keeping its outputs.
-run() {
-  local expected=$1; shift
-  (cd "$work" && "$tool" "$@" >"$io/out" 2>"$io/err" </dev/null)
-  code=$?
-  [[ $code -eq $expected ]] || fail "dererezi $* : code $code au lieu de $expected ($(cat "$io/err"))"
-}
-
-listing() { (cd "$work" && find . -type f -printf '%P %s\n' | sort && cat -- * 2>/dev/null | md5sum); }
 fresh() { rm -rf "${work:?}"/* "$work"/.[!.]* 2>/dev/null; }
 
 # expect_words WHAT PATTERN...: the error output holds every pattern.
