@@ -33,6 +33,22 @@ bool FlushFailed(int rc)
     return rc != 0 && errno != EINVAL && errno != ENOTSUP && errno != EROFS;
 }
 
+// An existing file of the folder opened with access (O_RDONLY or
+// O_WRONLY): a regular file only, never a pipe or a device that would
+// block or lie. Its descriptor, which the caller then owns.
+int OpenRegular(int folder, const std::string& name, int access, const std::string& label)
+{
+    const int fd = OpenAt(folder, name, access | O_NONBLOCK);
+    if (fd < 0)
+        throw FileError(LastError(), FileAction::Open, label);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw EngineError(ErrorKind::InvalidArgument, Quoted(label) + " n'est pas un fichier ordinaire.", label);
+    }
+    return fd;
+}
+
 } // namespace
 
 Folder::Folder(const std::string& directory)
@@ -112,27 +128,15 @@ File Folder::CreateNew(const std::string& name, const std::string& label)
 
 File Folder::OpenRead(const std::string& name, const std::string& label) const
 {
-    const int fd = OpenAt(handle_, name, O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        throw FileError(LastError(), FileAction::Open, label);
-    File f(fd, PathOf(name));
+    File f(OpenRegular(handle_, name, O_RDONLY, label), PathOf(name));
     f.ReportAs(label);
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        throw EngineError(ErrorKind::InvalidArgument, Quoted(label) + " n'est pas un fichier ordinaire.", label);
     return f;
 }
 
 File Folder::OpenWrite(const std::string& name, const std::string& label)
 {
-    const int fd = OpenAt(handle_, name, O_WRONLY | O_NONBLOCK);
-    if (fd < 0)
-        throw FileError(LastError(), FileAction::Open, label);
-    File f(fd, PathOf(name));
+    File f(OpenRegular(handle_, name, O_WRONLY, label), PathOf(name));
     f.ReportAs(label);
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        throw EngineError(ErrorKind::InvalidArgument, Quoted(label) + " n'est pas un fichier ordinaire.", label);
     return f;
 }
 
