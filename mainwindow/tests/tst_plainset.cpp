@@ -155,11 +155,12 @@ void TestPlainSet::damagedHeaderOfOursAsksSayingWhatWasFound()
     QVERIFY(folder() == before);
 }
 
-// A single part whose first bytes read as our header ("Nr.  001"): never
+// A single part whose first bytes read as our header ("Ref  001"; a name
+// ending in "." would be refused on Windows, which drops the dot): never
 // taken for ours unasked; Oui joins it as it is, Non then Oui as ours.
 void TestPlainSet::bothReadingsAskedPlainFirst()
 {
-    const QByteArray text = QByteArray("Nr.  001  Dupont\n") + randomBytes(3000);
+    const QByteArray text = QByteArray("Ref  001  Dupont\n") + randomBytes(3000);
     writeFile(path(QStringLiteral("doc.txt.001")), text);
     boxes.answers = { MessageBoxService::Result::Yes };
     join(QStringLiteral("doc.txt.001"));
@@ -175,8 +176,8 @@ void TestPlainSet::bothReadingsAskedPlainFirst()
     QCOMPARE(boxes.boxes.size(), 3);
     QCOMPARE(boxes.boxes.at(1).text,
              QStringLiteral("Joindre alors « doc.txt.001 » comme un jeu de Qorvan Dererezi en "
-                            "« doc.txt_Qorvan.Nr. », ses 8 premiers octets retirés ?"));
-    QVERIFY(readFile(path(QStringLiteral("doc.txt_Qorvan.Nr."))) == text.mid(8));
+                            "« doc.txt_Qorvan.Ref », ses 8 premiers octets retirés ?"));
+    QVERIFY(readFile(path(QStringLiteral("doc.txt_Qorvan.Ref"))) == text.mid(8));
 
     // Non twice: nothing written.
     const auto before = folder();
