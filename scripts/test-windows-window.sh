@@ -11,7 +11,7 @@ root=$PWD
 build=$root/build-windows/window
 SECONDS=0
 
-bash scripts/deps.sh cmake ninja-build g++-mingw-w64-x86-64-posix wine64 \
+bash scripts/deps.sh ccache cmake ninja-build g++-mingw-w64-x86-64-posix wine64 \
   libz-mingw-w64-dev dpkg-dev qt6-base-dev qt6-base-dev-tools qt6-translations-l10n \
   nsis fonts-wine fonts-dejavu-core xvfb openbox xdotool imagemagick x11-utils unzip python3-pefile
 
@@ -21,6 +21,7 @@ echo "Qt pour Windows : $qt (${SECONDS} s)"
 # A fresh Wine prefix of our own, as for the engine's tests; the installer
 # test makes another one for itself.
 source scripts/wineprefix.sh
+source scripts/windows-ccache.sh
 mkdir -p "$build"
 fresh_wine_prefix "$build/wineprefix"
 

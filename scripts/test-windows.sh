@@ -12,10 +12,11 @@ root=$PWD
 build=$root/build-windows
 SECONDS=0
 
-bash scripts/deps.sh cmake ninja-build g++ g++-mingw-w64-x86-64-posix wine64 googletest libz-mingw-w64-dev \
+bash scripts/deps.sh ccache cmake ninja-build g++ g++-mingw-w64-x86-64-posix wine64 googletest libz-mingw-w64-dev \
   python3-pefile
 
 source scripts/wineprefix.sh
+source scripts/windows-ccache.sh
 exe=$build/bin/dererezi.exe
 mkdir -p "$build"
 fresh_wine_prefix "$build/wineprefix"
