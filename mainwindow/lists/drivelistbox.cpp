@@ -62,10 +62,6 @@ void DriveListBox::scan()
         if (findData(volume.root) < 0)
             addItemFor(volume.root, volume.name);
     }
-    for (const Volume& volume : added_) {
-        if (findData(volume.root) < 0)
-            addItemFor(volume.root, volume.name);
-    }
 }
 
 void DriveListBox::checkMounts()
@@ -96,12 +92,6 @@ void DriveListBox::rescan()
     selectInList(currentIndex());
     quiet_ = false;
     emit drivesChanged();
-}
-
-void DriveListBox::addDrive(const QString& root, const QString& volumeName)
-{
-    added_.append({ root, volumeName });
-    addItemFor(root, volumeName);
 }
 
 void DriveListBox::addItemFor(const QString& root, const QString& volumeName)

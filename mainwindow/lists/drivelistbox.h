@@ -35,8 +35,6 @@ public:
     void showDriveOf(const QString& path);
     // Selects the drive mounted at root, without raising driveChanged.
     void showDrive(const QString& root);
-    // Adds a drive by hand (media the scan does not see, tests).
-    void addDrive(const QString& root, const QString& volumeName = {});
 
 signals:
     // The selection moved to another drive.
@@ -62,6 +60,5 @@ private:
     VolumeSource source_;
     QByteArray mountSignature_;
     // Drives added by hand stay whatever the mount table says.
-    QList<Volume> added_;
     bool quiet_ = false;
 };

@@ -5,6 +5,7 @@
 #include "lists/dirlistbox.h"
 #include "lists/drivelistbox.h"
 #include "lists/filelistbox.h"
+#include "lists/systemdrives.h"
 #include "lists/volume.h"
 #include "app/form1.h"
 #include "app/form1sources.h"
@@ -31,6 +32,20 @@ using namespace QVcmd;
 
 #include <memory>
 #include <stdexcept>
+
+namespace {
+
+// The system's drives and one more, as if a medium were mounted at root.
+void mountAlso(DriveListBox& drives, const QString& root, const QString& volumeName)
+{
+    drives.setVolumeSource([=] {
+        QList<Volume> volumes = SystemDrives::volumes();
+        volumes.append({ root, volumeName });
+        return volumes;
+    });
+}
+
+} // namespace
 
 class TestForm1 : public WindowTest {
     Q_OBJECT
@@ -350,8 +365,7 @@ void TestForm1::listsFollowEachOther()
     auto* drive1 = child<DriveListBox>("Drive1");
     auto* dir1 = child<DirListBox>("Dir1");
     auto* file1 = child<FileListBox>("File1");
-    drive1->addDrive(root, QStringLiteral("ESSAI"));
-    dir1->setDriveRoots(drive1->roots());
+    mountAlso(*drive1, root, QStringLiteral("ESSAI"));
     QCOMPARE(drive1->itemText(drive1->findData(root)), root + QStringLiteral(" [ESSAI]"));
     const QString before = dir1->path();
 
@@ -400,7 +414,7 @@ void TestForm1::unreadableFolderOrDriveKeepsTheLists()
     // the folder shown (the window keeps the two together).
     drive1->showDriveOf(dir1->path());
     const QString oldDrive = drive1->drive();
-    drive1->addDrive(QStringLiteral("/media/sans-support"), QStringLiteral("VIDE"));
+    mountAlso(*drive1, QStringLiteral("/media/sans-support"), QStringLiteral("VIDE"));
     drive1->setCurrentIndex(drive1->findData(QStringLiteral("/media/sans-support")));
     QCOMPARE(boxes.boxes.size(), 2);
     QCOMPARE(boxes.boxes.last().title, QStringLiteral("Qorvan Découper"));
