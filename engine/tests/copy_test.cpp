@@ -29,7 +29,7 @@ protected:
                    std::vector<char>& buffer, const CopySettings& settings = {})
     {
         File from = File::OpenRead(fromPath);
-        File to = File::CreateTemporary(dir_ + kNativeSeparator, Path("copie.bin"));
+        File to = Fresh("copie.bin");
         target_ = to.path();
         std::uint64_t reported = 0;
         const CopyTally tally = CopyRange(
@@ -37,6 +37,13 @@ protected:
         EXPECT_EQ(reported, length);
         to.Close();
         return tally;
+    }
+
+    // A new, empty file in the test's folder, in place of one left before.
+    File Fresh(const std::string& name)
+    {
+        std::filesystem::remove(FsPath(Path(name)));
+        return File::CreateNew(Path(name));
     }
 
     std::string target_;
@@ -250,10 +257,9 @@ TEST_F(CopyTest, OffsetsBeyondFourGiB)
     }
 #else
     {
-        File f = File::CreateTemporary(dir_ + kNativeSeparator, Path("grand"));
+        File f = File::CreateNew(Path("grand"));
         f.WriteAt(beyond, marker.data(), marker.size());
         f.Close();
-        RenameReplace(f.path(), Path("grand"));
     }
 #endif
     File from = File::OpenRead(Path("grand"));
@@ -266,7 +272,7 @@ TEST_F(CopyTest, OffsetsBeyondFourGiB)
 
     // Both copy paths, from across the 4 GiB line.
     for (bool buffered : { false, true }) {
-        File to = File::CreateTemporary(dir_ + kNativeSeparator, Path("copie.bin"));
+        File to = Fresh("copie.bin");
         std::vector<char> buffer;
         CopyRange(from, beyond - 2, to, 0, 2 + marker.size(), buffer, [](std::uint64_t) {},
                   { .portableCopy = buffered });

@@ -39,24 +39,6 @@ bool IsTag(std::string_view text)
            });
 }
 
-// The name of a temporary that stands for target: ".film.002.k3Xa9Q.tmp",
-// random per process and counted per call. A target name too long to take
-// the additions is cut (at a character) so that the name still fits.
-std::string TemporaryName(const std::string& target, std::size_t nameLimit)
-{
-    const std::string tag = RandomTag();
-    std::string name =
-        target.substr(target.find_last_of("/\\") == std::string::npos ? 0 : target.find_last_of("/\\") + 1);
-    const std::size_t extra = 1 + 1 + tag.size() + 4;
-    if (nameLimit > extra && name.size() > nameLimit - extra) {
-        std::size_t cut = nameLimit - extra;
-        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
-            --cut;
-        name.resize(cut);
-    }
-    return "." + name + "." + tag + ".tmp";
-}
-
 File::File(Handle handle, std::string path) noexcept
     : handle_(handle),
       path_(std::move(path)),

@@ -26,13 +26,6 @@ public:
     // a folder, a device, a pipe) is refused without being created.
     static File OpenRead(const std::string& path);
 
-    // Creates a new file in directory ("" for the current one), never
-    // replacing anything, readable by its owner alone. It stands in for
-    // standsFor (the part or output it becomes): its name says so
-    // (".film.002.k3Xa9Q.tmp", so that one left by a crash explains
-    // itself), and errors, the failed creation included, name standsFor.
-    static File CreateTemporary(const std::string& directory, const std::string& standsFor);
-
     // Creates a new file at path, never replacing anything, readable by
     // its owner alone.
     static File CreateNew(const std::string& path);

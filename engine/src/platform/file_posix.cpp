@@ -101,23 +101,6 @@ File File::CreateNew(const std::string& path)
     return File(fd, path);
 }
 
-File File::CreateTemporary(const std::string& directory, const std::string& standsFor)
-{
-    const std::size_t limit = NameLimit(directory);
-    for (int attempt = 0;; ++attempt) {
-        std::string path = directory + TemporaryName(standsFor, limit);
-        const int fd =
-            RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
-        if (fd >= 0) {
-            File f(fd, std::move(path));
-            f.ReportAs(standsFor);
-            return f;
-        }
-        if (errno != EEXIST || attempt >= kTemporaryAttempts)
-            throw FileError(LastError(), FileAction::Create, standsFor);
-    }
-}
-
 std::uint64_t File::Size() const
 {
     const struct stat st = StatOf(handle_, label_);

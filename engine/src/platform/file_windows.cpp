@@ -136,24 +136,6 @@ File File::CreateNew(const std::string& path)
     return File(h, path);
 }
 
-File File::CreateTemporary(const std::string& directory, const std::string& standsFor)
-{
-    for (int attempt = 0;; ++attempt) {
-        std::string path = directory + TemporaryName(standsFor, NameLimit(directory));
-        HANDLE h = ::CreateFileW(FsPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
-            File f(h, std::move(path));
-            f.ReportAs(standsFor);
-            return f;
-        }
-        const DWORD code = ::GetLastError();
-        if ((code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) || attempt >= kTemporaryAttempts)
-            throw FileError(std::error_code(static_cast<int>(code), std::system_category()), FileAction::Create,
-                            standsFor);
-    }
-}
-
 std::uint64_t File::Size() const
 {
     LARGE_INTEGER size;

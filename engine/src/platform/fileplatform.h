@@ -16,17 +16,14 @@ std::error_code LastError();
 // The longest file name the file system holding directory takes.
 std::size_t NameLimit(const std::string& directory);
 
-// The name of a temporary that stands for target (see File::CreateTemporary),
-// cut to fit nameLimit.
-std::string TemporaryName(const std::string& target, std::size_t nameLimit);
-
 // Six random letters and digits, different at each call: what tells apart
 // the temporaries, the files kept aside and the records of one operation.
 inline constexpr std::size_t kTagSize = 6;
 std::string RandomTag();
 bool IsTag(std::string_view text);
 
-// How many random names CreateTemporary tries before it gives up.
+// How many random names a set's transaction tries for a temporary before
+// it gives up.
 inline constexpr int kTemporaryAttempts = 100;
 
 // This process's number, as a lock's holder writes it in the lock file.
