@@ -3,12 +3,11 @@
 #include "boxes/desktopshellopenservice.h"
 #include "app/displaycheck.h"
 #include "app/form1.h"
+#include "app/qtfrench.h"
 #include "boxes/qtmessageboxservice.h"
 #include "app/startarguments.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include <cstdio>
 #include <exception>
@@ -78,10 +77,7 @@ int main(int argc, char** argv)
     // Lets the desktop match the window with its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.qorvan.Dererezi"));
 
-    // Qt's own texts in French: "Oui", "Non" on the message boxes.
-    QTranslator qtFrench;
-    if (qtFrench.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtFrench);
+    QtFrench::install();
 
     QtMessageBoxService boxes;
     DesktopShellOpenService shell;

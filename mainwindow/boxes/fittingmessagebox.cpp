@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -171,7 +172,7 @@ void FittingMessageBox::settle()
     if (scrolled)
         scrollText(*label);
     reachDetailsByKeyboard();
-    layout()->activate();
+    stackButtonsIfTooWide(maxWidth);
     width = std::clamp(std::max(width, layout()->totalMinimumSize().width()), 1, maxWidth);
     settledSize_ = QSize(width, std::min(heightFor(width), maxHeight));
 
@@ -210,6 +211,18 @@ void FittingMessageBox::scrollText(QLabel& label)
     scroll->setWidgetResizable(true);
     scroll->setWidget(&label);
     grid->addWidget(scroll, row, column, rows, columns);
+}
+
+void FittingMessageBox::stackButtonsIfTooWide(int maxWidth)
+{
+    // Side by side wider than the screen, the buttons would be cut
+    // ("quer les déta"): they stand one above the other instead.
+    layout()->activate();
+    auto* row = findChild<QDialogButtonBox*>();
+    if (!row || layout()->totalMinimumSize().width() <= maxWidth)
+        return;
+    row->setOrientation(Qt::Vertical);
+    layout()->activate();
 }
 
 void FittingMessageBox::reachDetailsByKeyboard()

@@ -51,6 +51,7 @@ private:
     // Puts the text in a scroll area of its own, the rest of the box kept.
     void scrollText(QLabel& label);
     void reachDetailsByKeyboard();
+    void stackButtonsIfTooWide(int maxWidth);
     void makeRoomForDetails();
 
     QString fullText_;

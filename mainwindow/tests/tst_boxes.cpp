@@ -8,6 +8,7 @@
 #include "lists/filelistbox.h"
 #include "boxes/fittingmessagebox.h"
 #include "app/form1.h"
+#include "app/qtfrench.h"
 #include "boxes/qtmessageboxservice.h"
 #include "boxes/windowplacement.h"
 #include "recordingshellopenservice.h"
@@ -40,6 +41,7 @@
 class TestBoxes : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void mainWindowHasNoMaximise();
@@ -63,6 +65,7 @@ private:
         bool detailsByTab = false;
         bool ruleFits = true;   // a line of underscores keeps one line
         bool detailsFit = true; // shown, they keep the width, on screen
+        bool buttonsWhole = true; // no button's text cut
     };
     // Runs trigger, which opens a box; checks what every box must be, notes
     // the rest and closes it with its first button.
@@ -74,6 +77,13 @@ private:
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<Form1> form;
 };
+
+void TestBoxes::initTestCase()
+{
+    // The boxes measured with the buttons the program shows: "Oui", "Non",
+    // "Masquer les détails...", wider than Qt's English ones.
+    QVERIFY(QtFrench::install(QStringLiteral(QORVAN_QT_TRANSLATIONS)));
+}
 
 void TestBoxes::init()
 {
@@ -125,6 +135,8 @@ TestBoxes::Seen TestBoxes::inspect(const std::function<void()>& trigger)
         seen.defaultIsNo = box->defaultButton() &&
             static_cast<QAbstractButton*>(box->defaultButton()) == box->button(QMessageBox::No) &&
             box->escapeButton() == box->button(QMessageBox::No);
+        for (const QAbstractButton* button : box->buttons())
+            seen.buttonsWhole = seen.buttonsWhole && button->width() >= button->sizeHint().width();
         for (const QWidget* details : box->findChildren<QTextEdit*>())
             seen.detailsByTab = details->focusPolicy() & Qt::TabFocus;
         if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
@@ -236,6 +248,7 @@ void TestBoxes::boxesFitOverTheWindow()
     QVERIFY2(seen.kept, qPrintable(seen.title));
     QVERIFY2(seen.ruleFits, qPrintable(seen.text));
     QVERIFY2(seen.detailsFit, qPrintable(seen.title));
+    QVERIFY2(seen.buttonsWhole, qPrintable(seen.title));
     // Only a question that writes files answers Non to Enter and Escape.
     QCOMPARE(seen.defaultIsNo, what == QLatin1String("rename"));
     // The details, where there are some, are reached with Tab.
