@@ -7,29 +7,18 @@ The menu of a file is open in APP_NAME. LABEL must be one of its items,
 and ABSENT_LABEL, when given, none of them; LABEL is then chosen through
 its action, as a screen reader or a click would. Exit 0 when all is right.
 """
+import os
 import sys
 import time
 
 import pyatspi
 
-
-def fail(message):
-    print("ÉCHEC : " + message, file=sys.stderr)
-    sys.exit(1)
-
-
-def walk(node, depth=0):
-    if node is None or depth > 60:
-        return
-    yield node
-    for i in range(node.childCount):
-        yield from walk(node.getChildAtIndex(i), depth + 1)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+from atspitree import applications, fail, walk  # noqa: E402
 
 
 def shown_items(app_name):
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is None or app.name != app_name:
-            continue
+    for app in applications(app_name):
         for node in walk(app):
             if node.getRole() == pyatspi.ROLE_MENU_ITEM and node.getState().contains(pyatspi.STATE_SHOWING):
                 yield node

@@ -23,12 +23,17 @@ heard when it opens, the dialog sends few events a second, and its
 Annuler, pressed, stops the split. Exit 0 when all is right; the caller
 checks what the presses did.
 """
+import os
 import subprocess
 import sys
 import time
 
 import pyatspi
 from gi.repository import GLib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "lib"))
+import atspitree  # noqa: E402
+from atspitree import fail, find_application  # noqa: E402
 
 SELECTED = ", sélectionné"
 # What a screen reader may get from the progress dialog each second: one
@@ -41,27 +46,8 @@ def plain(name):
     return name[:-len(SELECTED)] if name.endswith(SELECTED) else name
 
 
-def fail(message):
-    print("ÉCHEC : " + message, file=sys.stderr)
-    sys.exit(1)
-
-
-def find_application(name, seconds):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == name:
-                return app
-        time.sleep(0.2)
-    return None
-
-
-def walk(node, depth=0):
-    if node is None or depth > 40:
-        return
-    yield node
-    for i in range(node.childCount):
-        yield from walk(node.getChildAtIndex(i), depth + 1)
+def walk(node):
+    return atspitree.walk(node, most_depth=40)
 
 
 class Heard:
