@@ -42,4 +42,5 @@ complete_line "dererezi split film.avi --size " "1400 2800 300 700"
 complete_line "dererezi join --" "-- --header --output --plain --stats"
 complete_line "dererezi join film.001 --output " "dossier"
 complete_line "dererezi check --p" "--plain"
+complete_line "dererezi check --c" "--clean"
 ((failures == 0))

@@ -96,34 +96,55 @@ void ReportSound(const std::string& firstPartPath, const Fonctions::SetVerificat
                      "longueur des parties)."));
 }
 
+// What killed runs left beside the set, in one line, and how to clear
+// it; with details, every file by name.
+void ReportLeftovers(const std::string& firstPartPath, const Fonctions::SetVerification& v,
+                     const Fonctions::JoinOptions& options, bool details, bool clean)
+{
+    const std::size_t n = v.leftovers.size();
+    const bool many = n > 1;
+    std::string line = Typeset("dererezi : " + std::to_string(n) +
+                               (many ? " fichiers de travail cachés laissés" : " fichier de travail caché laissé") +
+                               " par une opération interrompue sur le jeu (" + Megabytes(v.leftoverBytes) + ")");
+    if (clean) {
+        line += many ? " n'ont pas pu être supprimés" : " n'a pas pu être supprimé";
+    } else {
+        // The command as it is typed: the name is not typeset.
+        const std::string command = "dererezi check --clean" +
+            std::string(options.plain        ? " --plain"
+                            : options.header ? " --header"
+                                             : "") +
+            " " + Fonctions::Printable(firstPartPath);
+        line += "\u00A0; «\u00A0" + command + "\u00A0» " + (many ? "les" : "le") +
+            " supprime, comme le prochain split ou join du jeu";
+    }
+    line += details ? "\u00A0:\n" : many ? " (check --details les nomme).\n" : " (check --details le nomme).\n";
+    Console::Write(stderr, line);
+    for (const auto& path : details ? v.leftovers : std::vector<std::string>{})
+        Console::Write(stderr, "  " + Fonctions::Printable(path) + "\n");
+}
+
 } // namespace
 
-int RunCheck(const std::string& firstPartPath, bool showProgress, const Fonctions::JoinOptions& options, bool details)
+int RunCheck(const std::string& firstPartPath, bool showProgress, const Fonctions::JoinOptions& options, bool details,
+             bool clean)
 {
     ConsoleHost host(showProgress);
     Fonctions::SetVerification v;
     try {
-        v = Fonctions::VerifySet(firstPartPath, host, options);
+        v = Fonctions::VerifySet(firstPartPath, host, options,
+                                 clean ? Fonctions::LeftoverFiles::Clear : Fonctions::LeftoverFiles::List);
     } catch (...) {
         host.EndProgress();
         throw;
     }
     host.EndProgress();
     const std::string side = Fonctions::Quoted(Fonctions::SplitPath(v.sideFilePath, true));
-    // What killed runs left beside the set, in one line; the next split
-    // or join of it removes them.
-    if (!v.leftovers.empty()) {
-        const std::size_t n = v.leftovers.size();
-        Console::Write(
-            stderr,
-            Fonctions::Typeset("dererezi : " + std::to_string(n) +
-                               (n > 1 ? " fichiers de travail cachés laissés" : " fichier de travail caché laissé") +
-                               " par une opération interrompue sur le jeu (" + Megabytes(v.leftoverBytes) +
-                               ") ; le prochain split ou join du jeu " + (n > 1 ? "les" : "le") + " supprimera" +
-                               (details ? " :\n" : " (check --details les nomme).\n")));
-        for (const auto& path : details ? v.leftovers : std::vector<std::string>{})
-            Console::Write(stderr, "  " + Fonctions::Printable(path) + "\n");
-    }
+    // The engine's notice said how many went: here, which.
+    for (const auto& path : v.cleared)
+        Console::Write(stderr, "  " + Fonctions::Printable(path) + "\n");
+    if (!v.leftovers.empty())
+        ReportLeftovers(firstPartPath, v, options, details, clean);
 
     if (!v.problems.empty()) {
         ReportProblems(v, side);

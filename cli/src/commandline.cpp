@@ -91,6 +91,11 @@ const Option kOptions[] = {
           cl.details = true;
           return std::string();
       } },
+    { "--clean", false, Bit(Action::Check),
+      [](CommandLine& cl, const std::string&) {
+          cl.clean = true;
+          return std::string();
+      } },
     { "--output", true, Bit(Action::Join), &Output },
     { "-o", true, Bit(Action::Join), &Output },
     { "--stats", false, Bit(Action::Split) | Bit(Action::Join),

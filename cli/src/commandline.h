@@ -19,6 +19,7 @@ struct CommandLine {
     bool plain = false;          // --plain: a set of other programs, no header
     bool header = false;         // --header: a set that reads both ways is ours
     bool details = false;        // check --details: every leftover file by name
+    bool clean = false;          // check --clean: the leftovers of killed runs removed
     std::string outputDirectory; // join --output DOSSIER: the rebuilt file goes there
 
     // Empty when the arguments make sense; otherwise what is wrong, in French.

@@ -39,7 +39,7 @@ const char* const kUsage = "Utilisation :\n"
                            "      rassemble le jeu dont PREMIERE_PARTIE (*.001) est la première partie :\n"
                            "      film.001 donne film_Qorvan.avi, à côté des parties ou dans DOSSIER\n"
                            "      (parties sur un CD ou dans un dossier où l'on ne peut écrire)\n"
-                           "  dererezi check PREMIERE_PARTIE\n"
+                           "  dererezi check PREMIERE_PARTIE [--details] [--clean]\n"
                            "      vérifie un jeu comme le ferait join, sans rien écrire ; avec son\n"
                            "      fichier de contrôle (film.sfv), vérifie aussi le contenu de chaque\n"
                            "      partie et nomme chaque partie abîmée\n"
@@ -71,8 +71,9 @@ const char* const kUsage = "Utilisation :\n"
                            "de split : --no-sfv n'écrit pas ce fichier.\n"
                            "\n"
                            "Des fichiers de travail cachés laissés par une opération interrompue sont\n"
-                           "supprimés par le prochain split ou join du jeu ; check les compte, et les\n"
-                           "nomme avec --details.\n"
+                           "supprimés par le prochain split ou join du jeu ; check les compte, les\n"
+                           "nomme avec --details et les supprime avec --clean (seulement ceux qu'une\n"
+                           "opération de Qorvan Dererezi a faits).\n"
                            "\n"
                            "Option de split et join, pour les mesures de performance : --stats affiche\n"
                            "sur la sortie d'erreur combien de fois l'opération a rendu la main et le\n"
@@ -227,7 +228,7 @@ int Run(const Dererezi::CommandLine& cl)
         const InterruptionScope interruption;
         try {
             return Dererezi::RunCheck(cl.path, StderrIsTerminal(), { .plain = cl.plain, .header = cl.header },
-                                      cl.details);
+                                      cl.details, cl.clean);
         } catch (const Fonctions::EngineError& e) {
             if (e.kind() != Fonctions::ErrorKind::Cancelled || Dererezi::Interruption::Signal() == 0)
                 throw;

@@ -92,6 +92,8 @@ join x.001 -o|attend un dossier
 split a.avi -o d|option inconnue
 check x.001 --bogus|option inconnue
 check x.001 --stats|option inconnue
+split a.avi --clean|option inconnue
+join x.001 --clean|option inconnue
 --version x|argument en trop
 CASES
   # After --, a name that starts with a dash is a name.
@@ -202,9 +204,25 @@ Contenu${nb}: les 5 parties ont le CRC32 que donne le fichier de contrôle «${n
   run 0 check "$work/RE.001"
   [[ $(grep -c . "$io/err") == 1 ]] && grep -q "1 fichier de travail caché laissé.*(0,3 Mo)" "$io/err" &&
     ! grep -q -F "$left" "$io/err" || fail "check, fichier laissé : $(cat "$io/err")"
+  grep -q -F "dererezi check --clean $work/RE.001" "$io/err" || fail "check, sans la commande : $(cat "$io/err")"
   run 0 check "$work/RE.001" --details
   grep -q -F "$left" "$io/err" || fail "check --details : $(cat "$io/err")"
-  rm "$work/$left"
+  # --clean removes what a killed split and a killed join left, each named;
+  # a work file of our names that is not a file of ours stops it, nothing
+  # removed.
+  rebuilt_left=".RE_Qorvan.DME.$(mark RE_Qorvan.DME).AbCdEf.tmp"
+  head -c 1000 /dev/zero >"$work/$rebuilt_left"
+  ln "$work/$left" "$work/linked"
+  run 1 check "$work/RE.001" --clean
+  [[ -e $work/$left && -e $work/$rebuilt_left ]] || fail "check --clean : un lien physique supprimé"
+  rm "$work/linked"
+  run 0 check "$work/RE.001" --clean
+  [[ ! -e $work/$left && ! -e $work/$rebuilt_left ]] || fail "check --clean : laissés : $(ls -A "$work")"
+  grep -q -F "  $work/$left" "$io/err" && grep -q -F "  $work/$rebuilt_left" "$io/err" &&
+    grep -q "a été supprimé" "$io/err" || fail "check --clean, ce qui est supprimé : $(cat "$io/err")"
+  [[ $(cat "$io/out") == "$expected" ]] || fail "check --clean : $(cat "$io/out")"
+  run 0 check "$work/RE.001" --clean
+  [[ ! -s $io/err ]] || fail "check --clean sans rien à supprimer : $(cat "$io/err")"
   # A name that comes back whole gets neither the notice nor the line.
   head -c 3000 /dev/urandom >"$work/film.avi"
   run 0 split "$work/film.avi" --size=1

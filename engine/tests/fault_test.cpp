@@ -9,6 +9,7 @@
 #include <fonctions/partset.h>
 #include "operations/join.h"
 #include "copy/rangecopy.h"
+#include "platform/roomcheck.h"
 #include "recording_host.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,20 @@ protected:
 };
 
 } // namespace
+
+// Too little room is refused as a folder that cannot be written, so that
+// the window offers to join elsewhere.
+TEST_F(FaultTest, TooLittleRoomIsAFolderThatCannotBeWritten)
+{
+    try {
+        CheckRoom(dir_, { { std::uint64_t{ 1 } << 62, 0 } }, "l'ancien fichier");
+        ADD_FAILURE() << "no file system holds 4 EiB";
+    } catch (const FolderNotWritable& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::DiskFull);
+        EXPECT_EQ(e.cause(), "disque plein");
+        EXPECT_TRUE(std::string(e.what()).find("Place insuffisante") != std::string::npos) << e.what();
+    }
+}
 
 TEST_F(FaultTest, RoomIsCheckedBeforeAnythingIsWritten)
 {

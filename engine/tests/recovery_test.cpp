@@ -323,6 +323,8 @@ TEST_F(RecoveryTest, AnotherUsersKilledCommitIsSettledByWhoeverMayWriteTheFolder
     });
     ASSERT_TRUE(said);
     EXPECT_TRUE(Has(*said, "n'avait pas fini") && Has(*said, "remis en place")) << *said;
+    // Whose run it was: the journal's owner, by name.
+    EXPECT_TRUE(Has(*said, ", lancée par l'utilisateur " + Quoted("root") + ",")) << *said;
     RecordingHost host;
     JoinFiles(in("film.001"), host);
     EXPECT_EQ(Read("user/film_Qorvan.avi"), older);

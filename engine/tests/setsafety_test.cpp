@@ -379,38 +379,51 @@ TEST_F(SetSafetyTest, ACommitKilledAtAnyStepIsSettledByTheNextRun)
 }
 #endif
 
+// A check lists them; a check that clears them, or the next join, removes
+// them and nothing else.
 TEST_F(SetSafetyTest, LeftoversOfKilledRunsAreListedByCheckAndClearedByTheNextRun)
 {
-    MakeOlderSet();
-    const HiddenNames film("film", 255);
-    const HiddenNames rebuilt("film_Qorvan.avi", 255);
-    Write(film.Temporary("film.002", "AbCdEf"), std::string(600 * 1024, 'x'));
-    Write(film.Kept("film.001", "AbCdEf"), std::string(500 * 1024, 'y'));
-    Write(rebuilt.Temporary("film_Qorvan.avi", "Xy12Zw"), "z");
-    // The plain set film.avi rebuilds film_Qorvan.avi too; its files and
-    // another set's are theirs, whatever their names start with.
-    const std::vector<std::string> others = { HiddenNames("film.avi", 255).Temporary("film.avi.002", "AbCdEf"),
-                                              HiddenNames("other", 255).Temporary("other.001", "AbCdEf"),
-                                              ".film.002.notag.tmp", ".film.002.AbCdEf.tmp" };
-    for (const auto& name : others)
-        Write(name, "not this set's");
+    for (const bool byCheck : { true, false }) {
+        SCOPED_TRACE(byCheck ? "a check that clears" : "a join");
+        Reset();
+        MakeOlderSet();
+        const HiddenNames film("film", 255);
+        const HiddenNames rebuilt("film_Qorvan.avi", 255);
+        Write(film.Temporary("film.002", "AbCdEf"), std::string(600 * 1024, 'x'));
+        Write(film.Kept("film.001", "AbCdEf"), std::string(500 * 1024, 'y'));
+        Write(rebuilt.Temporary("film_Qorvan.avi", "Xy12Zw"), "z");
+        // The plain set film.avi rebuilds film_Qorvan.avi too; its files and
+        // another set's are theirs, whatever their names start with.
+        const std::vector<std::string> others = { HiddenNames("film.avi", 255).Temporary("film.avi.002", "AbCdEf"),
+                                                  HiddenNames("other", 255).Temporary("other.001", "AbCdEf"),
+                                                  ".film.002.notag.tmp", ".film.002.AbCdEf.tmp" };
+        for (const auto& name : others)
+            Write(name, "not this set's");
 
-    RecordingHost check;
-    const SetVerification v = VerifySet(Path("film.001"), check);
-    EXPECT_EQ(v.leftovers.size(), 3u) << "the set's and its rebuilt file's";
-    EXPECT_EQ(v.leftoverBytes, 1100u * 1024 + 1);
-    EXPECT_TRUE(Exists(film.Temporary("film.002", "AbCdEf"))) << "a check writes nothing";
+        RecordingHost check;
+        const SetVerification v = VerifySet(Path("film.001"), check);
+        EXPECT_EQ(v.leftovers.size(), 3u) << "the set's and its rebuilt file's";
+        EXPECT_EQ(v.leftoverBytes, 1100u * 1024 + 1);
+        EXPECT_TRUE(Exists(film.Temporary("film.002", "AbCdEf"))) << "a check writes nothing";
 
-    RecordingHost join;
-    JoinFiles(Path("film.001"), join);
-    ASSERT_GE(join.messages.size(), 3u);
-    EXPECT_TRUE(Has(join.messages[0].text, "2 fichiers") && Has(join.messages[0].text, "1,1 Mo libérés"))
-        << join.messages[0].text;
-    EXPECT_TRUE(Has(join.messages[1].text, "1 fichier") && Has(join.messages[1].text, "film_Qorvan.avi"))
-        << join.messages[1].text;
-    auto expected = others;
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Hidden(), expected);
+        RecordingHost clearer;
+        if (byCheck) {
+            const SetVerification c = VerifySet(Path("film.001"), clearer, {}, LeftoverFiles::Clear);
+            EXPECT_EQ(c.cleared.size(), 3u);
+            EXPECT_EQ(c.clearedBytes, 1100u * 1024 + 1);
+            EXPECT_TRUE(c.leftovers.empty() && c.problems.empty());
+        } else {
+            JoinFiles(Path("film.001"), clearer);
+        }
+        ASSERT_GE(clearer.messages.size(), 2u);
+        EXPECT_TRUE(Has(clearer.messages[0].text, "2 fichiers") && Has(clearer.messages[0].text, "1,1 Mo libérés"))
+            << clearer.messages[0].text;
+        EXPECT_TRUE(Has(clearer.messages[1].text, "1 fichier") && Has(clearer.messages[1].text, "film_Qorvan.avi"))
+            << clearer.messages[1].text;
+        auto expected = others;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Hidden(), expected);
+    }
 }
 
 TEST_F(SetSafetyTest, CheckNamesTheRightCulprit)

@@ -581,13 +581,39 @@ void Form1::Joindre_Click()
         if (!options.plain && !options.header)
             return;
     }
+    joinSet(name, path, std::move(options));
+}
+
+void Form1::joinSet(const QString& name, const std::string& path, Fonctions::JoinOptions options)
+{
+    const auto say = [this](const std::exception& error) {
+        boxes_.show(CommandTexts::joinFailureText(QString::fromUtf8(error.what())), kTitle,
+                    MessageBoxService::Icon::None, MessageBoxService::Buttons::Ok);
+    };
+    // The parts' folder refused (a CD, another user's folder, a full
+    // disk): the set may still be read, and its file written elsewhere.
+    std::optional<Fonctions::FolderNotWritable> refused;
     engineHost_.expectJoin();
     runOperation(
         ProgressTexts::joining(name), [&] { Fonctions::JoinFiles(path, engineHost_, options); },
         [&](const std::exception& error) {
-            boxes_.show(CommandTexts::joinFailureText(QString::fromUtf8(error.what())), kTitle,
-                        MessageBoxService::Icon::None, MessageBoxService::Buttons::Ok);
+            const auto* unwritable = dynamic_cast<const Fonctions::FolderNotWritable*>(&error);
+            if (unwritable && options.outputDirectory.empty())
+                refused = *unwritable;
+            else
+                say(error);
         });
+    if (!refused)
+        return;
+    const QString folder =
+        boxes_.chooseFolder(CommandTexts::outputFolderQuestion(QString::fromUtf8(refused->cause())), QDir::homePath());
+    // Annuler: the refusal, which names its cause; nothing written.
+    if (folder.isEmpty()) {
+        say(*refused);
+        return;
+    }
+    options.outputDirectory = QDir::toNativeSeparators(folder).toStdString();
+    joinSet(name, path, std::move(options));
 }
 
 void Form1::info_Click()

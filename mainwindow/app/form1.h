@@ -8,7 +8,7 @@
 #include "commands/pathopener.h"
 #include "operation/windowenginehost.h"
 
-#include <fonctions/environment.h>
+#include <fonctions/fonctions.h>
 
 #include <QMainWindow>
 #include <QString>
@@ -121,6 +121,9 @@ private:
     void openOrSay(const QUrl& page);
     QString selectedName() const;
     QString fullPath(const QString& name) const;
+    // Joins the set whose first part is path; where the parts' folder
+    // cannot be written, asks where to write the rebuilt file instead.
+    void joinSet(const QString& name, const std::string& path, Fonctions::JoinOptions options);
     // Runs a split or join with its progress dialog; a cancel is answered
     // here, any other failure goes to report.
     void runOperation(const QString& operation, const std::function<void()>& work,

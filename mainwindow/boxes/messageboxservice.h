@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Every message box of the window goes through this service, so the program
-// shows real boxes and the tests record and answer them.
+// Every message box of the window, and its one folder question, go through
+// this service, so the program shows real dialogs and the tests record and
+// answer them.
 #pragma once
 
 #include <QString>
@@ -16,4 +17,7 @@ public:
     virtual ~MessageBoxService() = default;
     // Modal; returns the button pressed (No when a Yes/No box is closed).
     virtual Result show(const QString& text, const QString& title, Icon icon, Buttons buttons) = 0;
+    // Modal; the folder chosen, starting from startFolder, or an empty
+    // string when the chooser is cancelled.
+    virtual QString chooseFolder(const QString& title, const QString& startFolder) = 0;
 };

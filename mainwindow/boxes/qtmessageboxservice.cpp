@@ -3,6 +3,8 @@
 
 #include "boxes/fittingmessagebox.h"
 
+#include <QFileDialog>
+
 QString QtMessageBoxService::toDisplayText(const QString& text)
 {
     return FittingMessageBox::toDisplayText(text);
@@ -32,4 +34,9 @@ MessageBoxService::Result QtMessageBoxService::show(const QString& text, const Q
     if (buttons == Buttons::Ok)
         return Result::Ok;
     return pressed == QMessageBox::Yes ? Result::Yes : Result::No;
+}
+
+QString QtMessageBoxService::chooseFolder(const QString& title, const QString& startFolder)
+{
+    return QFileDialog::getExistingDirectory(parent_, title, startFolder, QFileDialog::ShowDirsOnly);
 }

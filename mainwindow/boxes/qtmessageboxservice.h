@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Shows the window's message boxes as Qt message boxes.
+// Shows the window's message boxes as Qt message boxes, its folder question
+// as Qt's folder chooser.
 #pragma once
 
 #include "boxes/messageboxservice.h"
@@ -15,6 +16,7 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
 
     Result show(const QString& text, const QString& title, Icon icon, Buttons buttons) override;
+    QString chooseFolder(const QString& title, const QString& startFolder) override;
 
     // CR LF and a lone CR each end a line of the box.
     static QString toDisplayText(const QString& text);

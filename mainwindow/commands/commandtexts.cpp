@@ -91,6 +91,12 @@ QString CommandTexts::joinFailureText(const QString& description)
     return description.trimmed() + u'\n' + QStringLiteral("ou fichier non découper par 'Qorvan decouper'");
 }
 
+QString CommandTexts::outputFolderQuestion(const QString& cause)
+{
+    return QStringLiteral("Le dossier des parties ne peut être écrit (%1)\u00A0: où écrire le fichier rassemblé\u00A0?")
+        .arg(cause);
+}
+
 QString CommandTexts::partSizeOutOfRangeText()
 {
     static_assert(Fonctions::PartSet::kMaxPartSizeKb == 2097151);

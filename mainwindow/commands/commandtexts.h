@@ -21,6 +21,9 @@ public:
     // The join's failure box: the failure's description, then the design's
     // words on a line of their own, so that each sentence ends once.
     static QString joinFailureText(const QString& description);
+    // The folder chooser's title when the parts' folder cannot be written:
+    // its cause ("support en lecture seule", ...), then where to write.
+    static QString outputFolderQuestion(const QString& cause);
     // A split's size outside what a part set can hold.
     static QString partSizeOutOfRangeText();
     // Asks before a split whose rebuilt file will be named otherwise,

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Records every box the window shows and answers with queued buttons
-// (Ok, or No for a Yes/No box, when nothing is queued).
+// (Ok, or No for a Yes/No box, when nothing is queued); records every
+// folder question too, answered with queued folders (cancelled, "", when
+// nothing is queued).
 #pragma once
 
 #include "boxes/messageboxservice.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -29,7 +32,19 @@ public:
         return buttons == Buttons::Ok ? Result::Ok : Result::No;
     }
 
+    QString chooseFolder(const QString& title, const QString& startFolder) override
+    {
+        folderQuestions.append({ title, startFolder });
+        return folders.isEmpty() ? QString() : folders.takeFirst();
+    }
+
     QList<Box> boxes;
     QList<Result> answers;
+    struct FolderQuestion {
+        QString title;
+        QString startFolder;
+    };
+    QList<FolderQuestion> folderQuestions;
+    QStringList folders;
     std::function<void(const Box&)> onShow;
 };

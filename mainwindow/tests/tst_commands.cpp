@@ -28,6 +28,10 @@
 
 #include <memory>
 
+#ifdef Q_OS_LINUX
+#include <sys/mount.h>
+#endif
+
 namespace {
 
 using Box = RecordingMessageBoxService::Box;
@@ -40,6 +44,42 @@ const QString kNumeric = QStringLiteral(" veuillez entrer une valeur numérique"
 const QString kWrongFile = QStringLiteral(" veuillez selectionner un fichier dont l'extention se termine par 001 !");
 const QString kOutOfRange =
     QStringLiteral("La taille des partitions doit être comprise entre 1 et 2\u00A0097\u00A0151\u00A0Ko.");
+
+// folder seen read-only at another path, for as long as it lives: a
+// folder that even root may not write. Linux, as root, only.
+class ReadOnlyView {
+public:
+    ReadOnlyView(const QString& folder, const QString& view)
+        : view_(QFile::encodeName(view))
+    {
+#ifdef Q_OS_LINUX
+        const QByteArray from = QFile::encodeName(folder);
+        mounted_ = ::mount(from.constData(), view_.constData(), nullptr, MS_BIND, nullptr) == 0;
+        readOnly_ =
+            mounted_ && ::mount(nullptr, view_.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+#else
+        Q_UNUSED(folder);
+#endif
+    }
+    ~ReadOnlyView()
+    {
+#ifdef Q_OS_LINUX
+        if (mounted_)
+            ::umount(view_.constData());
+#endif
+    }
+    ReadOnlyView(const ReadOnlyView&) = delete;
+    ReadOnlyView& operator=(const ReadOnlyView&) = delete;
+    bool ready() const
+    {
+        return readOnly_;
+    }
+
+private:
+    QByteArray view_;
+    bool mounted_ = false;
+    bool readOnly_ = false;
+};
 
 } // namespace
 
@@ -61,6 +101,8 @@ private slots:
     void wrongFileBox_data();
     void wrongFileBox();
     void joinFailureBox();
+    void unwritablePartsFolderAsksWhereToJoin_data();
+    void unwritablePartsFolderAsksWhereToJoin();
     void busyStateDuringAnOperation();
     void kilobytes_data();
     void kilobytes();
@@ -79,10 +121,10 @@ private slots:
 private:
     std::unique_ptr<QTemporaryDir> dir;
 
-    // Opens the test folder and selects name in the file list.
-    void select(const QString& name)
+    // Opens the test folder (or folder) and selects name in the file list.
+    void select(const QString& name, const QString& folder = {})
     {
-        child<DirListBox>("Dir1")->setPath(dir->path());
+        child<DirListBox>("Dir1")->setPath(folder.isEmpty() ? dir->path() : folder);
         auto* list = child<FileListBox>("File1");
         list->clearSelection();
         for (int i = 0; i < list->listCount(); ++i) {
@@ -100,6 +142,8 @@ void TestCommands::init()
     boxes.boxes.clear();
     boxes.answers.clear();
     boxes.onShow = nullptr;
+    boxes.folderQuestions.clear();
+    boxes.folders.clear();
     shell.opened.clear();
     dir = std::make_unique<QTemporaryDir>();
     form = std::make_unique<Form1>(boxes, shell);
@@ -360,6 +404,72 @@ void TestCommands::joinFailureBox()
     QCOMPARE(box.title, QStringLiteral("Qorvan Découper"));
     QCOMPARE(box.icon, Icon::None);
     QCOMPARE(box.buttons, Buttons::Ok);
+}
+
+void TestCommands::unwritablePartsFolderAsksWhereToJoin_data()
+{
+    QTest::addColumn<bool>("chosen"); // false: the chooser's Annuler
+    QTest::newRow("a folder chosen") << true;
+    QTest::newRow("Annuler") << false;
+}
+
+void TestCommands::unwritablePartsFolderAsksWhereToJoin()
+{
+    QFETCH(bool, chosen);
+    const QByteArray source = randomBytes(10 * 1024 + 5);
+    writeFile(path(QStringLiteral("film.avi")), source);
+    showAndActivate();
+    QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
+    select(QStringLiteral("film.avi"));
+    child<QComboBox>("Combo1")->setCurrentText(QStringLiteral("4"));
+    emit form->dererezi()->Click();
+    QVERIFY(QFile::remove(path(QStringLiteral("film.avi"))));
+    // The parts' folder may be read and entered, not written; root passes
+    // any mode, and sees it through a read-only mount instead.
+    const auto readOnly =
+        QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(dir->path(), readOnly));
+    const auto restore = qScopeGuard([&] { QFile::setPermissions(dir->path(), readOnly | QFile::WriteOwner); });
+    QString parts = dir->path();
+    QString cause = QStringLiteral("droit d'écriture");
+    QTemporaryDir mountPoint;
+    std::unique_ptr<ReadOnlyView> view;
+    if (QFile probe(path(QStringLiteral("probe"))); probe.open(QIODevice::WriteOnly)) {
+        probe.remove();
+        view = std::make_unique<ReadOnlyView>(dir->path(), mountPoint.path());
+        if (!view->ready())
+            QSKIP("this user writes whatever the folder's mode and cannot mount it read-only: run as another user");
+        parts = mountPoint.path();
+        cause = QStringLiteral("support en lecture seule");
+    }
+    const auto listing = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = listing(dir->path());
+    QTemporaryDir elsewhere;
+    if (chosen)
+        boxes.folders.append(elsewhere.path());
+    boxes.boxes.clear();
+    QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
+    select(QStringLiteral("film.001"), parts);
+    emit form->joindre()->Click();
+
+    QCOMPARE(boxes.folderQuestions.size(), 1);
+    QVERIFY2(boxes.folderQuestions.first().title.contains(u'(' + cause + u')'),
+             qPrintable(boxes.folderQuestions.first().title));
+    QCOMPARE(listing(dir->path()), before);
+    QCOMPARE(boxes.boxes.size(), 1);
+    if (chosen) {
+        QCOMPARE(designedText(boxes.boxes.first().text), kJoinDone);
+        QCOMPARE(listing(elsewhere.path()), QStringList{ QStringLiteral("film_Qorvan.avi") });
+        QCOMPARE(readFile(elsewhere.filePath(QStringLiteral("film_Qorvan.avi"))), source);
+    } else {
+        // The refusal, naming its cause; nothing written anywhere.
+        QVERIFY2(boxes.boxes.first().text.contains(u'(' + cause + QStringLiteral("). Rien n'a été modifié.")),
+                 qPrintable(boxes.boxes.first().text));
+        QVERIFY(listing(elsewhere.path()).isEmpty());
+    }
+    QVERIFY(!form->isBusy());
 }
 
 void TestCommands::busyStateDuringAnOperation()

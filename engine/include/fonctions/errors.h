@@ -57,6 +57,24 @@ private:
     std::string path_;
 };
 
+// The refusal to write in a folder that cannot be written: a read-only
+// medium, no right to write there, or a full disk. cause() is how the
+// message names it ("support en lecture seule", "droit d'écriture",
+// "disque plein"), path() the folder. Nothing was changed: a join can
+// write its file elsewhere (JoinOptions::outputDirectory).
+class FolderNotWritable : public EngineError {
+public:
+    FolderNotWritable(ErrorKind kind, const std::string& description, std::string folder, std::string cause)
+        : EngineError(kind, description, std::move(folder)),
+          cause_(std::move(cause))
+    {
+    }
+    const std::string& cause() const noexcept { return cause_; }
+
+private:
+    std::string cause_;
+};
+
 // The file name (text after the last separator) when nameOnly is true, else
 // the directory up to and including the last separator, for a path of this
 // system: on Windows "\" and "/" both separate, and a drive ("C:film.avi")

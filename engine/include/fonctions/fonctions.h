@@ -138,18 +138,30 @@ struct SetVerification {
     // is the whole file's, when only a whole-file sum could tell.
     std::vector<std::string> checks;
     // Temporaries and kept-aside files that killed runs left beside the
-    // set (a check lists them; a split or a join removes them), and their
-    // size.
+    // set and that are still there (a check lists them; a split, a join or
+    // a check that clears removes them), and their size.
     std::vector<std::string> leftovers;
     std::uint64_t leftoverBytes = 0;
+    // Those that LeftoverFiles::Clear removed, and their size.
+    std::vector<std::string> cleared;
+    std::uint64_t clearedBytes = 0;
 };
+
+// What a check does with the work files that killed runs left beside the
+// set: lists them, or removes them as the next split or join would (only
+// hidden files of the set's own names that a run of this user made and
+// no journal still needs; anything else stops the check, nothing
+// removed). Clear needs the folder written: where it cannot be, the check
+// is refused naming why (FolderNotWritable).
+enum class LeftoverFiles { List, Clear };
 
 // Checks every part of a set: present, of the length the set needs and,
 // when the side file is there, of the CRC-32 it lists. Unlike CheckSet it
 // goes on past a bad part, to name them all. Throws only when the set
 // cannot be checked at all (no readable header, an unusable side file) or
 // when the host cancels.
-SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options = {});
+SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options = {},
+                          LeftoverFiles leftovers = LeftoverFiles::List);
 
 // The name a join gives back for a source cut by SplitFile. The set keeps
 // only the last three characters of the name, so an extension of any other

@@ -3,6 +3,7 @@
 
 #include "platform/file.h"
 #include "platform/fileerror.h"
+#include "platform/fileplatform.h"
 #include "platform/folder.h"
 #include <fonctions/errors.h>
 
@@ -73,6 +74,7 @@ bool Proven(const Folder& folder, const std::string& name, const File::Identity&
 struct Loaded {
     bool ours = false;       // its recorded identity is its own
     std::uint64_t owner = 0; // who wrote it, and so the new files
+    bool mine = false;       // written by this user
     bool whole = false;      // every entry was read (its commit flushed it)
     bool malformed = false;
     CommitJournal journal;
@@ -184,7 +186,15 @@ struct Settled {
     std::vector<std::string> restored;
     std::vector<std::string> removed;
     std::vector<std::string> blocked; // an older file that another file keeps from its name
+    std::string runBy;                // whose run it was, when another user's
 };
+
+// "l'utilisateur « bob »", or its number where the system names nobody.
+std::string RunOwner(std::uint64_t owner)
+{
+    const std::string name = UserName(owner);
+    return "l'utilisateur " + (name.empty() ? "n°\u00A0" + std::to_string(owner) : Quoted(name));
+}
 
 // The key's name holds the key's new file: every new file is in place
 // (the folder was flushed before the key's rename).
@@ -274,7 +284,8 @@ void KeepNewer(Folder& folder, const CommitJournal& journal, const std::string& 
 
 std::string Notice(const std::string& what, const Folder& folder, const Settled& done)
 {
-    const std::string interrupted = "Une opération interrompue sur " + what;
+    const std::string interrupted =
+        "Une opération interrompue sur " + what + (done.runBy.empty() ? "" : ", lancée par " + done.runBy + ",");
     if (done.newer)
         return interrupted +
             " avait mis ses nouveaux fichiers en place\u00A0: ils sont complets et ont été gardés, les fichiers "
@@ -309,6 +320,8 @@ bool Settle(const std::string& what, Folder& folder, const std::string& name, co
     Settled done;
     done.resumed = loaded.newer.has_value();
     done.newer = loaded.newer.value_or(KeyInPlace(folder, loaded.journal));
+    if (!loaded.mine)
+        done.runBy = RunOwner(loaded.owner);
     if (!done.resumed) {
         step("recover-decide");
         RecordDecision(folder, name, done.newer, WorkFileLabel(what));
@@ -330,7 +343,9 @@ Loaded LoadJournal(Folder& folder, const std::string& name)
     std::string text(static_cast<std::size_t>(size), '\0');
     text.resize(file.ReadAt(0, text.data(), text.size()));
     Loaded loaded = ParseJournal(text, file.Identify());
-    loaded.owner = folder.Look(name).owner;
+    const Folder::Entry e = folder.Look(name);
+    loaded.owner = e.owner;
+    loaded.mine = e.mine;
     return loaded;
 }
 

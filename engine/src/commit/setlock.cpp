@@ -66,10 +66,10 @@ bool SetLock::GoWithout(const EngineError& error, Access access, const std::stri
     if (access == Access::Read)
         return true;
     const std::string where = folder_->path().empty() ? std::string(".") : folder_->path();
-    Refuse(error.kind(),
-           "Impossible de verrouiller " + what + "\u00A0: le dossier " + Quoted(where) + " ne peut être écrit (" +
-               why_ + "). Rien n'a été modifié.",
-           where);
+    throw FolderNotWritable(error.kind(),
+                            "Impossible de verrouiller " + what + "\u00A0: le dossier " + Quoted(where) +
+                                " ne peut être écrit (" + why_ + "). Rien n'a été modifié.",
+                            where, why_);
 }
 
 void SetLock::Take(const HiddenNames& hidden, const std::string& what, const std::string& operation, Access access)

@@ -142,17 +142,42 @@ void RequireReadable(const SetReader& reader, bool listed, const JoinOptions& op
         RequireOurs(reader, options);
 }
 
+// What killed runs left, as the lock's recovery found it: a clearing run
+// counts as cleared only what is no longer there.
+void Account(const Leftovers& left, const Folder& folder, bool clear, SetVerification& result)
+{
+    std::uint64_t remaining = 0;
+    for (const auto& path : left.files) {
+        const Folder::Entry e = folder.Look(SplitPath(path, true));
+        if (clear && !e.exists) {
+            result.cleared.push_back(path);
+            continue;
+        }
+        result.leftovers.push_back(path);
+        remaining += e.size;
+    }
+    result.leftoverBytes += clear ? remaining : left.bytes;
+    if (clear)
+        result.clearedBytes += left.bytes > remaining ? left.bytes - remaining : 0;
+}
+
 } // namespace
 
-SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options)
+SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options,
+                          LeftoverFiles leftovers)
 {
+    const bool clear = leftovers == LeftoverFiles::Clear;
+    // Clearing writes the folder: it needs the lock, which only a reader
+    // goes without.
+    const auto leftover = clear ? LockedSet::Leftover::Remove : LockedSet::Leftover::List;
+    const auto access = clear ? SetLock::Access::Write : SetLock::Access::Read;
     const bool plain = ChooseReading(firstPartPath, options) == SetKind::Plain;
     SetNames names = plain ? PlainSetNames(firstPartPath) : FirstPartNames(firstPartPath);
     Folder folder(names.directory());
     const HiddenNames hidden(names.base(), folder.NameLimit());
     const std::string label = plain ? SplitPath(firstPartPath, true) : names.name();
-    const LockedSet locked(folder, hidden, SetLabel(names), "vérification de " + Quoted(label),
-                           LockedSet::Leftover::List, host, options.environment.commitStep, SetLock::Access::Read);
+    const LockedSet locked(folder, hidden, SetLabel(names), "vérification de " + Quoted(label), leftover, host,
+                           options.environment.commitStep, access);
     // Read without the lock (a folder this user may not write): what was
     // read must still be the set.
     const auto confirm = [&](const std::vector<OpenedPart>& parts) {
@@ -160,8 +185,7 @@ SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, co
             ConfirmUnchanged(folder, hidden, parts, "la vérification");
     };
     SetVerification result;
-    result.leftovers = locked.left().files;
-    result.leftoverBytes = locked.left().bytes;
+    Account(locked.left(), folder, clear, result);
     if (plain) {
         PlainSet set = PlainSet::Open(firstPartPath);
         JudgePlainSet(set, host, result);
@@ -174,16 +198,14 @@ SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, co
     // a live run is writing that name (another set's join, maybe).
     std::unique_ptr<LockedSet> rebuilt;
     try {
-        rebuilt = LockRebuilt(folder, hidden, reader.outputPath(), "vérification de " + Quoted(label),
-                              LockedSet::Leftover::List, host, options.environment.commitStep, SetLock::Access::Read);
+        rebuilt = LockRebuilt(folder, hidden, reader.outputPath(), "vérification de " + Quoted(label), leftover, host,
+                              options.environment.commitStep, access);
     } catch (const EngineError& e) {
         if (e.kind() != ErrorKind::Busy)
             throw;
     }
-    if (rebuilt) {
-        result.leftovers.insert(result.leftovers.end(), rebuilt->left().files.begin(), rebuilt->left().files.end());
-        result.leftoverBytes += rebuilt->left().bytes;
-    }
+    if (rebuilt)
+        Account(rebuilt->left(), folder, clear, result);
 
     result.partCount = reader.count();
     result.sideFilePath = reader.names().SidePath();

@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -75,6 +77,18 @@ int ProcessId()
 bool LockFilesGoWithTheirHolder()
 {
     return true;
+}
+
+std::string UserName(std::uint64_t owner)
+{
+    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    while (::getpwuid_r(static_cast<uid_t>(owner), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+           buffer.size() < (std::size_t{ 1 } << 20))
+        buffer.resize(buffer.size() * 2);
+    return found && found->pw_name ? std::string(found->pw_name) : std::string();
 }
 
 File File::OpenRead(const std::string& path)

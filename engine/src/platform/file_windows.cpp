@@ -107,6 +107,11 @@ bool LockFilesGoWithTheirHolder()
     return false;
 }
 
+std::string UserName(std::uint64_t)
+{
+    return {};
+}
+
 File File::OpenRead(const std::string& path)
 {
     const auto native = FsPath(path);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -28,6 +29,11 @@ inline constexpr int kTemporaryAttempts = 100;
 
 // This process's number, as a lock's holder writes it in the lock file.
 int ProcessId();
+
+// The name the system's user list gives the owner number owner ("bob");
+// empty where there is none (a number no user has, Windows, where files
+// carry no such number).
+std::string UserName(std::uint64_t owner);
 
 // Whether the holder of a lock removes the lock file as it lets go. Not on
 // Windows: a name being removed while another run holds the file open

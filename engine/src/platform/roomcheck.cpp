@@ -55,7 +55,8 @@ void CheckRoom(const std::string& directory, const std::vector<PlannedFile>& fil
     if (freed > 0 && need - freed <= space->available)
         text += " Libérez encore " + Megabytes(need - space->available) + ", ou supprimez d'abord " + older +
             " : le nouveau est écrit entier à côté de l'ancien avant de le remplacer.";
-    throw EngineError(ErrorKind::DiskFull, text, where);
+    // As a folder that cannot be written: a join may go elsewhere.
+    throw FolderNotWritable(ErrorKind::DiskFull, text, where, "disque plein");
 }
 
 } // namespace Fonctions

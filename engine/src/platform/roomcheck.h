@@ -18,7 +18,8 @@ struct PlannedFile {
     std::uint64_t replaced = 0;
 };
 
-// Refuses with ErrorKind::DiskFull, naming directory, when the room left is
+// Refuses with ErrorKind::DiskFull (a FolderNotWritable, whose cause is
+// "disque plein"), naming directory, when the room left is
 // short of every new file together. When removing the older files (older,
 // as the message names them: "l'ancien jeu « film.001 »") would have made
 // the room, the message says so and how much more to free. Says nothing
