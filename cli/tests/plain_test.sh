@@ -51,6 +51,10 @@ declare -A writers=(
   [rhash-sfv]="rhash --sfv film.avi >film.avi.sfv"
   [rhash-sha512]="rhash --sha512 film.avi.0* >film.avi.sha512"
   [rhash-bsd]="rhash --sha1 --bsd film.avi.0* >film.avi.sha1"
+  # Lists under the other names people give them.
+  [cksfv-upper]="cksfv -q film.avi.0* >film.avi.SFV"
+  [md5sum-short]="md5sum film.avi.0* >film.md5"
+  [b2sum-CHECKSUMS]="b2sum --tag film.avi.0* >CHECKSUMS"
   [crc]="printf 'filename=film.avi\nsize=%s\ncrc32=%s\n' \$(stat -c %s film.avi) \$(rhash --printf=%C --crc32 film.avi) >film.avi.crc"
 )
 for writer in "${!writers[@]}"; do

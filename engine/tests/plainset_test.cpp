@@ -693,6 +693,22 @@ TEST_F(PlainSetTest, ShapesAndListsAsToolsWriteThem)
                   lines(p, [](auto& n, auto& b) { return HexOf(A::Sha256, b) + "  " + n + "\n"; });
           },
           "SHA256SUMS" },
+        // Lists under the other names people give them.
+        { ".SFV, in capitals",
+          [&](const auto& p) { return lines(p, [](auto& n, auto& b) { return n + " " + Sfv::Hex(Crc(b)) + "\r\n"; }); },
+          "film.avi.SFV" },
+        { "film.md5, the name less its extension",
+          [&](const auto& p) { return lines(p, [](auto& n, auto& b) { return HexOf(A::Md5, b) + "  " + n + "\n"; }); },
+          "film.md5" },
+        { "CHECKSUMS, tagged",
+          [&](const auto& p) {
+              return "# envoi\n" +
+                  lines(p, [](auto& n, auto& b) { return "SHA512 (" + n + ") = " + HexOf(A::Sha512, b) + "\n"; });
+          },
+          "CHECKSUMS" },
+        { "md5sums, lower case",
+          [&](const auto& p) { return lines(p, [](auto& n, auto& b) { return HexOf(A::Md5, b) + "  " + n + "\n"; }); },
+          "md5sums" },
         { ".sfv in UTF-16",
           [&](const auto& p) {
               const std::string ascii = lines(p, [](auto& n, auto& b) { return n + " " + Sfv::Hex(Crc(b)) + "\r\n"; });
@@ -883,6 +899,60 @@ TEST_F(PlainSetTest, PlainSplitOverAnOlderSetTakesItsListsAlong)
 
 // A list names the parts in the letter case it saw: matched where the
 // system ignores case, pointed out where it does not.
+// A list under a name not the set's own is proof only of what it names:
+// used when it lists the parts, left aside when it lists other files or
+// does not say its digest.
+TEST_F(PlainSetTest, ListsOfOtherNamesCountOnlyWhenTheyNameTheSet)
+{
+    using A = Digest::Algorithm;
+    struct Case {
+        const char* what;
+        const char* name;
+        std::function<std::string()> text;
+        const char* refusal; // nullptr: joined exactly, verified or not
+        bool verified;
+    };
+    const auto md5s = [this](int flipped) {
+        std::string text;
+        for (int k = 1; k <= 4; ++k)
+            text += HexOf(A::Md5, k == flipped ? Part(k) + "x" : Part(k)) + "  " + PartName(k) + "\n";
+        return text;
+    };
+    const Case cases[] = {
+        { "film.SFV of other files", "film.SFV", [] { return std::string("autre.avi 12345678\r\n"); },
+          nullptr, false },
+        { "film.md5 with part 2 wrong", "film.md5", [&] { return md5s(2); }, "film.avi.002",
+          false },
+        { "CHECKSUMS.md5 of the set", "CHECKSUMS.md5", [&] { return md5s(0); }, nullptr, true },
+        { "CHECKSUMS of untagged 64-digit sums (SHA-256 or SHA3-256?)", "CHECKSUMS",
+          [this] {
+              std::string text;
+              for (int k = 1; k <= 4; ++k)
+                  text += HexOf(A::Sha256, Part(k) + "x") + "  " + PartName(k) + "\n";
+              return text;
+          },
+          nullptr, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        MakePlainSet();
+        Write(c.name, c.text());
+        const auto before = Snapshot();
+        RecordingHost host;
+        try {
+            JoinFiles(Path("film.avi.001"), host, { .plain = true });
+            EXPECT_EQ(c.refusal, nullptr) << "joined";
+            EXPECT_EQ(Read("film.avi"), source_);
+            EXPECT_EQ(host.result.checks.empty(), !c.verified);
+        } catch (const EngineError& e) {
+            ASSERT_NE(c.refusal, nullptr) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+            EXPECT_TRUE(Snapshot() == before) << "nothing written";
+        }
+    }
+}
+
 TEST_F(PlainSetTest, ListInAnotherLetterCase)
 {
     MakePlainSet();

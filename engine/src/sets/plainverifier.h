@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Checks a plain set against whatever side files other programs left
-// beside it, as the bytes go by: <base>.sfv (CRC-32 per part or of the
-// whole file), <base>.md5 .sha1 .sha256 .sha512 and .md5sum ... .sha512sum
-// (coreutils lists, per part or whole file), <base>.crc (the whole file's
-// name, size and CRC-32); and, when they name the set, the folder's
-// MD5SUMS ... SHA512SUMS and <base less its extension>.sfv.
+// beside it, as the bytes go by: the lists ListPlace names (CRC-32 or
+// checksums, per part or of the whole file; those of another name than the
+// set's only when they name it), and <base>.crc (the whole file's name,
+// size and CRC-32).
 #pragma once
 
 #include "checksums/digest.h"
@@ -15,6 +14,8 @@
 #include <vector>
 
 namespace Fonctions {
+
+struct ListPlace;
 
 class PlainVerifier {
 public:
@@ -51,7 +52,7 @@ private:
     };
 
     struct Match;
-    void UseList(const std::string& sidePath, Digest::Algorithm algorithm, bool shared);
+    void UseList(const ListPlace& place);
     Match MatchName(const std::string& listed) const;
     bool NumberedAfterStem(const std::string& bare) const;
     void UnreadPiece(const std::string& sideName, const std::string& bare);
