@@ -953,6 +953,71 @@ TEST_F(PlainSetTest, ListsOfOtherNamesCountOnlyWhenTheyNameTheSet)
     }
 }
 
+// A list of a digest this system cannot compute (Windows has no BLAKE2b,
+// and SHA-3 only of late) leaves the parts not verified, naming the digest:
+// never "endommagée", never a refused join. Taken as missing through the
+// environment, and as the system has it.
+TEST_F(PlainSetTest, ListOfADigestMissingHereIsNotVerifiedNeverDamaged)
+{
+    using A = Digest::Algorithm;
+    struct Case {
+        const char* what;
+        const char* name;
+        A algorithm;
+        const char* tag; // nullptr: untagged lines
+        std::vector<std::string> missing;
+    };
+    const Case cases[] = {
+        { "b2sum's list, BLAKE2b missing", "film.avi.b2", A::Blake2b, nullptr, { "BLAKE2b" } },
+        { "SHA3-256 tagged in .sha256, SHA3-256 missing", "film.avi.sha256", A::Sha3_256, "SHA3-256", { "SHA3-256" } },
+        { "BLAKE2b tagged in B2SUMS, as the system has it", "B2SUMS", A::Blake2b, "BLAKE2b", {} },
+        { "SHA3-512 tagged in CHECKSUMS, as the system has it", "CHECKSUMS", A::Sha3_512, "SHA3-512", {} },
+    };
+    for (const auto& c : cases) {
+        for (const bool damaged : { false, true }) {
+            SCOPED_TRACE(std::string(c.what) + (damaged ? ", part 3 damaged" : ", sound"));
+            Reset();
+            MakePlainSet();
+            const bool computed = c.missing.empty() && Digest::Available(c.algorithm);
+            std::string text;
+            for (int k = 1; k <= 4; ++k) {
+                const std::string hex =
+                    computed ? HexOf(c.algorithm, Part(k)) : std::string(Digest::Size(c.algorithm) * 2, 'a');
+                text += c.tag ? std::string(c.tag) + " (" + PartName(k) + ") = " + hex + "\n" : hex + "  " + PartName(k) + "\n";
+            }
+            Write(c.name, text);
+            if (damaged)
+                Flip(PartName(3), 100);
+            std::string parts;
+            for (int k = 1; k <= 4; ++k)
+                parts += Part(k);
+            JoinOptions options{ .plain = true };
+            options.environment.missingDigests = c.missing;
+            RecordingHost host;
+            const SetVerification v = VerifySet(Path("film.avi.001"), host, options);
+            try {
+                JoinFiles(Path("film.avi.001"), host, options);
+                EXPECT_FALSE(computed && damaged) << "joined";
+                EXPECT_EQ(Read("film.avi"), parts) << "the parts as they are";
+                EXPECT_EQ(host.result.checks.empty(), !computed);
+            } catch (const EngineError& e) {
+                EXPECT_TRUE(computed && damaged) << e.what();
+                EXPECT_NE(std::string(e.what()).find("film.avi.003"), std::string::npos) << e.what();
+            }
+            std::vector<std::vector<std::string>> said{ v.unchecked };
+            if (!(computed && damaged))
+                said.push_back(host.result.unchecked); // a refused join has no result
+            for (const auto& unchecked : said) {
+                ASSERT_EQ(unchecked.size(), computed ? 0u : 1u);
+                if (!computed) {
+                    EXPECT_NE(unchecked.front().find(Digest::Name(c.algorithm)), std::string::npos) << unchecked.front();
+                }
+            }
+            EXPECT_EQ(v.problems.empty(), !(computed && damaged));
+        }
+    }
+}
+
 TEST_F(PlainSetTest, ListInAnotherLetterCase)
 {
     MakePlainSet();

@@ -175,8 +175,8 @@ std::string OlderLists::Notice() const
     return notice;
 }
 
-PlainVerifier::PlainVerifier(const PlainSet& set)
-    : set_(set)
+PlainVerifier::PlainVerifier(const PlainSet& set, const Environment& environment)
+    : set_(set), missing_(environment.missingDigests)
 {
     partSums_.resize(static_cast<std::size_t>(set.partCount()));
     for (const ListPlace& place : ListPlace::Beside(set.names().directory(), set.base()))
@@ -328,6 +328,11 @@ void PlainVerifier::AddListed(const std::string& sidePath, Digest::Algorithm alg
         OnePartUnlisted(sidePath, algorithm, absent, *lastListed);
         return;
     }
+    if ((missing == 0 || whole) && !Computable(algorithm)) {
+        unchecked_.push_back(side + " donne des empreintes " + Digest::Name(algorithm) +
+                             ", que ce système ne sait pas calculer");
+        return;
+    }
     if (missing == 0) {
         for (std::size_t i = 0; i < parts.size(); ++i)
             partSums_[i].push_back({ algorithm, *parts[i], sidePath });
@@ -359,6 +364,12 @@ void PlainVerifier::OnePartUnlisted(const std::string& sidePath, Digest::Algorit
     }
     NotOfTheSet(sidePath,
                 "ne liste pas la partie " + std::to_string(absent + 1) + " " + Quoted(SplitPath(part.path, true)));
+}
+
+bool PlainVerifier::Computable(Digest::Algorithm algorithm) const
+{
+    return std::find(missing_.begin(), missing_.end(), Digest::Name(algorithm)) == missing_.end() &&
+        Digest::Available(algorithm);
 }
 
 // What the lengths say, when a whole-file sum cannot say which part.

@@ -6,6 +6,7 @@
 // size and CRC-32).
 #pragma once
 
+#include <fonctions/environment.h>
 #include "checksums/digest.h"
 #include "sets/plainset.h"
 
@@ -23,12 +24,16 @@ public:
     // read, that describes another file, or that lists some parts but not
     // all is an EngineError (ErrorKind::DamagedSet): refused rather than
     // half used. A .crc size other than the set's is refused at once.
-    explicit PlainVerifier(const PlainSet& set);
+    // environment.missingDigests: digests taken as missing here.
+    explicit PlainVerifier(const PlainSet& set, const Environment& environment = {});
 
     bool active() const noexcept { return !used_.empty(); }
     // "MD5 de chaque partie (« film.avi.md5 »)", one per side file used.
     const std::vector<std::string>& used() const noexcept { return used_; }
     bool perPart() const noexcept { return perPart_; }
+    // Lists of a digest this system cannot compute, one line each: their
+    // parts are not verified, never called damaged.
+    const std::vector<std::string>& unchecked() const noexcept { return unchecked_; }
     // Parts that the lists and the folder disagree on: a part listed but
     // missing, a part present past the ones listed. The join refuses the
     // first; nothing is fed while there is one.
@@ -61,6 +66,7 @@ private:
     void OnePartUnlisted(const std::string& sidePath, Digest::Algorithm algorithm, std::size_t absent,
                          std::size_t lastListed);
     std::string LengthHints() const;
+    bool Computable(Digest::Algorithm algorithm) const;
     void AddCrcFile(const std::string& sidePath, const std::string& text);
     static std::optional<std::string> Compare(std::vector<Digest>& running, const std::vector<Expected>& expected,
                                               const std::string& what);
@@ -71,6 +77,8 @@ private:
     std::vector<Digest> partRunning_;
     std::vector<Digest> wholeRunning_;
     std::vector<std::string> used_;
+    std::vector<std::string> unchecked_;
+    std::vector<std::string> missing_; // Environment::missingDigests
     std::vector<PartProblem> problems_;
     bool perPart_ = false;
 };
