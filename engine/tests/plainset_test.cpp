@@ -911,6 +911,7 @@ TEST_F(PlainSetTest, ListsOfOtherNamesCountOnlyWhenTheyNameTheSet)
         std::function<std::string()> text;
         const char* refusal; // nullptr: joined exactly, verified or not
         bool verified;
+        const char* unchecked = nullptr; // said of the list when not verified
     };
     const auto md5s = [this](int flipped) {
         std::string text;
@@ -931,7 +932,7 @@ TEST_F(PlainSetTest, ListsOfOtherNamesCountOnlyWhenTheyNameTheSet)
                   text += HexOf(A::Sha256, Part(k) + "x") + "  " + PartName(k) + "\n";
               return text;
           },
-          nullptr, false },
+          nullptr, false, "64 chiffres" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -945,6 +946,11 @@ TEST_F(PlainSetTest, ListsOfOtherNamesCountOnlyWhenTheyNameTheSet)
             EXPECT_EQ(c.refusal, nullptr) << "joined";
             EXPECT_EQ(Read("film.avi"), source_);
             EXPECT_EQ(host.result.checks.empty(), !c.verified);
+            const std::string unchecked = host.result.unchecked.empty() ? "" : host.result.unchecked.front();
+            EXPECT_EQ(unchecked.empty(), c.unchecked == nullptr) << unchecked;
+            if (c.unchecked) {
+                EXPECT_NE(unchecked.find(c.unchecked), std::string::npos) << unchecked;
+            }
         } catch (const EngineError& e) {
             ASSERT_NE(c.refusal, nullptr) << e.what();
             EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();

@@ -199,7 +199,7 @@ void PlainVerifier::UseList(const ListPlace& place)
     // A list whose name and lines do not say the digest is left unused.
     auto algorithm = place.algorithm ? place.algorithm : KindOfLines(text);
     if (!algorithm)
-        return;
+        return UnknownKind(place.path, text);
     Listed listed;
     try {
         listed = ReadList(text, *algorithm, place.path);
@@ -228,6 +228,30 @@ PlainVerifier::Match PlainVerifier::MatchName(const std::string& listed) const
         match.part = static_cast<std::size_t>(*number - set_.numbering().first());
     match.whole = FileNameKey(bare) == FileNameKey(set_.base());
     return match;
+}
+
+// A list that does not say its digest (untagged lines of 64 hex digits:
+// SHA-256, SHA3-256, BLAKE2b-256...) proves nothing; when it names the set,
+// the user hears why its sums were not used. Its names are read as those of
+// a digest of the same length, only to match them.
+void PlainVerifier::UnknownKind(const std::string& sidePath, const std::string& text)
+{
+    for (const Digest::Algorithm reading : { Digest::Algorithm::Sha256, Digest::Algorithm::Sha512 }) {
+        try {
+            Digest::Algorithm algorithm = reading;
+            for (const auto& [name, digest] : ReadList(text, algorithm, sidePath)) {
+                const Match match = MatchName(name);
+                if (match.part || match.whole) {
+                    unchecked_.push_back(Quoted(SplitPath(sidePath, true)) + " donne des empreintes de " +
+                                         std::to_string(digest.size() * 2) +
+                                         " chiffres sans dire de quelle sorte (SHA-256, SHA3-256, BLAKE2b…)");
+                    return;
+                }
+            }
+        } catch (const EngineError&) {
+            // Not of that length: the other.
+        }
+    }
 }
 
 // A listed name of the stem, a dot and digits (or split -x's letters):

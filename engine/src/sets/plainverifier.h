@@ -58,6 +58,7 @@ private:
 
     struct Match;
     void UseList(const ListPlace& place);
+    void UnknownKind(const std::string& sidePath, const std::string& text);
     Match MatchName(const std::string& listed) const;
     bool NumberedAfterStem(const std::string& bare) const;
     void UnreadPiece(const std::string& sideName, const std::string& bare);
