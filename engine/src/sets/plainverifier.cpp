@@ -75,7 +75,6 @@ PlainVerifier::Listed ReadList(const std::string& text, Digest::Algorithm& algor
 
 namespace {
 
-// Whether the list at path names one of the parts numbering gives.
 // A list's lines with the digest they hold; empty when it is not there or
 // its name and lines do not say which digest.
 PlainVerifier::Listed ReadPlace(const ListPlace& place, std::optional<Digest::Algorithm>& algorithm)
@@ -90,6 +89,7 @@ PlainVerifier::Listed ReadPlace(const ListPlace& place, std::optional<Digest::Al
     return ReadList(text, *algorithm, place.path);
 }
 
+// Whether the list at place names one of the parts numbering gives.
 bool NamesParts(const ListPlace& place, const PlainNumbering& numbering)
 {
     try {
