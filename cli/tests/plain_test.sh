@@ -79,6 +79,17 @@ for writer in "${!writers[@]}"; do
   [[ $(listing) == "$before" ]] || fail "$writer : un join refusé a laissé quelque chose"
 done
 
+# sha256sum's untagged lines in CHECKSUMS could be SHA3-256 too: not used,
+# and said so by name, the parts joined as they are.
+gnu_set
+(cd "$work" && sha256sum film.avi.0* >CHECKSUMS && rm film.avi)
+run 0 join --plain film.avi.001
+cmp -s "$work/film.avi" "$io/source" || fail "CHECKSUMS ambigu : join --plain différent"
+grep -q "Contenu non vérifié.*CHECKSUMS.*64 chiffres" "$io/out" || fail "CHECKSUMS ambigu : $(cat "$io/out")"
+rm "$work/film.avi"
+run 0 check --plain film.avi.001
+grep -q "Contenu non vérifié.*CHECKSUMS" "$io/out" || fail "CHECKSUMS ambigu, check : $(cat "$io/out")"
+
 # A missing or short middle part: refused, named, nothing written.
 gnu_set
 rm "$work/film.avi" "$work/film.avi.002"
