@@ -978,17 +978,21 @@ TEST_F(PlainSetTest, ListOfADigestMissingHereIsNotVerifiedNeverDamaged)
         { "SHA3-256 tagged in .sha256, SHA3-256 missing", "film.avi.sha256", A::Sha3_256, "SHA3-256", { "SHA3-256" } },
         { "BLAKE2b tagged in B2SUMS, as the system has it", "B2SUMS", A::Blake2b, "BLAKE2b", {} },
         { "SHA3-512 tagged in CHECKSUMS, as the system has it", "CHECKSUMS", A::Sha3_512, "SHA3-512", {} },
+        // A digest this program does not know at all: 96 digits read as
+        // SHA-512's length would not do, the tag names it.
+        { "SHA384 tagged in .sha512 (no such digest here)", "film.avi.sha512", A::Sha512, "SHA384", {} },
     };
     for (const auto& c : cases) {
         for (const bool damaged : { false, true }) {
             SCOPED_TRACE(std::string(c.what) + (damaged ? ", part 3 damaged" : ", sound"));
             Reset();
             MakePlainSet();
-            const bool computed = c.missing.empty() && Digest::Available(c.algorithm);
+            const std::string tag = c.tag ? c.tag : "";
+            const bool computed = c.missing.empty() && Digest::Available(c.algorithm) && tag != "SHA384";
             std::string text;
             for (int k = 1; k <= 4; ++k) {
-                const std::string hex =
-                    computed ? HexOf(c.algorithm, Part(k)) : std::string(Digest::Size(c.algorithm) * 2, 'a');
+                const std::size_t digits = tag == "SHA384" ? 96 : Digest::Size(c.algorithm) * 2;
+                const std::string hex = computed ? HexOf(c.algorithm, Part(k)) : std::string(digits, 'a');
                 text += c.tag ? std::string(c.tag) + " (" + PartName(k) + ") = " + hex + "\n" : hex + "  " + PartName(k) + "\n";
             }
             Write(c.name, text);
@@ -1016,7 +1020,8 @@ TEST_F(PlainSetTest, ListOfADigestMissingHereIsNotVerifiedNeverDamaged)
             for (const auto& unchecked : said) {
                 ASSERT_EQ(unchecked.size(), computed ? 0u : 1u);
                 if (!computed) {
-                    EXPECT_NE(unchecked.front().find(Digest::Name(c.algorithm)), std::string::npos) << unchecked.front();
+                    const std::string named = tag == "SHA384" ? tag : Digest::Name(c.algorithm);
+                    EXPECT_NE(unchecked.front().find(named), std::string::npos) << unchecked.front();
                 }
             }
             EXPECT_EQ(v.problems.empty(), !(computed && damaged));

@@ -96,7 +96,10 @@ std::vector<ListPlace> ListPlace::Beside(const std::string& directory, const std
     return places.Take();
 }
 
-std::optional<Digest::Algorithm> KindOfLines(std::string_view text)
+namespace {
+
+// The first line that is neither blank nor a comment, less its CR.
+std::string_view FirstLine(std::string_view text)
 {
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
@@ -105,8 +108,42 @@ std::optional<Digest::Algorithm> KindOfLines(std::string_view text)
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         const std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string_view::npos || line[first] == '#' || line[first] == ';')
-            continue;
+        if (first != std::string_view::npos && line[first] != '#' && line[first] != ';')
+            return line;
+    }
+    return {};
+}
+
+// The tag of a tagged line ("SHA384 (name) = hex"), blanks after it left
+// out; empty when the line is not tagged.
+std::string_view TagOf(std::string_view line)
+{
+    const std::size_t open = line.find(" (");
+    if (open == std::string_view::npos || line.rfind(") = ") == std::string_view::npos)
+        return {};
+    std::string_view tag = line.substr(0, open);
+    while (!tag.empty() && tag.back() == ' ')
+        tag.remove_suffix(1);
+    return tag;
+}
+
+} // namespace
+
+std::string UnknownTag(std::string_view text)
+{
+    const std::string_view tag = TagOf(FirstLine(text));
+    const bool word = !tag.empty() && tag.size() <= 24 && std::all_of(tag.begin(), tag.end(), [](unsigned char c) {
+        return std::isalnum(c) != 0 || c == '-' || c == '_';
+    });
+    // A digest is no tag ("hex  (name) = x" is a plain line).
+    const bool hex = std::all_of(tag.begin(), tag.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
+    return word && !hex && !Digest::FromTag(tag) ? std::string(tag) : std::string();
+}
+
+std::optional<Digest::Algorithm> KindOfLines(std::string_view text)
+{
+    const std::string_view line = FirstLine(text);
+    if (!line.empty()) {
         const std::size_t from = line.front() == '\\' ? 1 : 0;
         const std::string_view token = line.substr(from, line.find(' ') - from);
         if (std::all_of(token.begin(), token.end(), [](unsigned char c) { return std::isxdigit(c) != 0; })) {
@@ -116,10 +153,7 @@ std::optional<Digest::Algorithm> KindOfLines(std::string_view text)
                 return Algorithm::Sha1;
             return std::nullopt;
         }
-        std::string_view tag = line.substr(0, line.find(" ("));
-        while (!tag.empty() && tag.back() == ' ')
-            tag.remove_suffix(1);
-        return Digest::FromTag(tag);
+        return Digest::FromTag(TagOf(line));
     }
     return std::nullopt;
 }

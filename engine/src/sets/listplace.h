@@ -36,4 +36,8 @@ struct ListPlace {
 // (64 or 128 hex digits fit several digests): such a list is not used.
 std::optional<Digest::Algorithm> KindOfLines(std::string_view text);
 
+// The tag of the first line when it names a digest this program does not
+// compute (SHA384, BLAKE2s...); empty otherwise.
+std::string UnknownTag(std::string_view text);
+
 } // namespace Fonctions

@@ -196,6 +196,14 @@ void PlainVerifier::UseList(const ListPlace& place)
     if (!raw)
         return;
     const std::string text = ChecksumList::ListText(*raw, place.path);
+    // A digest we do not compute leaves the parts not verified, said so:
+    // never damaged, never the join refused for it.
+    if (const std::string tag = UnknownTag(text); !tag.empty()) {
+        if (!place.shared || text.find(set_.numbering().stem()) != std::string::npos)
+            unchecked_.push_back(Quoted(SplitPath(place.path, true)) + " donne des empreintes " + tag +
+                                 ", que ce programme ne calcule pas");
+        return;
+    }
     // A list whose name and lines do not say the digest is left unused.
     auto algorithm = place.algorithm ? place.algorithm : KindOfLines(text);
     if (!algorithm)
