@@ -920,10 +920,8 @@ TEST_F(PlainSetTest, ListsOfOtherNamesCountOnlyWhenTheyNameTheSet)
         return text;
     };
     const Case cases[] = {
-        { "film.SFV of other files", "film.SFV", [] { return std::string("autre.avi 12345678\r\n"); },
-          nullptr, false },
-        { "film.md5 with part 2 wrong", "film.md5", [&] { return md5s(2); }, "film.avi.002",
-          false },
+        { "film.SFV of other files", "film.SFV", [] { return std::string("autre.avi 12345678\r\n"); }, nullptr, false },
+        { "film.md5 with part 2 wrong", "film.md5", [&] { return md5s(2); }, "film.avi.002", false },
         { "CHECKSUMS.md5 of the set", "CHECKSUMS.md5", [&] { return md5s(0); }, nullptr, true },
         { "CHECKSUMS of untagged 64-digit sums (SHA-256 or SHA3-256?)", "CHECKSUMS",
           [this] {
@@ -993,7 +991,8 @@ TEST_F(PlainSetTest, ListOfADigestMissingHereIsNotVerifiedNeverDamaged)
             for (int k = 1; k <= 4; ++k) {
                 const std::size_t digits = tag == "SHA384" ? 96 : Digest::Size(c.algorithm) * 2;
                 const std::string hex = computed ? HexOf(c.algorithm, Part(k)) : std::string(digits, 'a');
-                text += c.tag ? std::string(c.tag) + " (" + PartName(k) + ") = " + hex + "\n" : hex + "  " + PartName(k) + "\n";
+                text += c.tag ? std::string(c.tag) + " (" + PartName(k) + ") = " + hex + "\n"
+                              : hex + "  " + PartName(k) + "\n";
             }
             Write(c.name, text);
             if (damaged)

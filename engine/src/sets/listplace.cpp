@@ -20,15 +20,15 @@ struct Kind {
 // Lists of one set, named after it (film.avi.md5) or after its name less
 // the extension (film.md5).
 const Kind kSetLists[] = {
-    { "sfv", Algorithm::Crc32 },        { "md5", Algorithm::Md5 },          { "sha1", Algorithm::Sha1 },
-    { "sha256", Algorithm::Sha256 },    { "sha512", Algorithm::Sha512 },    { "md5sum", Algorithm::Md5 },
-    { "sha1sum", Algorithm::Sha1 },     { "sha256sum", Algorithm::Sha256 }, { "sha512sum", Algorithm::Sha512 },
+    { "sfv", Algorithm::Crc32 },     { "md5", Algorithm::Md5 },          { "sha1", Algorithm::Sha1 },
+    { "sha256", Algorithm::Sha256 }, { "sha512", Algorithm::Sha512 },    { "md5sum", Algorithm::Md5 },
+    { "sha1sum", Algorithm::Sha1 },  { "sha256sum", Algorithm::Sha256 }, { "sha512sum", Algorithm::Sha512 },
     { "b2", Algorithm::Blake2b },
 };
 // The lists people and tools keep for a whole folder.
 const Kind kFolderLists[] = {
-    { "MD5SUMS", Algorithm::Md5 },       { "SHA1SUMS", Algorithm::Sha1 },   { "SHA256SUMS", Algorithm::Sha256 },
-    { "SHA512SUMS", Algorithm::Sha512 }, { "B2SUMS", Algorithm::Blake2b },  { "CHECKSUMS.md5", Algorithm::Md5 },
+    { "MD5SUMS", Algorithm::Md5 },       { "SHA1SUMS", Algorithm::Sha1 },  { "SHA256SUMS", Algorithm::Sha256 },
+    { "SHA512SUMS", Algorithm::Sha512 }, { "B2SUMS", Algorithm::Blake2b }, { "CHECKSUMS.md5", Algorithm::Md5 },
     { "CHECKSUMS", std::nullopt },       { "CHECKSUM", std::nullopt },
 };
 

@@ -176,7 +176,8 @@ std::string OlderLists::Notice() const
 }
 
 PlainVerifier::PlainVerifier(const PlainSet& set, const Environment& environment)
-    : set_(set), missing_(environment.missingDigests)
+    : set_(set),
+      missing_(environment.missingDigests)
 {
     partSums_.resize(static_cast<std::size_t>(set.partCount()));
     for (const ListPlace& place : ListPlace::Beside(set.names().directory(), set.base()))
