@@ -81,7 +81,12 @@ void ReportSound(const std::string& firstPartPath, const Fonctions::SetVerificat
         for (const auto& check : v.checks)
             checks += (checks.empty() ? "" : ", ") + check;
         line("Contenu vérifié", checks + ".");
-    } else if (v.plainSet)
+    }
+    if (!v.unchecked.empty())
+        Console::Write(stdout, Fonctions::ContentNotVerified(v.unchecked) + "\n");
+    if (!v.checks.empty() || !v.unchecked.empty())
+        return;
+    if (v.plainSet)
         line("Contenu non vérifié",
              Typeset("aucun fichier de contrôle (.sfv, .md5, .sha1, .sha256, .sha512, .crc, SHA256SUMS…) "
                      "n'accompagne le jeu ; seules la suite et la longueur des parties ont été vérifiées."));

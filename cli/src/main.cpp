@@ -154,9 +154,10 @@ void PrintSummary(const Dererezi::CommandLine& cl, const Fonctions::EngineResult
         std::string checks;
         for (const auto& check : r.checks)
             checks += (checks.empty() ? "" : ", ") + check;
-        const std::string line =
-            checks.empty() ? std::string(Fonctions::kContentNotVerified) : Typeset("Contenu vérifié : ") + checks + ".";
-        Console::Write(stdout, line + "\n");
+        if (!checks.empty())
+            Console::Write(stdout, Typeset("Contenu vérifié : ") + checks + ".\n");
+        if (checks.empty() || !r.unchecked.empty())
+            Console::Write(stdout, Fonctions::ContentNotVerified(r.unchecked) + "\n");
     }
 }
 

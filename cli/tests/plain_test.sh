@@ -51,6 +51,10 @@ declare -A writers=(
   [rhash-sfv]="rhash --sfv film.avi >film.avi.sfv"
   [rhash-sha512]="rhash --sha512 film.avi.0* >film.avi.sha512"
   [rhash-bsd]="rhash --sha1 --bsd film.avi.0* >film.avi.sha1"
+  # Lists under the other names people give them.
+  [cksfv-upper]="cksfv -q film.avi.0* >film.avi.SFV"
+  [md5sum-short]="md5sum film.avi.0* >film.md5"
+  [b2sum-CHECKSUMS]="b2sum --tag film.avi.0* >CHECKSUMS"
   [crc]="printf 'filename=film.avi\nsize=%s\ncrc32=%s\n' \$(stat -c %s film.avi) \$(rhash --printf=%C --crc32 film.avi) >film.avi.crc"
 )
 for writer in "${!writers[@]}"; do
@@ -74,6 +78,17 @@ for writer in "${!writers[@]}"; do
   run 1 join --plain film.avi.001
   [[ $(listing) == "$before" ]] || fail "$writer : un join refusé a laissé quelque chose"
 done
+
+# sha256sum's untagged lines in CHECKSUMS could be SHA3-256 too: not used,
+# and said so by name, the parts joined as they are.
+gnu_set
+(cd "$work" && sha256sum film.avi.0* >CHECKSUMS && rm film.avi)
+run 0 join --plain film.avi.001
+cmp -s "$work/film.avi" "$io/source" || fail "CHECKSUMS ambigu : join --plain différent"
+grep -q "Contenu non vérifié.*CHECKSUMS.*64 chiffres" "$io/out" || fail "CHECKSUMS ambigu : $(cat "$io/out")"
+rm "$work/film.avi"
+run 0 check --plain film.avi.001
+grep -q "Contenu non vérifié.*CHECKSUMS" "$io/out" || fail "CHECKSUMS ambigu, check : $(cat "$io/out")"
 
 # A missing or short middle part: refused, named, nothing written.
 gnu_set

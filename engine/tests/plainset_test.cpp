@@ -693,6 +693,22 @@ TEST_F(PlainSetTest, ShapesAndListsAsToolsWriteThem)
                   lines(p, [](auto& n, auto& b) { return HexOf(A::Sha256, b) + "  " + n + "\n"; });
           },
           "SHA256SUMS" },
+        // Lists under the other names people give them.
+        { ".SFV, in capitals",
+          [&](const auto& p) { return lines(p, [](auto& n, auto& b) { return n + " " + Sfv::Hex(Crc(b)) + "\r\n"; }); },
+          "film.avi.SFV" },
+        { "film.md5, the name less its extension",
+          [&](const auto& p) { return lines(p, [](auto& n, auto& b) { return HexOf(A::Md5, b) + "  " + n + "\n"; }); },
+          "film.md5" },
+        { "CHECKSUMS, tagged",
+          [&](const auto& p) {
+              return "# envoi\n" +
+                  lines(p, [](auto& n, auto& b) { return "SHA512 (" + n + ") = " + HexOf(A::Sha512, b) + "\n"; });
+          },
+          "CHECKSUMS" },
+        { "md5sums, lower case",
+          [&](const auto& p) { return lines(p, [](auto& n, auto& b) { return HexOf(A::Md5, b) + "  " + n + "\n"; }); },
+          "md5sums" },
         { ".sfv in UTF-16",
           [&](const auto& p) {
               const std::string ascii = lines(p, [](auto& n, auto& b) { return n + " " + Sfv::Hex(Crc(b)) + "\r\n"; });
@@ -883,6 +899,135 @@ TEST_F(PlainSetTest, PlainSplitOverAnOlderSetTakesItsListsAlong)
 
 // A list names the parts in the letter case it saw: matched where the
 // system ignores case, pointed out where it does not.
+// A list under a name not the set's own is proof only of what it names:
+// used when it lists the parts, left aside when it lists other files or
+// does not say its digest.
+TEST_F(PlainSetTest, ListsOfOtherNamesCountOnlyWhenTheyNameTheSet)
+{
+    using A = Digest::Algorithm;
+    struct Case {
+        const char* what;
+        const char* name;
+        std::function<std::string()> text;
+        const char* refusal; // nullptr: joined exactly, verified or not
+        bool verified;
+        const char* unchecked = nullptr; // said of the list when not verified
+    };
+    const auto md5s = [this](int flipped) {
+        std::string text;
+        for (int k = 1; k <= 4; ++k)
+            text += HexOf(A::Md5, k == flipped ? Part(k) + "x" : Part(k)) + "  " + PartName(k) + "\n";
+        return text;
+    };
+    const Case cases[] = {
+        { "film.SFV of other files", "film.SFV", [] { return std::string("autre.avi 12345678\r\n"); }, nullptr, false },
+        { "film.md5 with part 2 wrong", "film.md5", [&] { return md5s(2); }, "film.avi.002", false },
+        { "CHECKSUMS.md5 of the set", "CHECKSUMS.md5", [&] { return md5s(0); }, nullptr, true },
+        { "CHECKSUMS of untagged 64-digit sums (SHA-256 or SHA3-256?)", "CHECKSUMS",
+          [this] {
+              std::string text;
+              for (int k = 1; k <= 4; ++k)
+                  text += HexOf(A::Sha256, Part(k) + "x") + "  " + PartName(k) + "\n";
+              return text;
+          },
+          nullptr, false, "64 chiffres" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        MakePlainSet();
+        Write(c.name, c.text());
+        const auto before = Snapshot();
+        RecordingHost host;
+        try {
+            JoinFiles(Path("film.avi.001"), host, { .plain = true });
+            EXPECT_EQ(c.refusal, nullptr) << "joined";
+            EXPECT_EQ(Read("film.avi"), source_);
+            EXPECT_EQ(host.result.checks.empty(), !c.verified);
+            const std::string unchecked = host.result.unchecked.empty() ? "" : host.result.unchecked.front();
+            EXPECT_EQ(unchecked.empty(), c.unchecked == nullptr) << unchecked;
+            if (c.unchecked) {
+                EXPECT_NE(unchecked.find(c.unchecked), std::string::npos) << unchecked;
+            }
+        } catch (const EngineError& e) {
+            ASSERT_NE(c.refusal, nullptr) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+            EXPECT_TRUE(Snapshot() == before) << "nothing written";
+        }
+    }
+}
+
+// A list of a digest this system cannot compute (Windows has no BLAKE2b,
+// and SHA-3 only of late) leaves the parts not verified, naming the digest:
+// never "endommagée", never a refused join. Taken as missing through the
+// environment, and as the system has it.
+TEST_F(PlainSetTest, ListOfADigestMissingHereIsNotVerifiedNeverDamaged)
+{
+    using A = Digest::Algorithm;
+    struct Case {
+        const char* what;
+        const char* name;
+        A algorithm;
+        const char* tag; // nullptr: untagged lines
+        std::vector<std::string> missing;
+    };
+    const Case cases[] = {
+        { "b2sum's list, BLAKE2b missing", "film.avi.b2", A::Blake2b, nullptr, { "BLAKE2b" } },
+        { "SHA3-256 tagged in .sha256, SHA3-256 missing", "film.avi.sha256", A::Sha3_256, "SHA3-256", { "SHA3-256" } },
+        { "BLAKE2b tagged in B2SUMS, as the system has it", "B2SUMS", A::Blake2b, "BLAKE2b", {} },
+        { "SHA3-512 tagged in CHECKSUMS, as the system has it", "CHECKSUMS", A::Sha3_512, "SHA3-512", {} },
+        // A digest this program does not know at all: 96 digits read as
+        // SHA-512's length would not do, the tag names it.
+        { "SHA384 tagged in .sha512 (no such digest here)", "film.avi.sha512", A::Sha512, "SHA384", {} },
+    };
+    for (const auto& c : cases) {
+        for (const bool damaged : { false, true }) {
+            SCOPED_TRACE(std::string(c.what) + (damaged ? ", part 3 damaged" : ", sound"));
+            Reset();
+            MakePlainSet();
+            const std::string tag = c.tag ? c.tag : "";
+            const bool computed = c.missing.empty() && Digest::Available(c.algorithm) && tag != "SHA384";
+            std::string text;
+            for (int k = 1; k <= 4; ++k) {
+                const std::size_t digits = tag == "SHA384" ? 96 : Digest::Size(c.algorithm) * 2;
+                const std::string hex = computed ? HexOf(c.algorithm, Part(k)) : std::string(digits, 'a');
+                text += c.tag ? std::string(c.tag) + " (" + PartName(k) + ") = " + hex + "\n"
+                              : hex + "  " + PartName(k) + "\n";
+            }
+            Write(c.name, text);
+            if (damaged)
+                Flip(PartName(3), 100);
+            std::string parts;
+            for (int k = 1; k <= 4; ++k)
+                parts += Part(k);
+            JoinOptions options{ .plain = true };
+            options.environment.missingDigests = c.missing;
+            RecordingHost host;
+            const SetVerification v = VerifySet(Path("film.avi.001"), host, options);
+            try {
+                JoinFiles(Path("film.avi.001"), host, options);
+                EXPECT_FALSE(computed && damaged) << "joined";
+                EXPECT_EQ(Read("film.avi"), parts) << "the parts as they are";
+                EXPECT_EQ(host.result.checks.empty(), !computed);
+            } catch (const EngineError& e) {
+                EXPECT_TRUE(computed && damaged) << e.what();
+                EXPECT_NE(std::string(e.what()).find("film.avi.003"), std::string::npos) << e.what();
+            }
+            std::vector<std::vector<std::string>> said{ v.unchecked };
+            if (!(computed && damaged))
+                said.push_back(host.result.unchecked); // a refused join has no result
+            for (const auto& unchecked : said) {
+                ASSERT_EQ(unchecked.size(), computed ? 0u : 1u);
+                if (!computed) {
+                    const std::string named = tag == "SHA384" ? tag : Digest::Name(c.algorithm);
+                    EXPECT_NE(unchecked.front().find(named), std::string::npos) << unchecked.front();
+                }
+            }
+            EXPECT_EQ(v.problems.empty(), !(computed && damaged));
+        }
+    }
+}
+
 TEST_F(PlainSetTest, ListInAnotherLetterCase)
 {
     MakePlainSet();

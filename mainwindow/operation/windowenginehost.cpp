@@ -145,6 +145,6 @@ void WindowEngineHost::Finished(const Fonctions::EngineResult& result)
         notes_.append(ProgressTexts::joinDone(written.first(), read));
     else if (!join_ && !read.isEmpty())
         notes_.append(ProgressTexts::splitDone(read.first(), written));
-    if (join_ && result.checks.empty())
-        notes_.append(QString::fromUtf8(Fonctions::kContentNotVerified));
+    if (join_ && (result.checks.empty() || !result.unchecked.empty()))
+        notes_.append(QString::fromStdString(Fonctions::ContentNotVerified(result.unchecked)));
 }

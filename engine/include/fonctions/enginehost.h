@@ -26,6 +26,9 @@ struct EngineResult {
     // A join: what the content was verified with, one line each ("CRC32
     // de chaque partie (« film.sfv »)"); empty when no side file was there.
     std::vector<std::string> checks;
+    // Lists that could not be checked, one each, saying why ("« film.avi.b2 »
+    // donne des empreintes BLAKE2b, que ce système ne sait pas calculer").
+    std::vector<std::string> unchecked;
 };
 
 // What the engine asks of the program that calls it.

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Fonctions {
 
@@ -20,6 +21,10 @@ struct Environment {
     std::chrono::microseconds copyCallDelay{ 0 };
     // Called with the name of each step of a commit, before it is taken.
     std::function<void(const std::string& step)> commitStep{};
+    // Digests taken as missing from the system's library, by the names
+    // messages give them ("SHA3-256", "BLAKE2b"), on top of those it lacks:
+    // what a list of them does where they cannot be computed.
+    std::vector<std::string> missingDigests{};
 };
 
 } // namespace Fonctions

@@ -27,6 +27,18 @@ namespace Fonctions {
 // completion text.
 inline constexpr const char* kContentNotVerified = "Contenu non vérifié\u00A0: aucun fichier de contrôle";
 
+// The same line when the lists beside the set were of a digest this system
+// cannot compute (EngineResult::unchecked), naming them.
+inline std::string ContentNotVerified(const std::vector<std::string>& unchecked)
+{
+    if (unchecked.empty())
+        return kContentNotVerified;
+    std::string line = "Contenu non vérifié\u00A0: ";
+    for (std::size_t i = 0; i < unchecked.size(); ++i)
+        line += (i ? " ; " : "") + unchecked[i];
+    return line + ".";
+}
+
 // What a split writes besides the parts.
 struct SplitOptions {
     // <base>.sfv beside the parts: the CRC-32 of each, in the SFV layout
@@ -137,6 +149,8 @@ struct SetVerification {
     // ("MD5 de chaque partie (« film.avi.md5 »)"). A problem with part 0
     // is the whole file's, when only a whole-file sum could tell.
     std::vector<std::string> checks;
+    // Lists whose digest this system cannot compute, as EngineResult says.
+    std::vector<std::string> unchecked;
     // Temporaries and kept-aside files that killed runs left beside the
     // set and that are still there (a check lists them; a split, a join or
     // a check that clears removes them), and their size.

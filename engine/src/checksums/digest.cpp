@@ -34,6 +34,18 @@ std::vector<unsigned char> Digest::Final()
              static_cast<unsigned char>(crc_ >> 8), static_cast<unsigned char>(crc_) };
 }
 
+bool Digest::Available(Algorithm algorithm) noexcept
+{
+    if (algorithm == Algorithm::Crc32)
+        return true;
+    try {
+        HashBackend backend(algorithm);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 std::size_t Digest::Size(Algorithm algorithm) noexcept
 {
     switch (algorithm) {

@@ -34,6 +34,8 @@ public:
     // CRC-32 comes as its four bytes, most significant first.
     std::vector<unsigned char> Final();
 
+    // Whether the system's library computes it here (CRC-32 always).
+    static bool Available(Algorithm algorithm) noexcept;
     // Bytes of a digest: 4, 16, 20, 32, 64.
     static std::size_t Size(Algorithm algorithm) noexcept;
     // "CRC32", "MD5", "SHA-1", "SHA-256", "SHA-512", "SHA3-256", "SHA3-512",

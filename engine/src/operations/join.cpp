@@ -276,7 +276,7 @@ EngineResult WriteOutput(JoinGuard& guard, std::vector<OpenedPart>& parts, PartL
         ConfirmUnchanged(guard.folder, guard.setNames, parts, "la jonction");
     notice = set.Commit();
 
-    EngineResult result{ { outputPath }, {}, data, {} };
+    EngineResult result{ { outputPath }, {}, data, {}, {} };
     for (const auto& p : parts)
         result.read.push_back(p.path);
     return result;
@@ -344,7 +344,7 @@ SetInfo CheckSet(const std::string& firstPartPath, const JoinOptions& options)
         RequireKeptName(firstPartPath);
         const PlainSet set = PlainSet::Open(firstPartPath);
         set.RefuseFirstProblem(true);
-        const PlainVerifier verifier(set);
+        const PlainVerifier verifier(set, options.environment);
         if (!verifier.problems().empty())
             Refuse(ErrorKind::DamagedSet, verifier.problems().front().description, verifier.problems().front().path);
         set.RefuseFirstProblem(verifier.active());
@@ -395,7 +395,7 @@ EngineResult JoinPlainLocked(const std::string& firstPartPath, EngineHost& host,
     set.RefuseFirstProblem(true);
     // Side files are read before anything is written: every part they
     // list must be there, and their sums vouch for the lengths.
-    PlainVerifier verifier(set);
+    PlainVerifier verifier(set, environment);
     if (!verifier.problems().empty())
         Refuse(ErrorKind::DamagedSet, verifier.problems().front().description + " Rien n'a été écrit.",
                verifier.problems().front().path);
@@ -409,6 +409,7 @@ EngineResult JoinPlainLocked(const std::string& firstPartPath, EngineHost& host,
         [&](const ReadBack& written) { return PlainChecks(set.parts(), verifier, outputPath, written); }, host,
         environment, afterWrite, notice);
     result.checks = verifier.used();
+    result.unchecked = verifier.unchecked();
     return result;
 }
 

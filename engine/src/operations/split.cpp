@@ -425,7 +425,7 @@ EngineResult SplitLocked(const SplitPlan& plan, File& source, const File::Identi
     notices.push_back(sideFile.Notice());
     notices.push_back(plan.lists.Notice());
 
-    EngineResult result{ {}, { source.path() }, plan.length, {} };
+    EngineResult result{ {}, { source.path() }, plan.length, {}, {} };
     for (int k = 1; k <= plan.partCount; ++k)
         result.files.push_back(plan.names.Part(k));
     return result;

@@ -83,16 +83,17 @@ void JudgeParts(SetReader& reader, const std::optional<Listing>& listed, EngineH
 // A plain set: its gaps, then every part that can be read through the
 // side files' sums (which vouch for the lengths), and the whole file's
 // when every part could be read; without a list, what the lengths say.
-void JudgePlainSet(PlainSet& set, EngineHost& host, SetVerification& result)
+void JudgePlainSet(PlainSet& set, EngineHost& host, const Environment& environment, SetVerification& result)
 {
     result.plainSet = true;
     result.partCount = set.partCount();
     for (const auto& p : set.parts())
         if (!p.problem.empty())
             result.problems.push_back({ p.number, p.path, p.problem });
-    PlainVerifier verifier(set);
+    PlainVerifier verifier(set, environment);
     result.sideFileUsed = verifier.active();
     result.checks = verifier.used();
+    result.unchecked = verifier.unchecked();
     result.sideFilePath = set.SidePath();
     if (!verifier.problems().empty()) {
         result.problems.insert(result.problems.end(), verifier.problems().begin(), verifier.problems().end());
@@ -188,7 +189,7 @@ SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, co
     Account(locked.left(), folder, clear, result);
     if (plain) {
         PlainSet set = PlainSet::Open(firstPartPath);
-        JudgePlainSet(set, host, result);
+        JudgePlainSet(set, host, options.environment, result);
         confirm(set.parts());
         return result;
     }

@@ -3,6 +3,7 @@
 
 #include "sidefiles/checksumlist.h"
 #include "platform/namecase.h"
+#include "sets/listplace.h"
 #include "sets/partopener.h"
 #include "sidefiles/sfv.h"
 
@@ -11,27 +12,6 @@
 namespace Fonctions {
 
 namespace {
-
-struct Kind {
-    const char* name; // extension after "<base>.", or the whole file name
-    Digest::Algorithm algorithm;
-};
-// Every kind of list another program may have left beside the set, under
-// the set's own name; .crc apart.
-const Kind kOwnLists[] = {
-    { "sfv", Digest::Algorithm::Crc32 },        { "md5", Digest::Algorithm::Md5 },
-    { "sha1", Digest::Algorithm::Sha1 },        { "sha256", Digest::Algorithm::Sha256 },
-    { "sha512", Digest::Algorithm::Sha512 },    { "md5sum", Digest::Algorithm::Md5 },
-    { "sha1sum", Digest::Algorithm::Sha1 },     { "sha256sum", Digest::Algorithm::Sha256 },
-    { "sha512sum", Digest::Algorithm::Sha512 }, { "b2", Digest::Algorithm::Blake2b },
-};
-// The lists people and tools keep for a whole folder: used only when they
-// name this set's parts or its file.
-const Kind kFolderLists[] = {
-    { "MD5SUMS", Digest::Algorithm::Md5 },       { "SHA1SUMS", Digest::Algorithm::Sha1 },
-    { "SHA256SUMS", Digest::Algorithm::Sha256 }, { "SHA512SUMS", Digest::Algorithm::Sha512 },
-    { "B2SUMS", Digest::Algorithm::Blake2b },
-};
 
 [[noreturn]] void NotOfTheSet(const std::string& sidePath, const std::string& why)
 {
@@ -95,14 +75,26 @@ PlainVerifier::Listed ReadList(const std::string& text, Digest::Algorithm& algor
 
 namespace {
 
-// Whether the list at path names one of the parts numbering gives.
-bool NamesParts(const std::string& path, Digest::Algorithm algorithm, const PlainNumbering& numbering)
+// A list's lines with the digest they hold; empty when it is not there or
+// its name and lines do not say which digest.
+PlainVerifier::Listed ReadPlace(const ListPlace& place, std::optional<Digest::Algorithm>& algorithm)
+{
+    const auto raw = Sfv::ReadText(place.path);
+    if (!raw)
+        return {};
+    const std::string text = ChecksumList::ListText(*raw, place.path);
+    algorithm = place.algorithm ? place.algorithm : KindOfLines(text);
+    if (!algorithm)
+        return {};
+    return ReadList(text, *algorithm, place.path);
+}
+
+// Whether the list at place names one of the parts numbering gives.
+bool NamesParts(const ListPlace& place, const PlainNumbering& numbering)
 {
     try {
-        const auto raw = Sfv::ReadText(path);
-        if (!raw)
-            return false;
-        for (const auto& entry : ReadList(ChecksumList::ListText(*raw, path), algorithm, path))
+        std::optional<Digest::Algorithm> algorithm;
+        for (const auto& entry : ReadPlace(place, algorithm))
             if (numbering.NumberOf(BareName(entry.first, numbering.stem())))
                 return true;
     } catch (const EngineError&) {
@@ -110,13 +102,11 @@ bool NamesParts(const std::string& path, Digest::Algorithm algorithm, const Plai
     return false;
 }
 
-bool Names(const std::string& path, Digest::Algorithm algorithm, const std::string& fileName, const std::string& stem)
+bool Names(const ListPlace& place, const std::string& fileName, const std::string& stem)
 {
     try {
-        const auto raw = Sfv::ReadText(path);
-        if (!raw)
-            return false;
-        for (const auto& entry : ReadList(ChecksumList::ListText(*raw, path), algorithm, path))
+        std::optional<Digest::Algorithm> algorithm;
+        for (const auto& entry : ReadPlace(place, algorithm))
             if (FileNameKey(BareName(entry.first, stem)) == FileNameKey(fileName))
                 return true;
     } catch (const EngineError&) {
@@ -134,37 +124,11 @@ std::string QuotedList(const std::vector<std::string>& paths)
 
 } // namespace
 
-namespace {
-
-// film.sfv, film.md5 ... for film.avi.001 ...: lists named after the file
-// less its extension, as some tools name them; a folder's, used when they
-// name the set.
-std::vector<std::pair<std::string, Digest::Algorithm>> ShortNamedLists(const std::string& directory,
-                                                                       const std::string& base)
-{
-    std::vector<std::pair<std::string, Digest::Algorithm>> lists;
-    const std::size_t dot = base.rfind('.');
-    if (dot == std::string::npos || dot == 0)
-        return lists;
-    for (const Kind& kind : kOwnLists)
-        lists.emplace_back(directory + base.substr(0, dot) + "." + kind.name, kind.algorithm);
-    return lists;
-}
-
-} // namespace
-
 bool ListedBeside(const std::string& directory, const std::string& stem, const std::string& fileName)
 {
-    for (const Kind& kind : kOwnLists)
-        if (Names(directory + stem + "." + kind.name, kind.algorithm, fileName, stem))
-            return true;
-    for (const Kind& kind : kFolderLists)
-        if (Names(directory + kind.name, kind.algorithm, fileName, stem))
-            return true;
-    for (const auto& [path, algorithm] : ShortNamedLists(directory, stem))
-        if (Names(path, algorithm, fileName, stem))
-            return true;
-    return false;
+    const auto places = ListPlace::Beside(directory, stem);
+    return std::any_of(places.begin(), places.end(),
+                       [&](const ListPlace& place) { return Names(place, fileName, stem); });
 }
 
 OlderLists OlderLists::Of(const SetNames& names)
@@ -177,12 +141,11 @@ OlderLists OlderLists::Of(const SetNames& names)
     // Lists of the set's own name, of its parts or of the whole file: the
     // new set has its own .sfv, and an older whole-file sum would call it
     // wrong once the source changed.
-    for (const Kind& kind : kOwnLists) {
-        const std::string path = dir + names.base() + "." + kind.name;
-        if (std::string_view(kind.name) != "sfv" &&
-            (NamesParts(path, kind.algorithm, *numbering) || Names(path, kind.algorithm, names.base(), names.base())))
-            lists.own.push_back(path);
-    }
+    const auto places = ListPlace::Beside(dir, names.base());
+    for (const ListPlace& place : places)
+        if (!place.shared && FileNameKey(place.path) != FileNameKey(names.SidePath()) &&
+            (NamesParts(place, *numbering) || Names(place, names.base(), names.base())))
+            lists.own.push_back(place.path);
     try {
         const std::string crc = dir + names.base() + ".crc";
         if (const auto text = Sfv::ReadText(crc); text &&
@@ -192,12 +155,9 @@ OlderLists OlderLists::Of(const SetNames& names)
     } catch (const EngineError&) {
         // A .crc that does not read is not ours to remove.
     }
-    for (const Kind& kind : kFolderLists)
-        if (NamesParts(dir + kind.name, kind.algorithm, *numbering))
-            lists.shared.push_back(dir + kind.name);
-    for (const auto& [path, algorithm] : ShortNamedLists(dir, names.base()))
-        if (NamesParts(path, algorithm, *numbering))
-            lists.shared.push_back(path);
+    for (const ListPlace& place : places)
+        if (place.shared && NamesParts(place, *numbering))
+            lists.shared.push_back(place.path);
     return lists;
 }
 
@@ -215,17 +175,13 @@ std::string OlderLists::Notice() const
     return notice;
 }
 
-PlainVerifier::PlainVerifier(const PlainSet& set)
-    : set_(set)
+PlainVerifier::PlainVerifier(const PlainSet& set, const Environment& environment)
+    : set_(set),
+      missing_(environment.missingDigests)
 {
     partSums_.resize(static_cast<std::size_t>(set.partCount()));
-    const std::string& dir = set.names().directory();
-    for (const Kind& kind : kOwnLists)
-        UseList(set.SidePath(kind.name), kind.algorithm, false);
-    for (const Kind& kind : kFolderLists)
-        UseList(dir + kind.name, kind.algorithm, true);
-    for (const auto& [path, algorithm] : ShortNamedLists(dir, set.base()))
-        UseList(path, algorithm, true);
+    for (const ListPlace& place : ListPlace::Beside(set.names().directory(), set.base()))
+        UseList(place);
     const std::string crcPath = set.SidePath("crc");
     if (const auto text = Sfv::ReadText(crcPath))
         AddCrcFile(crcPath, ChecksumList::ListText(*text, crcPath));
@@ -235,23 +191,35 @@ PlainVerifier::PlainVerifier(const PlainSet& set)
 
 // A list of the set's own name must be the set's; a folder's list (or one
 // named otherwise) counts only when it names the set's parts or its file.
-void PlainVerifier::UseList(const std::string& sidePath, Digest::Algorithm algorithm, bool shared)
+void PlainVerifier::UseList(const ListPlace& place)
 {
-    const auto raw = Sfv::ReadText(sidePath);
+    const auto raw = Sfv::ReadText(place.path);
     if (!raw)
         return;
-    const std::string text = ChecksumList::ListText(*raw, sidePath);
+    const std::string text = ChecksumList::ListText(*raw, place.path);
+    // A digest we do not compute leaves the parts not verified, said so:
+    // never damaged, never the join refused for it.
+    if (const std::string tag = UnknownTag(text); !tag.empty()) {
+        if (!place.shared || text.find(set_.numbering().stem()) != std::string::npos)
+            unchecked_.push_back(Quoted(SplitPath(place.path, true)) + " donne des empreintes " + tag +
+                                 ", que ce programme ne calcule pas");
+        return;
+    }
+    // A list whose name and lines do not say the digest is left unused.
+    auto algorithm = place.algorithm ? place.algorithm : KindOfLines(text);
+    if (!algorithm)
+        return UnknownKind(place.path, text);
     Listed listed;
     try {
-        listed = ReadList(text, algorithm, sidePath);
+        listed = ReadList(text, *algorithm, place.path);
     } catch (const EngineError&) {
         // A folder's list that does not read is this set's business only
         // when it mentions the set.
-        if (shared && text.find(set_.numbering().stem()) == std::string::npos)
+        if (place.shared && text.find(set_.numbering().stem()) == std::string::npos)
             return;
         throw;
     }
-    AddListed(sidePath, algorithm, listed, shared);
+    AddListed(place.path, *algorithm, listed, place.shared);
 }
 
 // The set's parts, or a part missing from the set, or the whole file, that
@@ -269,6 +237,30 @@ PlainVerifier::Match PlainVerifier::MatchName(const std::string& listed) const
         match.part = static_cast<std::size_t>(*number - set_.numbering().first());
     match.whole = FileNameKey(bare) == FileNameKey(set_.base());
     return match;
+}
+
+// A list that does not say its digest (untagged lines of 64 hex digits:
+// SHA-256, SHA3-256, BLAKE2b-256...) proves nothing; when it names the set,
+// the user hears why its sums were not used. Its names are read as those of
+// a digest of the same length, only to match them.
+void PlainVerifier::UnknownKind(const std::string& sidePath, const std::string& text)
+{
+    for (const Digest::Algorithm reading : { Digest::Algorithm::Sha256, Digest::Algorithm::Sha512 }) {
+        try {
+            Digest::Algorithm algorithm = reading;
+            for (const auto& [name, digest] : ReadList(text, algorithm, sidePath)) {
+                const Match match = MatchName(name);
+                if (match.part || match.whole) {
+                    unchecked_.push_back(Quoted(SplitPath(sidePath, true)) + " donne des empreintes de " +
+                                         std::to_string(digest.size() * 2) +
+                                         " chiffres sans dire de quelle sorte (SHA-256, SHA3-256, BLAKE2b…)");
+                    return;
+                }
+            }
+        } catch (const EngineError&) {
+            // Not of that length: the other.
+        }
+    }
 }
 
 // A listed name of the stem, a dot and digits (or split -x's letters):
@@ -369,6 +361,11 @@ void PlainVerifier::AddListed(const std::string& sidePath, Digest::Algorithm alg
         OnePartUnlisted(sidePath, algorithm, absent, *lastListed);
         return;
     }
+    if ((missing == 0 || whole) && !Computable(algorithm)) {
+        unchecked_.push_back(side + " donne des empreintes " + Digest::Name(algorithm) +
+                             ", que ce système ne sait pas calculer");
+        return;
+    }
     if (missing == 0) {
         for (std::size_t i = 0; i < parts.size(); ++i)
             partSums_[i].push_back({ algorithm, *parts[i], sidePath });
@@ -400,6 +397,12 @@ void PlainVerifier::OnePartUnlisted(const std::string& sidePath, Digest::Algorit
     }
     NotOfTheSet(sidePath,
                 "ne liste pas la partie " + std::to_string(absent + 1) + " " + Quoted(SplitPath(part.path, true)));
+}
+
+bool PlainVerifier::Computable(Digest::Algorithm algorithm) const
+{
+    return std::find(missing_.begin(), missing_.end(), Digest::Name(algorithm)) == missing_.end() &&
+        Digest::Available(algorithm);
 }
 
 // What the lengths say, when a whole-file sum cannot say which part.

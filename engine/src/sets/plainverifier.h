@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Checks a plain set against whatever side files other programs left
-// beside it, as the bytes go by: <base>.sfv (CRC-32 per part or of the
-// whole file), <base>.md5 .sha1 .sha256 .sha512 and .md5sum ... .sha512sum
-// (coreutils lists, per part or whole file), <base>.crc (the whole file's
-// name, size and CRC-32); and, when they name the set, the folder's
-// MD5SUMS ... SHA512SUMS and <base less its extension>.sfv.
+// beside it, as the bytes go by: the lists ListPlace names (CRC-32 or
+// checksums, per part or of the whole file; those of another name than the
+// set's only when they name it), and <base>.crc (the whole file's name,
+// size and CRC-32).
 #pragma once
 
+#include <fonctions/environment.h>
 #include "checksums/digest.h"
 #include "sets/plainset.h"
 
@@ -16,18 +16,24 @@
 
 namespace Fonctions {
 
+struct ListPlace;
+
 class PlainVerifier {
 public:
     // Reads every side file of the set that is there. One that cannot be
     // read, that describes another file, or that lists some parts but not
     // all is an EngineError (ErrorKind::DamagedSet): refused rather than
     // half used. A .crc size other than the set's is refused at once.
-    explicit PlainVerifier(const PlainSet& set);
+    // environment.missingDigests: digests taken as missing here.
+    explicit PlainVerifier(const PlainSet& set, const Environment& environment = {});
 
     bool active() const noexcept { return !used_.empty(); }
     // "MD5 de chaque partie (« film.avi.md5 »)", one per side file used.
     const std::vector<std::string>& used() const noexcept { return used_; }
     bool perPart() const noexcept { return perPart_; }
+    // Lists of a digest this system cannot compute, one line each: their
+    // parts are not verified, never called damaged.
+    const std::vector<std::string>& unchecked() const noexcept { return unchecked_; }
     // Parts that the lists and the folder disagree on: a part listed but
     // missing, a part present past the ones listed. The join refuses the
     // first; nothing is fed while there is one.
@@ -51,7 +57,8 @@ private:
     };
 
     struct Match;
-    void UseList(const std::string& sidePath, Digest::Algorithm algorithm, bool shared);
+    void UseList(const ListPlace& place);
+    void UnknownKind(const std::string& sidePath, const std::string& text);
     Match MatchName(const std::string& listed) const;
     bool NumberedAfterStem(const std::string& bare) const;
     void UnreadPiece(const std::string& sideName, const std::string& bare);
@@ -60,6 +67,7 @@ private:
     void OnePartUnlisted(const std::string& sidePath, Digest::Algorithm algorithm, std::size_t absent,
                          std::size_t lastListed);
     std::string LengthHints() const;
+    bool Computable(Digest::Algorithm algorithm) const;
     void AddCrcFile(const std::string& sidePath, const std::string& text);
     static std::optional<std::string> Compare(std::vector<Digest>& running, const std::vector<Expected>& expected,
                                               const std::string& what);
@@ -70,6 +78,8 @@ private:
     std::vector<Digest> partRunning_;
     std::vector<Digest> wholeRunning_;
     std::vector<std::string> used_;
+    std::vector<std::string> unchecked_;
+    std::vector<std::string> missing_; // Environment::missingDigests
     std::vector<PartProblem> problems_;
     bool perPart_ = false;
 };
