@@ -63,8 +63,8 @@ private:
         bool kept = true; // the same size and place for half a second
         bool defaultIsNo = false;
         bool detailsByTab = false;
-        bool ruleFits = true;   // a line of underscores keeps one line
-        bool detailsFit = true; // shown, they keep the width, on screen
+        bool ruleFits = true;     // a line of underscores keeps one line
+        bool detailsFit = true;   // shown, they keep the width, on screen
         bool buttonsWhole = true; // no button's text cut
     };
     // Runs trigger, which opens a box; checks what every box must be, notes
