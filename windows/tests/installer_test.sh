@@ -265,51 +265,67 @@ close_window() {
   "$wineserver" -w
 }
 
-# check_verbs HIVE: each verb's command as Explorer runs it, "%1" being a
-# file, then Enter: the window opened ready to run, in the verb's mode, on
-# that file; what the work writes proves it. "Découper avec" on a file,
-# then "Joindre avec" on its first part.
+# check_verbs HIVE: each verb as `reg query` shows it in the running
+# registry, its label and its command; the command run as Explorer runs
+# it, "%1" being a file, then Enter: the window opened ready to run, in the
+# verb's mode, on that file; what the work writes proves it. "Découper
+# avec" on a file, then "Joindre avec" on its first part.
 check_verbs() {
   local classes="$1\Software\Classes" data=$work/verbs
   rm -rf "$data"
   mkdir -p "$data"
   head -c 2000000 /dev/urandom >"$data/essai.avi"
-  run_verb "$classes\*\shell\QorvanDererezi.Decouper" "$data/essai.avi" "$data/essai.002"
-  run_verb "$classes\SystemFileAssociations\.001\shell\QorvanDererezi" "$data/essai.001" "$data/essai_Qorvan.avi"
+  run_verb "$classes\*\shell\QorvanDererezi.Decouper" "Découper avec Qorvan Dererezi" \
+    "$data/essai.avi" "$data/essai.002" '^Qorvan D.+couper$'
+  run_verb "$classes\SystemFileAssociations\.001\shell\QorvanDererezi" "Joindre avec Qorvan Dererezi" \
+    "$data/essai.001" "$data/essai_Qorvan.avi" '^Message \.\.\.$'
   cmp -s "$data/essai.avi" "$data/essai_Qorvan.avi" || fail "« Joindre avec » : essai_Qorvan.avi diffère d'essai.avi"
 }
-# Running the verbs through the window is asked for by
-# QORVAN_WINE_VERBS=1 until it has passed on a machine with Qt for
-# Windows; their keys are checked above in every run.
-run_verbs() { [[ -z ${QORVAN_WINE_VERBS:-} ]] || check_verbs "$1"; }
-# run_verb KEY FILE WRITTEN: KEY's command on FILE, Enter in the window;
-# WRITTEN must appear. The completion box and the window are closed after.
+# reg_query KEY: the default value of KEY as Wine's reg.exe prints it. It
+# writes to a pipe in the console's code page, 437 in a prefix made under
+# the C locale ("é" is 0x82).
+reg_query() {
+  wine reg query "$1" /ve </dev/null 2>/dev/null | iconv -f CP437 -t UTF-8 | tr -d '\r' |
+    sed -n 's/^ *(Default) *REG_SZ *//p'
+}
+# run_verb KEY LABEL FILE WRITTEN BOX: KEY's label and command, the
+# command on FILE, Enter in the window; WRITTEN must appear and the box
+# titled BOX say it is done. The box and the window are closed after.
 run_verb() {
-  local command _
-  command=$(reg_default "$1\command")
-  command=${command//%1/"$(windows_path "$2")"}
+  local label command main box _
+  label=$(reg_query "$1")
+  [[ $label == "$2" ]] || fail "reg query $1 : « $label »"
+  command=$(reg_query "$1\command")
+  [[ $command == *' "%1"' ]] || { fail "reg query $1\command : « $command »"; return; }
+  command=${command//%1/"$(windows_path "$3")"}
   printf '@%s\r\n' "$command" >"$work/verb.cmd"
   "$wineserver" -p0 2>/dev/null || true
   "$wine_program" cmd /c "$(windows_path "$work/verb.cmd")" </dev/null >"$work/window.log" 2>&1 &
   window_pid=$!
   x_pids+=("$window_pid")
-  local main=""
-  for _ in $(seq 600); do
-    main=$(xdotool search --onlyvisible --name 'Qorvan Dererezi - Version' 2>/dev/null | head -n 1) || true
-    [[ -n $main ]] && break
-    sleep 0.1
-  done
-  [[ -n $main ]] || { fail "$command : pas de fenêtre : $(cat "$work/window.log")"; close_window; return; }
+  main=$(window_titled 'Qorvan Dererezi - Version') ||
+    { fail "$command : pas de fenêtre : $(cat "$work/window.log")"; close_window; return; }
   activate "$main"
   xdotool key Return
+  box=$(window_titled "$5") || fail "$command puis Entrée : pas de boîte « $5 »"
+  [[ -f $4 ]] || fail "$command puis Entrée : $(basename "$4") n'est pas écrit"
+  if [[ -n $box ]]; then
+    activate "$box"
+    xdotool key Return
+  fi
+  close_window
+}
+# window_titled REGEX: the id of a visible window whose title matches, while
+# the verb's program runs.
+window_titled() {
+  local id _
   for _ in $(seq 600); do
-    [[ -f $3 ]] && break
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+    [[ -n $id ]] && { echo "$id"; return 0; }
+    kill -0 "$window_pid" 2>/dev/null || return 1
     sleep 0.1
   done
-  [[ -f $3 ]] || fail "$command puis Entrée : $(basename "$3") n'est pas écrit"
-  sleep 1
-  xdotool key Return # the completion box
-  close_window
+  return 1
 }
 
 # The program running: a reinstall and an uninstall stop with a non-zero
@@ -320,7 +336,8 @@ check_running() {
   local mode=$1 folder=$2 dir files keys
   dir=$(unix_path "$folder")
   files=$(folder_digest "$dir")
-  keys=$(keys_state)
+  # The window's settings, which it writes as it closes, left out.
+  keys=$(keys_state | grep -v 'Qorvan Corporation')
   run_window "$folder"
   code=0
   wine "$setup" /S "/$mode" </dev/null || code=$?
@@ -344,7 +361,7 @@ machine_path=$(reg_value "$machine_environment" Path)
 install AllUsers /AddToPath
 ((code == 0)) || fail "/AllUsers : code $code"
 check_installed AllUsers HKLM "$program_folder"
-run_verbs HKLM
+check_verbs HKLM
 [[ $(reg_value "$machine_environment" Path) == "$machine_path;$program_folder" ]] || fail "/AllUsers : PATH de la machine"
 check_running AllUsers "$program_folder"
 install AllUsers
@@ -357,7 +374,7 @@ save_environments
 install CurrentUser /AddToPath
 ((code == 0)) || fail "/CurrentUser : code $code"
 check_installed CurrentUser HKCU "$user_folder"
-run_verbs HKCU
+check_verbs HKCU
 [[ $(reg_value "$user_environment" Path) == "$user_folder" ]] || fail "/CurrentUser : PATH de l'utilisateur"
 install CurrentUser
 ((code == 0)) || fail "/CurrentUser : réinstallation : code $code"
