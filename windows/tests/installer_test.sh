@@ -98,11 +98,16 @@ environment_state() { hive_section "$1" | LC_ALL=C sort >"$2"; } # KEY FILE
 unix_path() { local dir=$drive_c/${1#C:\\}; echo "${dir//\\//}"; }
 folder_digest() { (cd "$1" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum); }
 
+# The installer's and the uninstaller's reasons for stopping, which a
+# silent run adds to the file /Log= names: the next install or uninstall
+# starts it afresh, why_not reads it.
+log_option() { rm -f "$work/reasons.log"; echo "/Log=$(windows_path "$work")\reasons.log"; }
+why_not() { [[ ! -s $work/reasons.log ]] || echo " ($(iconv -f UTF-16LE -t UTF-8 "$work/reasons.log" | tr -d '\r'))"; }
 # install MODE ARGUMENTS...: a silent install; its exit code in $code.
 install() {
   local mode=$1; shift
   code=0
-  wine "$setup" /S "/$mode" "$@" </dev/null || code=$?
+  wine "$setup" /S "/$mode" "$@" "$(log_option)" </dev/null || code=$?
   "$wineserver" -w
 }
 # uninstall KEY: the quiet uninstall command of the programs list, run as
@@ -115,7 +120,7 @@ uninstall() {
   uninstaller=${uninstaller%%\"*}
   read -ra arguments <<<"${quiet##*\" }"
   [[ " ${arguments[*]} " == *" /S "* ]] || fail "QuietUninstallString : $quiet"
-  wine "$uninstaller" "${arguments[@]}" </dev/null || fail "la désinstallation finit en erreur"
+  wine "$uninstaller" "${arguments[@]}" "$(log_option)" </dev/null || fail "la désinstallation finit en erreur$(why_not)"
   "$wineserver" -w
 }
 # run_line LINE: a command line as a user types it, through a batch file:
@@ -128,7 +133,7 @@ run_line() {
 }
 # install_to MODE FOLDER: a silent install with /D=FOLDER.
 install_to() {
-  run_line "\"$(windows_path "$setup")\" /S /$1 /D=$2"
+  run_line "\"$(windows_path "$setup")\" /S /$1 $(log_option) /D=$2"
   "$wineserver" -w
 }
 uninstall_key() { echo "$1\Software\Microsoft\Windows\CurrentVersion\Uninstall\QorvanDererezi"; }
@@ -340,12 +345,14 @@ check_running() {
   keys=$(keys_state | grep -v 'Qorvan Corporation')
   run_window "$folder"
   code=0
-  wine "$setup" /S "/$mode" </dev/null || code=$?
+  wine "$setup" /S "/$mode" "$(log_option)" </dev/null || code=$?
   ((code != 0)) || fail "/$mode : réinstallation pendant que le programme tourne : code 0"
+  [[ $(why_not) == *"est ouvert depuis"*qorvan-dererezi.exe* ]] || fail "/$mode : réinstallation refusée$(why_not)"
   [[ $(folder_digest "$dir") == "$files" ]] || fail "/$mode : réinstallation refusée mais fichiers changés"
   # In place (_?=), so that its own exit code comes back.
-  run_line "\"$folder\\uninstall.exe\" /$mode /S _?=$folder"
+  run_line "\"$folder\\uninstall.exe\" /$mode /S $(log_option) _?=$folder"
   ((code != 0)) || fail "/$mode : désinstallation pendant que le programme tourne : code 0"
+  [[ $(why_not) == *"est ouvert depuis"*qorvan-dererezi.exe* ]] || fail "/$mode : désinstallation refusée$(why_not)"
   [[ $(folder_digest "$dir") == "$files" ]] || fail "/$mode : désinstallation refusée mais fichiers changés"
   close_window
   [[ $(keys_state | grep -v 'Qorvan Corporation') == "$keys" ]] || fail "/$mode : installation ou désinstallation refusée mais clés changées"
@@ -359,25 +366,25 @@ set_path "$machine_environment" 1100 'str(2)'
 save_environments
 machine_path=$(reg_value "$machine_environment" Path)
 install AllUsers /AddToPath
-((code == 0)) || fail "/AllUsers : code $code"
+((code == 0)) || fail "/AllUsers : code $code$(why_not)"
 check_installed AllUsers HKLM "$program_folder"
 check_verbs HKLM
 [[ $(reg_value "$machine_environment" Path) == "$machine_path;$program_folder" ]] || fail "/AllUsers : PATH de la machine"
 check_running AllUsers "$program_folder"
 install AllUsers
-((code == 0)) || fail "/AllUsers : mise à jour : code $code"
+((code == 0)) || fail "/AllUsers : mise à jour : code $code$(why_not)"
 uninstall "$(uninstall_key HKLM)"
 check_clean "/AllUsers"
 
 echo "== /CurrentUser /AddToPath, PATH de l'utilisateur absent, réinstallé puis désinstallé"
 save_environments
 install CurrentUser /AddToPath
-((code == 0)) || fail "/CurrentUser : code $code"
+((code == 0)) || fail "/CurrentUser : code $code$(why_not)"
 check_installed CurrentUser HKCU "$user_folder"
 check_verbs HKCU
 [[ $(reg_value "$user_environment" Path) == "$user_folder" ]] || fail "/CurrentUser : PATH de l'utilisateur"
 install CurrentUser
-((code == 0)) || fail "/CurrentUser : réinstallation : code $code"
+((code == 0)) || fail "/CurrentUser : réinstallation : code $code$(why_not)"
 uninstall "$(uninstall_key HKCU)"
 check_clean "/CurrentUser"
 
@@ -387,13 +394,14 @@ for d in "AllUsers:HKLM:CurrentUser:C:\Outils\Qorvan" "CurrentUser:HKCU:AllUsers
   IFS=: read -r mode hive other folder <<<"$d"
   echo "== /$mode /D=$folder, puis /$other refusé"
   install_to "$mode" "$folder"
-  ((code == 0)) || fail "/$mode /D= : code $code"
+  ((code == 0)) || fail "/$mode /D= : code $code$(why_not)"
   check_installed "$mode" "$hive" "$folder"
   [[ ";$(reg_value "$machine_environment" Path);$(reg_value "$user_environment" Path);" != *";$folder;"* ]] ||
     fail "/$mode sans /AddToPath : dossier dans le PATH"
   keys=$(keys_state)
   install "$other"
   ((code != 0)) || fail "/$other à côté de /$mode : code 0"
+  [[ $(why_not) == *"est déjà installé"* ]] || fail "/$other à côté de /$mode : refusé$(why_not)"
   [[ $(keys_state) == "$keys" ]] || fail "/$other refusé : clés changées"
   uninstall "$(uninstall_key "$hive")"
   check_clean "/$mode /D="
@@ -413,7 +421,7 @@ for kind in "AllUsers:HKLM:machine:str(2)" "CurrentUser:HKCU:user:"; do
     save_environments
     path=$(reg_value "$key" Path)
     install "$mode" /AddToPath
-    ((code == 0)) || fail "PATH $name de $length : code $code"
+    ((code == 0)) || fail "PATH $name de $length : code $code$(why_not)"
     expected="$path;$folder"
     [[ $path == *";" ]] && expected="$path$folder;"
     [[ $(reg_value "$key" Path) == "$expected" ]] || fail "PATH $name de $length après l'installation"
@@ -427,6 +435,7 @@ set_path "$user_environment" 32760 'str(2)'
 save_environments
 install CurrentUser /AddToPath
 ((code != 0)) || fail "PATH trop long : code 0"
+[[ $(why_not) == *"dépasserait les 32 767 caractères"* ]] || fail "PATH trop long : refusé$(why_not)"
 environment_state "$user_environment" "$work/user-after.reg"
 cmp -s "$work/user-before.reg" "$work/user-after.reg" || fail "PATH trop long : changé"
 check_installed CurrentUser HKCU "$user_folder"
@@ -437,7 +446,7 @@ echo "== PATH fini par « ; » : le dossier ajouté après le dernier dossier, p
 write_path "$user_environment" '' 'C:\Outils;%SystemRoot%;'
 save_environments
 install CurrentUser /AddToPath
-((code == 0)) || fail "PATH fini par « ; » : code $code"
+((code == 0)) || fail "PATH fini par « ; » : code $code$(why_not)"
 [[ $(reg_value "$user_environment" Path) == "C:\Outils;%SystemRoot%;$user_folder;" ]] ||
   fail "PATH fini par « ; » : $(reg_value "$user_environment" Path)"
 uninstall "$(uninstall_key HKCU)"
@@ -447,7 +456,7 @@ echo "== dossier déjà dans le PATH, écrit autrement : ni ajouté ni retiré"
 write_path "$user_environment" 'str(2)' "C:\\Outils;${user_folder^^}\\;%SystemRoot%"
 save_environments
 install CurrentUser /AddToPath
-((code == 0)) || fail "dossier déjà dans le PATH : code $code"
+((code == 0)) || fail "dossier déjà dans le PATH : code $code$(why_not)"
 environment_state "$user_environment" "$work/user-after.reg"
 cmp -s "$work/user-before.reg" "$work/user-after.reg" || fail "dossier déjà dans le PATH : PATH changé"
 uninstall "$(uninstall_key HKCU)"
@@ -465,7 +474,7 @@ before_files=$(files_state)
 before_keys=$(keys_state)
 save_environments
 install CurrentUser
-((code == 0)) || fail "raccourci de l'utilisateur : code $code"
+((code == 0)) || fail "raccourci de l'utilisateur : code $code$(why_not)"
 [[ $(<"$sendto/Qorvan Dererezi.lnk") == 'le raccourci de l’utilisateur' ]] || fail "le raccourci de l'utilisateur est remplacé"
 [[ -z $(reg_value "$(uninstall_key HKCU)" SendToShortcut) ]] || fail "le raccourci de l'utilisateur est noté comme le nôtre"
 uninstall "$(uninstall_key HKCU)"
