@@ -98,11 +98,16 @@ environment_state() { hive_section "$1" | LC_ALL=C sort >"$2"; } # KEY FILE
 unix_path() { local dir=$drive_c/${1#C:\\}; echo "${dir//\\//}"; }
 folder_digest() { (cd "$1" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum); }
 
+# The installer's and the uninstaller's reasons for stopping, which a
+# silent run adds to the file /Log= names: the next install or uninstall
+# starts it afresh, why_not reads it.
+log_option() { rm -f "$work/reasons.log"; echo "/Log=$(windows_path "$work")\reasons.log"; }
+why_not() { [[ ! -s $work/reasons.log ]] || echo " ($(iconv -f UTF-16LE -t UTF-8 "$work/reasons.log" | tr -d '\r'))"; }
 # install MODE ARGUMENTS...: a silent install; its exit code in $code.
 install() {
   local mode=$1; shift
   code=0
-  wine "$setup" /S "/$mode" "$@" </dev/null || code=$?
+  wine "$setup" /S "/$mode" "$@" "$(log_option)" </dev/null || code=$?
   "$wineserver" -w
 }
 # uninstall KEY: the quiet uninstall command of the programs list, run as
@@ -115,7 +120,7 @@ uninstall() {
   uninstaller=${uninstaller%%\"*}
   read -ra arguments <<<"${quiet##*\" }"
   [[ " ${arguments[*]} " == *" /S "* ]] || fail "QuietUninstallString : $quiet"
-  wine "$uninstaller" "${arguments[@]}" </dev/null || fail "la désinstallation finit en erreur"
+  wine "$uninstaller" "${arguments[@]}" "$(log_option)" </dev/null || fail "la désinstallation finit en erreur$(why_not)"
   "$wineserver" -w
 }
 # run_line LINE: a command line as a user types it, through a batch file:
@@ -128,7 +133,7 @@ run_line() {
 }
 # install_to MODE FOLDER: a silent install with /D=FOLDER.
 install_to() {
-  run_line "\"$(windows_path "$setup")\" /S /$1 /D=$2"
+  run_line "\"$(windows_path "$setup")\" /S /$1 $(log_option) /D=$2"
   "$wineserver" -w
 }
 uninstall_key() { echo "$1\Software\Microsoft\Windows\CurrentVersion\Uninstall\QorvanDererezi"; }
@@ -265,51 +270,67 @@ close_window() {
   "$wineserver" -w
 }
 
-# check_verbs HIVE: each verb's command as Explorer runs it, "%1" being a
-# file, then Enter: the window opened ready to run, in the verb's mode, on
-# that file; what the work writes proves it. "Découper avec" on a file,
-# then "Joindre avec" on its first part.
+# check_verbs HIVE: each verb as `reg query` shows it in the running
+# registry, its label and its command; the command run as Explorer runs
+# it, "%1" being a file, then Enter: the window opened ready to run, in the
+# verb's mode, on that file; what the work writes proves it. "Découper
+# avec" on a file, then "Joindre avec" on its first part.
 check_verbs() {
   local classes="$1\Software\Classes" data=$work/verbs
   rm -rf "$data"
   mkdir -p "$data"
   head -c 2000000 /dev/urandom >"$data/essai.avi"
-  run_verb "$classes\*\shell\QorvanDererezi.Decouper" "$data/essai.avi" "$data/essai.002"
-  run_verb "$classes\SystemFileAssociations\.001\shell\QorvanDererezi" "$data/essai.001" "$data/essai_Qorvan.avi"
+  run_verb "$classes\*\shell\QorvanDererezi.Decouper" "Découper avec Qorvan Dererezi" \
+    "$data/essai.avi" "$data/essai.002" '^Qorvan D.+couper$'
+  run_verb "$classes\SystemFileAssociations\.001\shell\QorvanDererezi" "Joindre avec Qorvan Dererezi" \
+    "$data/essai.001" "$data/essai_Qorvan.avi" '^Message \.\.\.$'
   cmp -s "$data/essai.avi" "$data/essai_Qorvan.avi" || fail "« Joindre avec » : essai_Qorvan.avi diffère d'essai.avi"
 }
-# Running the verbs through the window is asked for by
-# QORVAN_WINE_VERBS=1 until it has passed on a machine with Qt for
-# Windows; their keys are checked above in every run.
-run_verbs() { [[ -z ${QORVAN_WINE_VERBS:-} ]] || check_verbs "$1"; }
-# run_verb KEY FILE WRITTEN: KEY's command on FILE, Enter in the window;
-# WRITTEN must appear. The completion box and the window are closed after.
+# reg_query KEY: the default value of KEY as Wine's reg.exe prints it. It
+# writes to a pipe in the console's code page, 437 in a prefix made under
+# the C locale ("é" is 0x82).
+reg_query() {
+  wine reg query "$1" /ve </dev/null 2>/dev/null | iconv -f CP437 -t UTF-8 | tr -d '\r' |
+    sed -n 's/^ *(Default) *REG_SZ *//p'
+}
+# run_verb KEY LABEL FILE WRITTEN BOX: KEY's label and command, the
+# command on FILE, Enter in the window; WRITTEN must appear and the box
+# titled BOX say it is done. The box and the window are closed after.
 run_verb() {
-  local command _
-  command=$(reg_default "$1\command")
-  command=${command//%1/"$(windows_path "$2")"}
+  local label command main box _
+  label=$(reg_query "$1")
+  [[ $label == "$2" ]] || fail "reg query $1 : « $label »"
+  command=$(reg_query "$1\command")
+  [[ $command == *' "%1"' ]] || { fail "reg query $1\command : « $command »"; return; }
+  command=${command//%1/"$(windows_path "$3")"}
   printf '@%s\r\n' "$command" >"$work/verb.cmd"
   "$wineserver" -p0 2>/dev/null || true
   "$wine_program" cmd /c "$(windows_path "$work/verb.cmd")" </dev/null >"$work/window.log" 2>&1 &
   window_pid=$!
   x_pids+=("$window_pid")
-  local main=""
-  for _ in $(seq 600); do
-    main=$(xdotool search --onlyvisible --name 'Qorvan Dererezi - Version' 2>/dev/null | head -n 1) || true
-    [[ -n $main ]] && break
-    sleep 0.1
-  done
-  [[ -n $main ]] || { fail "$command : pas de fenêtre : $(cat "$work/window.log")"; close_window; return; }
+  main=$(window_titled 'Qorvan Dererezi - Version') ||
+    { fail "$command : pas de fenêtre : $(cat "$work/window.log")"; close_window; return; }
   activate "$main"
   xdotool key Return
+  box=$(window_titled "$5") || fail "$command puis Entrée : pas de boîte « $5 »"
+  [[ -f $4 ]] || fail "$command puis Entrée : $(basename "$4") n'est pas écrit"
+  if [[ -n $box ]]; then
+    activate "$box"
+    xdotool key Return
+  fi
+  close_window
+}
+# window_titled REGEX: the id of a visible window whose title matches, while
+# the verb's program runs.
+window_titled() {
+  local id _
   for _ in $(seq 600); do
-    [[ -f $3 ]] && break
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+    [[ -n $id ]] && { echo "$id"; return 0; }
+    kill -0 "$window_pid" 2>/dev/null || return 1
     sleep 0.1
   done
-  [[ -f $3 ]] || fail "$command puis Entrée : $(basename "$3") n'est pas écrit"
-  sleep 1
-  xdotool key Return # the completion box
-  close_window
+  return 1
 }
 
 # The program running: a reinstall and an uninstall stop with a non-zero
@@ -320,15 +341,18 @@ check_running() {
   local mode=$1 folder=$2 dir files keys
   dir=$(unix_path "$folder")
   files=$(folder_digest "$dir")
-  keys=$(keys_state)
+  # The window's settings, which it writes as it closes, left out.
+  keys=$(keys_state | grep -v 'Qorvan Corporation')
   run_window "$folder"
   code=0
-  wine "$setup" /S "/$mode" </dev/null || code=$?
+  wine "$setup" /S "/$mode" "$(log_option)" </dev/null || code=$?
   ((code != 0)) || fail "/$mode : réinstallation pendant que le programme tourne : code 0"
+  [[ $(why_not) == *"est ouvert depuis"*qorvan-dererezi.exe* ]] || fail "/$mode : réinstallation refusée$(why_not)"
   [[ $(folder_digest "$dir") == "$files" ]] || fail "/$mode : réinstallation refusée mais fichiers changés"
   # In place (_?=), so that its own exit code comes back.
-  run_line "\"$folder\\uninstall.exe\" /$mode /S _?=$folder"
+  run_line "\"$folder\\uninstall.exe\" /$mode /S $(log_option) _?=$folder"
   ((code != 0)) || fail "/$mode : désinstallation pendant que le programme tourne : code 0"
+  [[ $(why_not) == *"est ouvert depuis"*qorvan-dererezi.exe* ]] || fail "/$mode : désinstallation refusée$(why_not)"
   [[ $(folder_digest "$dir") == "$files" ]] || fail "/$mode : désinstallation refusée mais fichiers changés"
   close_window
   [[ $(keys_state | grep -v 'Qorvan Corporation') == "$keys" ]] || fail "/$mode : installation ou désinstallation refusée mais clés changées"
@@ -342,25 +366,25 @@ set_path "$machine_environment" 1100 'str(2)'
 save_environments
 machine_path=$(reg_value "$machine_environment" Path)
 install AllUsers /AddToPath
-((code == 0)) || fail "/AllUsers : code $code"
+((code == 0)) || fail "/AllUsers : code $code$(why_not)"
 check_installed AllUsers HKLM "$program_folder"
-run_verbs HKLM
+check_verbs HKLM
 [[ $(reg_value "$machine_environment" Path) == "$machine_path;$program_folder" ]] || fail "/AllUsers : PATH de la machine"
 check_running AllUsers "$program_folder"
 install AllUsers
-((code == 0)) || fail "/AllUsers : mise à jour : code $code"
+((code == 0)) || fail "/AllUsers : mise à jour : code $code$(why_not)"
 uninstall "$(uninstall_key HKLM)"
 check_clean "/AllUsers"
 
 echo "== /CurrentUser /AddToPath, PATH de l'utilisateur absent, réinstallé puis désinstallé"
 save_environments
 install CurrentUser /AddToPath
-((code == 0)) || fail "/CurrentUser : code $code"
+((code == 0)) || fail "/CurrentUser : code $code$(why_not)"
 check_installed CurrentUser HKCU "$user_folder"
-run_verbs HKCU
+check_verbs HKCU
 [[ $(reg_value "$user_environment" Path) == "$user_folder" ]] || fail "/CurrentUser : PATH de l'utilisateur"
 install CurrentUser
-((code == 0)) || fail "/CurrentUser : réinstallation : code $code"
+((code == 0)) || fail "/CurrentUser : réinstallation : code $code$(why_not)"
 uninstall "$(uninstall_key HKCU)"
 check_clean "/CurrentUser"
 
@@ -370,13 +394,14 @@ for d in "AllUsers:HKLM:CurrentUser:C:\Outils\Qorvan" "CurrentUser:HKCU:AllUsers
   IFS=: read -r mode hive other folder <<<"$d"
   echo "== /$mode /D=$folder, puis /$other refusé"
   install_to "$mode" "$folder"
-  ((code == 0)) || fail "/$mode /D= : code $code"
+  ((code == 0)) || fail "/$mode /D= : code $code$(why_not)"
   check_installed "$mode" "$hive" "$folder"
   [[ ";$(reg_value "$machine_environment" Path);$(reg_value "$user_environment" Path);" != *";$folder;"* ]] ||
     fail "/$mode sans /AddToPath : dossier dans le PATH"
   keys=$(keys_state)
   install "$other"
   ((code != 0)) || fail "/$other à côté de /$mode : code 0"
+  [[ $(why_not) == *"est déjà installé"* ]] || fail "/$other à côté de /$mode : refusé$(why_not)"
   [[ $(keys_state) == "$keys" ]] || fail "/$other refusé : clés changées"
   uninstall "$(uninstall_key "$hive")"
   check_clean "/$mode /D="
@@ -396,7 +421,7 @@ for kind in "AllUsers:HKLM:machine:str(2)" "CurrentUser:HKCU:user:"; do
     save_environments
     path=$(reg_value "$key" Path)
     install "$mode" /AddToPath
-    ((code == 0)) || fail "PATH $name de $length : code $code"
+    ((code == 0)) || fail "PATH $name de $length : code $code$(why_not)"
     expected="$path;$folder"
     [[ $path == *";" ]] && expected="$path$folder;"
     [[ $(reg_value "$key" Path) == "$expected" ]] || fail "PATH $name de $length après l'installation"
@@ -410,6 +435,7 @@ set_path "$user_environment" 32760 'str(2)'
 save_environments
 install CurrentUser /AddToPath
 ((code != 0)) || fail "PATH trop long : code 0"
+[[ $(why_not) == *"dépasserait les 32 767 caractères"* ]] || fail "PATH trop long : refusé$(why_not)"
 environment_state "$user_environment" "$work/user-after.reg"
 cmp -s "$work/user-before.reg" "$work/user-after.reg" || fail "PATH trop long : changé"
 check_installed CurrentUser HKCU "$user_folder"
@@ -420,7 +446,7 @@ echo "== PATH fini par « ; » : le dossier ajouté après le dernier dossier, p
 write_path "$user_environment" '' 'C:\Outils;%SystemRoot%;'
 save_environments
 install CurrentUser /AddToPath
-((code == 0)) || fail "PATH fini par « ; » : code $code"
+((code == 0)) || fail "PATH fini par « ; » : code $code$(why_not)"
 [[ $(reg_value "$user_environment" Path) == "C:\Outils;%SystemRoot%;$user_folder;" ]] ||
   fail "PATH fini par « ; » : $(reg_value "$user_environment" Path)"
 uninstall "$(uninstall_key HKCU)"
@@ -430,7 +456,7 @@ echo "== dossier déjà dans le PATH, écrit autrement : ni ajouté ni retiré"
 write_path "$user_environment" 'str(2)' "C:\\Outils;${user_folder^^}\\;%SystemRoot%"
 save_environments
 install CurrentUser /AddToPath
-((code == 0)) || fail "dossier déjà dans le PATH : code $code"
+((code == 0)) || fail "dossier déjà dans le PATH : code $code$(why_not)"
 environment_state "$user_environment" "$work/user-after.reg"
 cmp -s "$work/user-before.reg" "$work/user-after.reg" || fail "dossier déjà dans le PATH : PATH changé"
 uninstall "$(uninstall_key HKCU)"
@@ -448,7 +474,7 @@ before_files=$(files_state)
 before_keys=$(keys_state)
 save_environments
 install CurrentUser
-((code == 0)) || fail "raccourci de l'utilisateur : code $code"
+((code == 0)) || fail "raccourci de l'utilisateur : code $code$(why_not)"
 [[ $(<"$sendto/Qorvan Dererezi.lnk") == 'le raccourci de l’utilisateur' ]] || fail "le raccourci de l'utilisateur est remplacé"
 [[ -z $(reg_value "$(uninstall_key HKCU)" SendToShortcut) ]] || fail "le raccourci de l'utilisateur est noté comme le nôtre"
 uninstall "$(uninstall_key HKCU)"
