@@ -283,12 +283,18 @@ void TestBoxes::longWordsAreCutInTheirMiddle()
     const QString path = QStringLiteral("/home/") + QString(200, u'a') + QStringLiteral("/film.avi");
     const QString joined =
         FittingMessageBox::elideLongWords(QStringLiteral("Le fichier « %1 » manque.").arg(path), metrics, 200);
-    // Word joiners keep each word on one line, the "…" included.
+    // Word joiners keep each word on one line, the "…" included: the path
+    // is one piece. Whether « and » go with it is Unicode's choice (they do
+    // since Unicode 15.1), not ours.
     QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, joined);
     QStringList pieces;
     for (qsizetype from = 0, to = breaks.toNextBoundary(); to > 0; from = to, to = breaks.toNextBoundary())
-        pieces.append(joined.mid(from, to - from).trimmed());
-    QVERIFY2(pieces.size() == 5, qPrintable(pieces.join(u'|')));
+        pieces.append(joined.mid(from, to - from).remove(QChar(0x2060)).trimmed());
+    const bool pathWhole = std::any_of(pieces.cbegin(), pieces.cend(), [](const QString& piece) {
+        return piece.contains(QStringLiteral("/home/")) && piece.contains(QStringLiteral("/film.avi"));
+    });
+    QVERIFY2(pathWhole && pieces.first() == QStringLiteral("Le") && pieces.last() == QStringLiteral("manque."),
+             qPrintable(pieces.join(u'|')));
     const QString out = QString(joined).remove(QChar(0x2060));
     QVERIFY(out.startsWith(QStringLiteral("Le fichier « /home/")));
     QVERIFY(out.endsWith(QStringLiteral("film.avi » manque.")));
