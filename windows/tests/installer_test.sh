@@ -310,7 +310,7 @@ run_verb() {
   x_pids+=("$window_pid")
   main=$(window_titled 'Qorvan Dererezi - Version') ||
     { fail "$command : pas de fenêtre : $(cat "$work/window.log")"; close_window; return; }
-  activate "$main"
+  focus_window "$main" || fail "$command : la fenêtre ne prend pas la main"
   xdotool key Return
   box=$(window_titled "$5") || fail "$command puis Entrée : pas de boîte « $5 »"
   [[ -f $4 ]] || fail "$command puis Entrée : $(basename "$4") n'est pas écrit"
@@ -319,6 +319,21 @@ run_verb() {
     xdotool key Return
   fi
   close_window
+}
+# focus_window ID: ID made the active window, as the user's click on it
+# would, and the program given a moment to take its keys; a busy machine may
+# take more than one try.
+focus_window() {
+  local _
+  for _ in $(seq 20); do
+    activate "$1"
+    if [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]; then
+      sleep 1
+      return 0
+    fi
+    sleep 0.5
+  done
+  return 1
 }
 # window_titled REGEX: the id of a visible window whose title matches, while
 # the verb's program runs.
