@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Windows: Qt's sort keys there do not order as its comparison does
-// ("FILM2.001" came before "film.001"), so the names are compared.
+// Windows: Qt 6.4's sort keys there did not order as its own comparison
+// does (under Wine, "FILM2.001" came before "film.001"), so the names are
+// compared one pair at a time.
 #include "lists/nameorder.h"
 
 #include <algorithm>
