@@ -662,11 +662,16 @@ TEST_F(PlainSetTest, ShapesAndListsAsToolsWriteThem)
             text += line(name, bytes);
         return text;
     };
+    // The two layouts most tools write: cksfv's and md5sum's.
+    const auto sfvText = [&](const auto& p) {
+        return lines(p, [](auto& n, auto& b) { return n + " " + Sfv::Hex(Crc(b)) + "\r\n"; });
+    };
+    const auto md5Text = [&](const auto& p) {
+        return lines(p, [](auto& n, auto& b) { return HexOf(A::Md5, b) + "  " + n + "\n"; });
+    };
     const List lists[] = {
         { "none", nullptr, nullptr },
-        { ".sfv",
-          [&](const auto& p) { return lines(p, [](auto& n, auto& b) { return n + " " + Sfv::Hex(Crc(b)) + "\r\n"; }); },
-          "film.avi.sfv" },
+        { ".sfv", sfvText, "film.avi.sfv" },
         { ".sfv with folders",
           [&](const auto& p) {
               return lines(p, [](auto& n, auto& b) {
@@ -674,9 +679,7 @@ TEST_F(PlainSetTest, ShapesAndListsAsToolsWriteThem)
               });
           },
           "film.avi.sfv" },
-        { ".md5 text",
-          [&](const auto& p) { return lines(p, [](auto& n, auto& b) { return HexOf(A::Md5, b) + "  " + n + "\n"; }); },
-          "film.avi.md5" },
+        { ".md5 text", md5Text, "film.avi.md5" },
         { ".md5 binary, BOM",
           [&](const auto& p) {
               return "\xEF\xBB\xBF" + lines(p, [](auto& n, auto& b) { return HexOf(A::Md5, b) + " *" + n + "\n"; });
@@ -694,24 +697,18 @@ TEST_F(PlainSetTest, ShapesAndListsAsToolsWriteThem)
           },
           "SHA256SUMS" },
         // Lists under the other names people give them.
-        { ".SFV, in capitals",
-          [&](const auto& p) { return lines(p, [](auto& n, auto& b) { return n + " " + Sfv::Hex(Crc(b)) + "\r\n"; }); },
-          "film.avi.SFV" },
-        { "film.md5, the name less its extension",
-          [&](const auto& p) { return lines(p, [](auto& n, auto& b) { return HexOf(A::Md5, b) + "  " + n + "\n"; }); },
-          "film.md5" },
+        { ".SFV, in capitals", sfvText, "film.avi.SFV" },
+        { "film.md5, the name less its extension", md5Text, "film.md5" },
         { "CHECKSUMS, tagged",
           [&](const auto& p) {
               return "# envoi\n" +
                   lines(p, [](auto& n, auto& b) { return "SHA512 (" + n + ") = " + HexOf(A::Sha512, b) + "\n"; });
           },
           "CHECKSUMS" },
-        { "md5sums, lower case",
-          [&](const auto& p) { return lines(p, [](auto& n, auto& b) { return HexOf(A::Md5, b) + "  " + n + "\n"; }); },
-          "md5sums" },
+        { "md5sums, lower case", md5Text, "md5sums" },
         { ".sfv in UTF-16",
           [&](const auto& p) {
-              const std::string ascii = lines(p, [](auto& n, auto& b) { return n + " " + Sfv::Hex(Crc(b)) + "\r\n"; });
+              const std::string ascii = sfvText(p);
               std::string wide = "\xFF\xFE";
               for (char c : ascii)
                   wide += std::string{ c, '\0' };

@@ -134,6 +134,17 @@ private:
         QCOMPARE(list->fileName(), name);
     }
     QString path(const QString& name) const { return dir->filePath(name); }
+
+    // Splits name, in the test folder, into parts of 4 KB as a user does:
+    // Ctrl+D, the file chosen, the size typed, "Découper".
+    void splitInto4KbParts(const QString& name)
+    {
+        showAndActivate();
+        QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
+        select(name);
+        child<QComboBox>("Combo1")->setCurrentText(QStringLiteral("4"));
+        emit form->dererezi()->Click();
+    }
 };
 
 void TestCommands::init()
@@ -294,11 +305,7 @@ void TestCommands::splitAndJoinEndToEnd()
     auto file = [&](const char* suffix) { return base + QString::fromUtf8(suffix); };
     const QByteArray source = randomBytes(10 * 1024 + 17);
     writeFile(path(file(".avi")), source);
-    showAndActivate();
-    QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
-    select(file(".avi"));
-    child<QComboBox>("Combo1")->setCurrentText(QStringLiteral("4"));
-    emit form->dererezi()->Click();
+    splitInto4KbParts(file(".avi"));
 
     QCOMPARE(boxes.boxes.size(), 1);
     // Under the designed words, the file that was split: a reader hears it.
@@ -378,11 +385,7 @@ void TestCommands::joinFailureBox()
     // (A first part that reads both ways is asked about first: see
     // tst_plainset.)
     writeFile(path(QStringLiteral("autre.avi")), randomBytes(10 * 1024));
-    showAndActivate();
-    QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
-    select(QStringLiteral("autre.avi"));
-    child<QComboBox>("Combo1")->setCurrentText(QStringLiteral("4"));
-    emit form->dererezi()->Click();
+    splitInto4KbParts(QStringLiteral("autre.avi"));
     QVERIFY(QFile::remove(path(QStringLiteral("autre.002"))));
     boxes.boxes.clear();
     QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
@@ -418,11 +421,7 @@ void TestCommands::unwritablePartsFolderAsksWhereToJoin()
     QFETCH(bool, chosen);
     const QByteArray source = randomBytes(10 * 1024 + 5);
     writeFile(path(QStringLiteral("film.avi")), source);
-    showAndActivate();
-    QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
-    select(QStringLiteral("film.avi"));
-    child<QComboBox>("Combo1")->setCurrentText(QStringLiteral("4"));
-    emit form->dererezi()->Click();
+    splitInto4KbParts(QStringLiteral("film.avi"));
     QVERIFY(QFile::remove(path(QStringLiteral("film.avi"))));
     // The parts' folder may be read and entered, not written; root passes
     // any mode, and sees it through a read-only mount instead.
