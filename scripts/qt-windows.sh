@@ -42,13 +42,8 @@ toolchain=$root/cmake/qt-mingw-w64-x86_64.cmake
 hash=$( (printf '%s\n' "${options[@]}"; cat "$toolchain" "$root/cmake/mingw-w64-common.cmake") |
   sha256sum | cut -c1-12)
 
-if [[ -n ${QORVAN_QT_WINDOWS_CACHE:-} ]]; then
-  cache=$QORVAN_QT_WINDOWS_CACHE
-elif mkdir -p /var/cache/qorvan/qt-windows 2>/dev/null && [[ -w /var/cache/qorvan/qt-windows ]]; then
-  cache=/var/cache/qorvan/qt-windows
-else
-  cache=${XDG_CACHE_HOME:-$HOME/.cache}/qorvan/qt-windows
-fi
+source scripts/cachedir.sh
+cache=${QORVAN_QT_WINDOWS_CACHE:-$(cache_dir qt-windows)}
 prefix=$cache/${version//[^A-Za-z0-9.+-]/_}-$hash
 if [[ -f $prefix/.complete ]]; then
   echo "Qt pour Windows déjà construit : $prefix"
