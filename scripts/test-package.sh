@@ -15,6 +15,8 @@
 #  4. built in an unstable root (mmdebstrap) as a normal user, tests on,
 #     and checked by unstable's lintian; QORVAN_SKIP_UNSTABLE=1 leaves
 #     this step out.
+# 4 and the root for 3 wait mostly on the archive: they run beside the
+# other steps, and the table of times says what each took.
 # The symbols file is also checked for i386 (scripts/symbols-32bit.sh).
 # QORVAN_PACKAGE_REUSE=1 checks the previous run's root build again
 # instead of building anew.
@@ -36,6 +38,11 @@ work=$(mktemp -d)
 chmod 755 "$work"
 created_user=""
 cleanup() {
+  # What runs in the background stops with the script.
+  local pid
+  for pid in ${bookworm_pid:-} ${unstable_pid:-}; do
+    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
   rm -rf "$work"
   [[ -z $created_user ]] || userdel "$build_user" 2>/dev/null || true
 }
@@ -129,12 +136,16 @@ build_varied() {
 # away; its package lists stay in it, for the tests' dependencies. An
 # index is taken as valid past its Valid-Until date: a mirror that serves
 # a snapshot, or a machine's clock ahead, would refuse it.
-run_autopkgtests() {
+make_bookworm_root() {
   mmdebstrap --variant=apt --include=ca-certificates --aptopt='Acquire::Check-Valid-Until "false"' \
     --skip=cleanup/apt/lists bookworm "$work/bookworm.tar" \
     "deb $mirror bookworm main" "deb $mirror bookworm-updates main" \
-    "deb http://deb.debian.org/debian-security bookworm-security main" >"$out/mmdebstrap.log" 2>&1 ||
-    { tail -n 20 "$out/mmdebstrap.log" >&2; die "mmdebstrap bookworm"; }
+    "deb http://deb.debian.org/debian-security bookworm-security main" >"$work/mmdebstrap.log" 2>&1
+}
+run_autopkgtests() {
+  wait "$bookworm_pid" || { tail -n 20 "$work/mmdebstrap.log" >&2; die "mmdebstrap bookworm"; }
+  bookworm_pid=""
+  mv "$work/mmdebstrap.log" "$out/mmdebstrap.log"
   chmod 644 "$work/bookworm.tar"
   # The user's own copies: autopkgtest hard-links the packages it is given.
   local dir=$work/autopkgtest
@@ -148,10 +159,46 @@ run_autopkgtests() {
   rm -f "$work/bookworm.tar"
 }
 
+# --- 4. The build Debian's build machines run: unstable, a normal user,
+# tests on. It needs only the source package, so it runs beside 1 to 3.
+# QORVAN_DEADLINE (seconds since the epoch, set by CI) leaves it out when
+# fewer than 25 minutes remain, and stops it 5 minutes before.
+start_unstable() {
+  local budget=$((${QORVAN_DEADLINE:-$(($(date +%s) + 24 * 3600))} - $(date +%s) - 5 * 60))
+  unstable_pid=""
+  if [[ -n ${QORVAN_SKIP_UNSTABLE:-} ]]; then
+    echo "QORVAN_SKIP_UNSTABLE : construction dans unstable sautée"
+  elif ((budget < 25 * 60)); then
+    echo "construction dans unstable sautée : $((budget / 60)) min restantes avant la limite"
+  else
+    # timeout passes a stop on to the build.
+    timeout "$budget" bash scripts/package-unstable.sh "$dsc" "$out/unstable" >"$out/unstable.log" 2>&1 &
+    unstable_pid=$!
+    unstable_began=$SECONDS
+  fi
+}
+
+finish_unstable() {
+  [[ -n $unstable_pid ]] || return 0
+  local code=0 s
+  wait "$unstable_pid" || code=$?
+  unstable_pid=""
+  if ((code == 124)); then
+    echo "construction dans unstable arrêtée : pas finie avant la limite de temps (journal : $out/unstable.log)"
+  elif ((code != 0)); then
+    fail "construction dans unstable : $(tail -n 40 "$out/unstable.log")"
+  fi
+  s=$((SECONDS - unstable_began))
+  stages+=("$(printf '%-34s %3d:%02d' "construction (unstable, à côté)" $((s / 60)) $((s % 60)))")
+}
+
 bash scripts/deps.sh dpkg-dev debhelper devscripts lintian autopkgtest mmdebstrap uidmap \
   faketime locales g++-multilib
 bash scripts/locale-fr.sh
 stage "outils"
+# The root for the autopkgtests is made while the packages build.
+make_bookworm_root &
+bookworm_pid=$!
 caller_options=${DEB_BUILD_OPTIONS:-}
 export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-nocheck} # the suite ran already
 version=$(dpkg-parsechangelog -S Version)
@@ -160,6 +207,7 @@ deb() { echo "$out/root/$1_${version}_$arch.deb"; }
 dsc=$out/root/qorvan-dererezi_$version.dsc
 build_as_root
 stage "construction (root)"
+start_unstable
 check_root_build
 stage "lintian, hardening, symboles"
 add_build_user
@@ -167,26 +215,8 @@ build_varied
 stage "construction (utilisateur, variée)"
 run_autopkgtests
 stage "autopkgtest (racine jetable)"
-
-# --- 4. The build Debian's build machines run: unstable, a normal user,
-# tests on.
-# QORVAN_DEADLINE (seconds since the epoch, set by CI) leaves it out when
-# fewer than 30 minutes remain, and stops it 5 minutes before.
-unstable_budget=$((${QORVAN_DEADLINE:-$(($(date +%s) + 24 * 3600))} - $(date +%s) - 5 * 60))
-if [[ -n ${QORVAN_SKIP_UNSTABLE:-} ]]; then
-  echo "QORVAN_SKIP_UNSTABLE : construction dans unstable sautée"
-elif ((unstable_budget < 25 * 60)); then
-  echo "construction dans unstable sautée : $((unstable_budget / 60)) min restantes avant la limite"
-else
-  code=0
-  timeout "$unstable_budget" bash scripts/package-unstable.sh "$dsc" "$out/unstable" >"$out/unstable.log" 2>&1 || code=$?
-  if ((code == 124)); then
-    echo "construction dans unstable arrêtée : pas finie avant la limite de temps (journal : $out/unstable.log)"
-  elif ((code != 0)); then
-    fail "construction dans unstable : $(tail -n 40 "$out/unstable.log")"
-  fi
-  stage "construction (unstable, tests)"
-fi
+finish_unstable
+stage "attente de la construction unstable"
 
 echo "Durées :"
 printf '  %s\n' "${stages[@]}"

@@ -28,17 +28,13 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" -j2
 ctest --test-dir "$build" --output-on-failure --timeout 600 -j2
 
-# The Linux dererezi writes the reference parts: the full build's when
-# there is one (scripts/test.sh made it), else an engine-only build.
-if [[ -f build/CMakeCache.txt ]]; then
-  cmake --build build --target dererezi
-  linux_tool=$root/build/bin/dererezi
-else
-  cmake -S . -B "$build/linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQORVAN_ENGINE_ONLY=ON -DQORVAN_TESTS=OFF
-  cmake --build "$build/linux" -j2 --target dererezi
-  linux_tool=$build/linux/bin/dererezi
-fi
+# The Linux dererezi writes the reference parts: an engine-only build of
+# its own, so that this script never shares a build folder with
+# scripts/test.sh, which CI runs beside it.
+cmake -S . -B "$build/linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQORVAN_ENGINE_ONLY=ON -DQORVAN_TESTS=OFF
+cmake --build "$build/linux" -j2 --target dererezi
+linux_tool=$build/linux/bin/dererezi
 
 failures=0
 fail() { echo "ÉCHEC : $*" >&2; failures=$((failures + 1)); }
