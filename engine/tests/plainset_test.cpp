@@ -946,6 +946,15 @@ TEST_F(PlainSetTest, ListsOfOtherNamesCountOnlyWhenTheyNameTheSet)
               return untagged({ PartName(1), PartName(2), PartName(3), PartName(4), PartName(5) });
           },
           "la partie 5 est absente", false },
+        { "CHECKSUMS of SHA384 sums (a digest not computed here) naming another width", "CHECKSUMS",
+          [&] {
+              std::string text;
+              for (const std::string& name :
+                   { PartName(1), PartName(2), PartName(3), PartName(4), std::string("film.avi.0005") })
+                  text += "SHA384 (" + name + ") = " + std::string(96, 'a') + "\n";
+              return text;
+          },
+          "film.avi.0005", false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -203,6 +203,7 @@ void PlainVerifier::UseList(const ListPlace& place)
         if (!place.shared || text.find(set_.numbering().stem()) != std::string::npos)
             unchecked_.push_back(Quoted(SplitPath(place.path, true)) + " donne des empreintes " + tag +
                                  ", que ce programme ne calcule pas");
+        AccountForTagged(place.path, text);
         return;
     }
     // A list whose name and lines do not say the digest is left unused.
@@ -288,6 +289,20 @@ bool PlainVerifier::AccountFor(const std::string& sidePath, const std::string& n
     if (!match.part && !match.whole && NumberedAfterStem(bare))
         UnreadPiece(sideName, bare);
     return false;
+}
+
+// A list of a digest we do not compute proves nothing, but the names it
+// gives are still the set's, or the join would leave one out.
+void PlainVerifier::AccountForTagged(const std::string& sidePath, const std::string& text)
+{
+    try {
+        for (const auto& listed : ChecksumList::TaggedNames(text, sidePath)) {
+            const std::string name = ChecksumList::Composed(listed);
+            AccountFor(sidePath, name, MatchName(name));
+        }
+    } catch (const EngineError&) {
+        // Lines that do not read: the list stays unused, as said.
+    }
 }
 
 // A listed name of the stem, a dot and digits (or split -x's letters):

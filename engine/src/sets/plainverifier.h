@@ -61,6 +61,7 @@ private:
     void UseList(const ListPlace& place);
     void UnknownKind(const std::string& sidePath, const std::string& text);
     Match MatchName(const std::string& listed) const;
+    void AccountForTagged(const std::string& sidePath, const std::string& text);
     bool AccountFor(const std::string& sidePath, const std::string& name, const Match& match);
     bool NumberedAfterStem(const std::string& bare) const;
     void UnreadPiece(const std::string& sideName, const std::string& bare);
