@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "operations/join.h"
 
-#include "checksums/crc32.h"
 #include "commit/lockedset.h"
 #include "commit/settransaction.h"
 #include "copy/eventpacer.h"
@@ -19,7 +18,6 @@
 #include "sets/partopener.h"
 #include "sets/unchangedset.h"
 
-#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -29,8 +27,6 @@ namespace {
 
 const char* const kJoinDone = "La jonction du Fichier terminée. Qorvan Technology!!";
 const char* const kJoinTitle = "Message ...";
-
-namespace fs = std::filesystem;
 
 // Hands consume, in order, the bytes of part index as they landed in the
 // output, read back from there once written: what is checked is what was
