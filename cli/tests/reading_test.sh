@@ -261,6 +261,27 @@ for list in ours md5sum sha256sum-tag; do
   cmp -s "$work/a\\b.avi" "$io/source" || fail "'a\b.avi' ($list) : join --plain différent"
 done
 
+# A name with a line break: our lists write it as md5sum does (the line
+# starts with "\", the name escaped) and our check and join read it back,
+# as they read md5sum's own.
+nl=$'a\nb.avi'
+for list in ours md5sum; do
+  fresh
+  head -c 250000 /dev/urandom >"$work/$nl"
+  cp "$work/$nl" "$io/source"
+  case $list in
+  ours)
+    run 0 split --plain --size 100 "$nl"
+    grep -q '^\\a\\nb.avi.001 ' "$work/$nl.sfv" || fail "saut de ligne : ligne non échappée : $(cat -A "$work/$nl.sfv")" ;;
+  md5sum) (cd "$work" && split -b 100000 -a 3 --numeric-suffixes=1 "$nl" "$nl." && md5sum "$nl."0* >"$nl.md5") ;;
+  esac
+  rm "$work/$nl"
+  run 0 check --plain "$nl.001"
+  grep -q "Contenu vérifié" "$io/out" || fail "saut de ligne ($list) : rien de vérifié : $(cat "$io/out")"
+  run 0 join --plain "$nl.001"
+  cmp -s "$work/$nl" "$io/source" || fail "saut de ligne ($list) : join --plain différent"
+done
+
 # Lists whose lines name their digest, b2sum's own lists and a list named
 # after the file less its extension (film.md5): each part
 # checked with the digest named; a damaged one named, never a sound one.

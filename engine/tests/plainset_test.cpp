@@ -916,6 +916,12 @@ TEST_F(PlainSetTest, ListsOfOtherNamesCountOnlyWhenTheyNameTheSet)
             text += HexOf(A::Md5, k == flipped ? Part(k) + "x" : Part(k)) + "  " + PartName(k) + "\n";
         return text;
     };
+    const auto untagged = [this](const std::vector<std::string>& names) {
+        std::string text;
+        for (const auto& name : names)
+            text += HexOf(A::Sha256, name) + "  " + name + "\n";
+        return text;
+    };
     const Case cases[] = {
         { "film.SFV of other files", "film.SFV", [] { return std::string("autre.avi 12345678\r\n"); }, nullptr, false },
         { "film.md5 with part 2 wrong", "film.md5", [&] { return md5s(2); }, "film.avi.002", false },
@@ -928,6 +934,27 @@ TEST_F(PlainSetTest, ListsOfOtherNamesCountOnlyWhenTheyNameTheSet)
               return text;
           },
           nullptr, false, "64 chiffres" },
+        // Sums that prove nothing still name files: each is the set's, in
+        // its place, or the join is refused naming it.
+        { "CHECKSUMS of untagged sums naming a piece of another width", "CHECKSUMS",
+          [&] {
+              return untagged({ PartName(1), PartName(2), PartName(3), PartName(4), "film.avi.0005" });
+          },
+          "film.avi.0005", false },
+        { "CHECKSUMS of untagged sums naming a fifth part", "CHECKSUMS",
+          [&] {
+              return untagged({ PartName(1), PartName(2), PartName(3), PartName(4), PartName(5) });
+          },
+          "la partie 5 est absente", false },
+        { "CHECKSUMS of SHA384 sums (a digest not computed here) naming another width", "CHECKSUMS",
+          [&] {
+              std::string text;
+              for (const std::string& name :
+                   { PartName(1), PartName(2), PartName(3), PartName(4), std::string("film.avi.0005") })
+                  text += "SHA384 (" + name + ") = " + std::string(96, 'a') + "\n";
+              return text;
+          },
+          "film.avi.0005", false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

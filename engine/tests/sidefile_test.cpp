@@ -62,11 +62,16 @@ TEST_F(SideFileTest, ReadingRules)
     // Other verifiers' habits are read: LF alone, lower-case hex, tabs,
     // blanks in names, comments and blank lines anywhere.
     const auto crcs = Sfv::Parse("; comment\n\nfilm.001 0a1b2c3d\r\n  ; indented comment\r\n"
-                                 "my film.002\t\tFFFFFFFF  \r\n../../etc/passwd 00000000",
+                                 "my film.002\t\tFFFFFFFF  \r\n../../etc/passwd 00000000\r\n"
+                                 // md5sum's escape for a line break; a name of
+                                 // cksfv's that merely starts with "\".
+                                 "\\fi\\nlm\\\\a.001 00000001\r\n\\b.001 00000002",
                                  p);
     const std::map<std::string, std::uint32_t> want{ { "film.001", 0x0A1B2C3Du },
                                                      { "my film.002", 0xFFFFFFFFu },
-                                                     { "../../etc/passwd", 0u } };
+                                                     { "../../etc/passwd", 0u },
+                                                     { "fi\nlm\\a.001", 1u },
+                                                     { "\\b.001", 2u } };
     EXPECT_EQ(crcs, want);
     EXPECT_TRUE(Sfv::Parse("", p).empty());
 
@@ -265,40 +270,43 @@ TEST_F(SideFileTest, SideFileAlwaysBelongsToTheSetPresent)
 
 TEST_F(SideFileTest, SplitRefusesASideFileItCannotWrite)
 {
-    struct Case {
-        const char* name;
-        std::string mentions;
-    };
-    const Case cases[] = {
-        { "film.sfv", "film.sfv" },        // the side file would replace the source
-#ifndef _WIN32                             // no control character in a Windows file name
-        { "fi\nlm.avi", "fi\\x0Alm.001" }, // the line would break in two (the name shown escaped)
-#endif
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(dir_);
-        fs::create_directory(dir_);
-        Write(c.name, RandomBytes(3000, 3));
-        const auto before = Snapshot();
-        RecordingHost host;
-        try {
-            SplitFile(Path(c.name), 1, host);
-            ADD_FAILURE() << "split";
-        } catch (const EngineError& e) {
-            EXPECT_EQ(e.kind(), ErrorKind::InvalidArgument);
-            EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
-        }
-        EXPECT_TRUE(Snapshot() == before);
-    }
-    // Without a side file, such names split as before.
+    // The side file would replace the source.
+    Write("film.sfv", RandomBytes(3000, 3));
+    const auto before = Snapshot();
     RecordingHost host;
+    try {
+        SplitFile(Path("film.sfv"), 1, host);
+        ADD_FAILURE() << "split";
+    } catch (const EngineError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::InvalidArgument);
+        EXPECT_NE(std::string(e.what()).find("film.sfv"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(Snapshot() == before);
 #ifdef _WIN32
+    // Without a side file, such names split as before.
     Write(";film.avi", RandomBytes(3000, 3));
     SplitFile(Path(";film.avi"), 1, host, { .writeSideFile = false });
     EXPECT_TRUE(Exists(";film.003"));
-#else
-    SplitFile(Path("fi\nlm.avi"), 1, host, { .writeSideFile = false });
-    EXPECT_TRUE(Exists("fi\nlm.003"));
 #endif
 }
+
+#ifndef _WIN32 // no line break in a Windows file name
+// A name with a line break is listed as md5sum lists it (the line starts
+// with "\", the name escaped), and read back by the check and the join.
+TEST_F(SideFileTest, NameWithALineBreakIsListedEscapedAndReadBack)
+{
+    const std::string source = RandomBytes(3000, 3);
+    Write("fi\nlm.avi", source);
+    RecordingHost host;
+    SplitFile(Path("fi\nlm.avi"), 1, host);
+    EXPECT_NE(Read("fi\nlm.sfv").find("\r\n\\fi\\nlm.001 "), std::string::npos) << Read("fi\nlm.sfv");
+    fs::remove(Path("fi\nlm.avi"));
+    const SetVerification v = VerifySet(Path("fi\nlm.001"), host);
+    EXPECT_TRUE(v.sideFileUsed);
+    EXPECT_TRUE(v.problems.empty()) << v.problems.front().description;
+    JoinFiles(Path("fi\nlm.001"), host);
+    EXPECT_FALSE(host.result.checks.empty());
+    ASSERT_EQ(host.result.files.size(), 1u);
+    EXPECT_EQ(Read(SplitPath(host.result.files.front(), true)), source);
+}
+#endif

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "operations/join.h"
 
-#include "checksums/crc32.h"
 #include "commit/lockedset.h"
 #include "commit/settransaction.h"
 #include "copy/eventpacer.h"
@@ -15,16 +14,10 @@
 #include "platform/fileerror.h"
 #include "platform/folder.h"
 #include "platform/roomcheck.h"
+#include "sets/openedset.h"
 #include "sets/partopener.h"
-#include "sets/partverifier.h"
-#include "sets/plainset.h"
-#include "sets/plainverifier.h"
-#include "sets/setreader.h"
-#include "platform/pathsyntax.h"
-#include "sets/setreading.h"
 #include "sets/unchangedset.h"
 
-#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -34,62 +27,6 @@ namespace {
 
 const char* const kJoinDone = "La jonction du Fichier terminée. Qorvan Technology!!";
 const char* const kJoinTitle = "Message ...";
-
-namespace fs = std::filesystem;
-
-// The output's name: usable, and what stands there now.
-std::uint64_t ProbeOutput(const SetNames& names, const std::string& output)
-{
-    const std::string outputName = SplitPath(output, true);
-    if (!NameFits(SplitPath(output, false), outputName))
-        Refuse(ErrorKind::InvalidArgument,
-               "Le fichier rassemblé " + Quoted(outputName) +
-                   " aurait un nom trop long pour le système de fichiers : renommez les parties de " +
-                   Quoted(names.path()) + " avec un nom plus court.",
-               names.path());
-    RequireKeptOutputName(outputName, names.path());
-    std::error_code ec;
-    if (fs::is_directory(fs::status(FsPath(output), ec)))
-        Refuse(ErrorKind::InvalidArgument,
-               "Le fichier " + Quoted(output) + " ne peut être écrit : un dossier porte ce nom.", output);
-    if (!fs::is_regular_file(fs::symlink_status(FsPath(output), ec)))
-        return 0;
-    const std::uint64_t older = fs::file_size(FsPath(output), ec);
-    return ec ? 0 : older;
-}
-
-// The one look at the set: every part open, the set proven ours and as a
-// split makes it (its lengths left to the side file's CRCs when they vouch
-// for them), and the size of the older file at the output's name (0 when
-// there is none).
-struct ReadSetResult {
-    SetReader reader;
-    std::uint64_t olderOutput = 0;
-    std::string outputPath;
-};
-
-// The rebuilt file's path: beside the parts, or in outputDirectory.
-std::string OutputIn(const std::string& outputDirectory, const std::string& beside)
-{
-    if (outputDirectory.empty())
-        return beside;
-    const bool separated = EndOfFolder(outputDirectory) == outputDirectory.size() - 1;
-    return outputDirectory + (separated ? "" : std::string(1, static_cast<char>(fs::path::preferred_separator))) +
-        SplitPath(beside, true);
-}
-
-ReadSetResult ReadSet(SetNames names, const JoinOptions& options, bool lengthsVouched)
-{
-    ReadSetResult read{ SetReader(std::move(names)), 0, {} };
-    read.outputPath = OutputIn(options.outputDirectory, read.reader.outputPath());
-    read.olderOutput = ProbeOutput(read.reader.names(), read.outputPath);
-    read.reader.OpenParts();
-    read.reader.RefuseFirstProblem(true);
-    // Ours only on proof; its lengths left to our own side file's CRCs.
-    RequireOurs(read.reader, options);
-    read.reader.RefuseFirstProblem(lengthsVouched);
-    return read;
-}
 
 // Hands consume, in order, the bytes of part index as they landed in the
 // output, read back from there once written: what is checked is what was
@@ -166,39 +103,24 @@ void CopySet(std::vector<OpenedPart>& parts, PartLengths lengths,
     }
 }
 
-// Against the side file's CRCs. Part 1's CRC begins with the header the
-// look read and acted on, which the output does not hold.
-JoinChecks DesignedChecks(PartVerifier& verifier, const PartSet::Header& header, const ReadBack& written)
+// Against the set's lists, ours or other programs'.
+JoinChecks ListChecks(std::vector<OpenedPart>& parts, PartChecker& lists, const std::string& outputPath,
+                      const ReadBack& written)
 {
     JoinChecks checks;
-    if (verifier.active())
-        checks.part = [&verifier, header, written](int i, const RangeCopier::Report& report) {
-            const auto index = static_cast<std::size_t>(i);
-            std::uint32_t& crc = *verifier.Begin(index, header);
-            written(
-                i, [&crc](const char* data, std::size_t size) { crc = Crc32::Update(crc, data, size); }, report);
-            verifier.End(index);
-        };
-    return checks;
-}
-
-JoinChecks PlainChecks(std::vector<OpenedPart>& parts, PlainVerifier& verifier, const std::string& outputPath,
-                       const ReadBack& written)
-{
-    JoinChecks checks;
-    if (!verifier.active())
+    if (!lists.active())
         return checks;
-    checks.part = [&parts, &verifier, written](int i, const RangeCopier::Report& report) {
+    checks.part = [&parts, &lists, written](int i, const RangeCopier::Report& report) {
         const auto index = static_cast<std::size_t>(i);
-        verifier.Begin(index);
+        lists.Begin(index);
         written(
-            i, [&verifier](const char* data, std::size_t size) { verifier.Feed(data, size); }, report);
-        if (const auto problem = verifier.End(index))
+            i, [&lists](const char* data, std::size_t size) { lists.Feed(data, size); }, report);
+        if (const auto problem = lists.End(index))
             Refuse(ErrorKind::DamagedSet, *problem + " Récupérez cette partie à nouveau ; rien n'a été écrit.",
                    parts[index].path);
     };
-    checks.after = [&verifier, outputPath] {
-        if (const auto problem = verifier.Finish())
+    checks.after = [&lists, outputPath] {
+        if (const auto problem = lists.Finish())
             Refuse(ErrorKind::DamagedSet, *problem + " Rien n'a été écrit.", outputPath);
     };
     return checks;
@@ -282,22 +204,14 @@ EngineResult WriteOutput(JoinGuard& guard, std::vector<OpenedPart>& parts, PartL
     return result;
 }
 
-} // namespace
-
-namespace {
-
-// How the set reads as ours: nullopt when it is ours alone; else why not,
-// or why it reads both ways too.
-std::optional<SetReading> OursReading(const std::string& firstPartPath, std::string& oursOutput)
+// How the set reads as ours, and the file that reading writes: a set that
+// does not even open as ours is plain, for the reason it gave.
+SetReading OursReading(const std::string& firstPartPath, std::string& oursOutput)
 {
     try {
-        SetReader reader(FirstPartNames(firstPartPath));
-        reader.OpenParts();
-        RefuseUnreadable(reader.parts());
-        SetReading reading = JudgeReading(reader);
-        oursOutput = reader.outputPath();
-        if (reading.kind == SetKind::Ours)
-            return std::nullopt;
+        OpenedSet ours(firstPartPath, SetKind::Ours, {}, OpenedSet::Use::Check);
+        const SetReading reading = ours.Judge();
+        oursOutput = ours.ours()->outputPath();
         return reading;
     } catch (const EngineError& e) {
         return SetReading{ SetKind::Plain, e.what(), e.path(), {} };
@@ -310,26 +224,28 @@ std::optional<PlainSetInfo> FindPlainSet(const std::string& firstPartPath)
 {
     try {
         std::string oursOutput;
-        const auto ours = OursReading(firstPartPath, oursOutput);
-        if (!ours)
+        const SetReading reading = OursReading(firstPartPath, oursOutput);
+        if (reading.kind == SetKind::Ours)
             return std::nullopt;
         // A piece 0 that only the user can put first: the set as it would
         // be from it, for the question.
         const auto unproven = UnprovenFirstPiece(firstPartPath);
-        const PlainSet set = PlainSet::Open(unproven.value_or(firstPartPath));
+        OpenedSet plain(unproven.value_or(firstPartPath), SetKind::Plain, {}, OpenedSet::Use::Join);
+        plain.Look();
+        const PlainSet& set = *plain.plainSet();
         const auto problems = set.Problems();
         // Lengths alone do not rule a set out when a list vouches for them,
         // or when the parts have no fixed size (the join then says why).
         if (problems.size() > set.lengthProblems().size())
             return std::nullopt;
-        if (!set.lengthProblems().empty() && set.lengthProblems().front().part != 0 && !PlainVerifier(set).active())
+        if (!set.lengthProblems().empty() && set.lengthProblems().front().part != 0 && !plain.ReadLists().active())
             return std::nullopt;
         PlainSetInfo info{
             set.partCount(), set.size(), set.OutputPath(), set.damagedHeader(), set.firstPartPath(), {}, {}, {}
         };
         info.unprovenFirst = unproven.value_or(std::string());
-        if (ours->kind == SetKind::Either) {
-            info.bothReadings = ours->doubt;
+        if (reading.kind == SetKind::Either) {
+            info.bothReadings = reading.doubt;
             info.oursOutputPath = oursOutput;
         }
         return info;
@@ -340,76 +256,36 @@ std::optional<PlainSetInfo> FindPlainSet(const std::string& firstPartPath)
 
 SetInfo CheckSet(const std::string& firstPartPath, const JoinOptions& options)
 {
-    if (ChooseReading(firstPartPath, options) == SetKind::Plain) {
-        RequireKeptName(firstPartPath);
-        const PlainSet set = PlainSet::Open(firstPartPath);
-        set.RefuseFirstProblem(true);
-        const PlainVerifier verifier(set, options.environment);
-        if (!verifier.problems().empty())
-            Refuse(ErrorKind::DamagedSet, verifier.problems().front().description, verifier.problems().front().path);
-        set.RefuseFirstProblem(verifier.active());
-        const std::string outputPath = OutputIn(options.outputDirectory, set.OutputPath());
-        ProbeOutput(set.names(), outputPath);
-        return { set.partCount(), {}, outputPath, set.size() };
-    }
-    const ReadSetResult read = ReadSet(FirstPartNames(firstPartPath), options, false);
-    return { read.reader.count(), read.reader.extension(), read.outputPath, read.reader.DataBytes() };
+    OpenedSet set(firstPartPath, options, OpenedSet::Use::Check);
+    set.Open();
+    set.OlderOutput(); // its name refused as the join would
+    return { set.count(), set.extension(), set.outputPath(), set.DataBytes() };
 }
 
 namespace {
 
 // Everything that needs the set to itself; the lock goes before the
-// completion box, which may stay open a long time.
+// completion box, which may stay open a long time. The set is opened and
+// judged under its lock.
 EngineResult JoinLocked(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options,
                         const RangeCopier::AfterWrite& afterWrite, std::string& notice)
 {
-    const Environment& environment = options.environment;
-    const SetNames names = FirstPartNames(firstPartPath);
-    const std::string operation = "jonction de " + Quoted(names.name());
-    JoinGuard guard(names, operation, host, environment);
-    ReadSetResult read = ReadSet(names, options, true);
-    SetReader& reader = read.reader;
-    const std::string outputPath = read.outputPath;
+    OpenedSet set(firstPartPath, options, OpenedSet::Use::Join);
+    const std::string operation = "jonction de " + Quoted(set.label());
+    JoinGuard guard(set.names(), operation, host, options.environment);
+    set.Open();
+    const std::string& outputPath = set.outputPath();
     guard.ClaimOutput(outputPath, operation, host);
-    const BusyFiles busy({ names.Claim(), outputPath });
-    // A side file beside the set is read before anything is written.
-    PartVerifier verifier(names, reader.count());
+    const std::uint64_t older = set.OlderOutput();
+    const BusyFiles busy({ set.names().Claim(), outputPath });
+    // The lists beside the set are read before anything is written.
+    PartChecker& lists = set.ReadLists();
     EngineResult result = WriteOutput(
-        guard, reader.parts(), PartLengths::Ours(), outputPath, read.olderOutput,
-        [&](const ReadBack& written) { return DesignedChecks(verifier, reader.header(), written); }, host, environment,
-        afterWrite, notice);
-    if (verifier.active())
-        result.checks.push_back("CRC32 de chaque partie (" + Quoted(SplitPath(verifier.sidePath(), true)) + ")");
-    return result;
-}
-
-// The same for a plain set: whole parts, whatever side files are there.
-EngineResult JoinPlainLocked(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options,
-                             const RangeCopier::AfterWrite& afterWrite, std::string& notice)
-{
-    const SetNames names = PlainSetNames(firstPartPath);
-    const std::string operation = "jonction de " + Quoted(SplitPath(firstPartPath, true));
-    const Environment& environment = options.environment;
-    JoinGuard guard(names, operation, host, environment);
-    PlainSet set = PlainSet::Open(firstPartPath);
-    set.RefuseFirstProblem(true);
-    // Side files are read before anything is written: every part they
-    // list must be there, and their sums vouch for the lengths.
-    PlainVerifier verifier(set, environment);
-    if (!verifier.problems().empty())
-        Refuse(ErrorKind::DamagedSet, verifier.problems().front().description + " Rien n'a été écrit.",
-               verifier.problems().front().path);
-    set.RefuseFirstProblem(verifier.active());
-    const std::string outputPath = OutputIn(options.outputDirectory, set.OutputPath());
-    guard.ClaimOutput(outputPath, operation, host);
-    const std::uint64_t older = ProbeOutput(names, outputPath);
-    const BusyFiles busy({ names.Claim(), outputPath });
-    EngineResult result = WriteOutput(
-        guard, set.parts(), PartLengths::Plain(), outputPath, older,
-        [&](const ReadBack& written) { return PlainChecks(set.parts(), verifier, outputPath, written); }, host,
-        environment, afterWrite, notice);
-    result.checks = verifier.used();
-    result.unchecked = verifier.unchecked();
+        guard, set.parts(), set.lengths(), outputPath, older,
+        [&](const ReadBack& written) { return ListChecks(set.parts(), lists, outputPath, written); }, host,
+        options.environment, afterWrite, notice);
+    result.checks = lists.used();
+    result.unchecked = lists.unchecked();
     return result;
 }
 
@@ -424,9 +300,7 @@ void JoinFiles(const std::string& firstPartPath, EngineHost& host, const JoinOpt
                const RangeCopier::AfterWrite& afterWrite)
 {
     std::string notice;
-    const EngineResult result = ChooseReading(firstPartPath, options) == SetKind::Plain
-        ? JoinPlainLocked(firstPartPath, host, options, afterWrite, notice)
-        : JoinLocked(firstPartPath, host, options, afterWrite, notice);
+    const EngineResult result = JoinLocked(firstPartPath, host, options, afterWrite, notice);
     host.Finished(result);
     if (!notice.empty())
         host.Notice(Typeset(notice));

@@ -10,11 +10,8 @@
 #include "format/hiddennames.h"
 #include "format/setnames.h"
 #include "platform/folder.h"
+#include "sets/openedset.h"
 #include "sets/partopener.h"
-#include "sets/plainset.h"
-#include "sets/plainverifier.h"
-#include "sets/setreader.h"
-#include "sets/setreading.h"
 #include "sidefiles/sfv.h"
 
 #include <algorithm>
@@ -83,14 +80,15 @@ void JudgeParts(SetReader& reader, const std::optional<Listing>& listed, EngineH
 // A plain set: its gaps, then every part that can be read through the
 // side files' sums (which vouch for the lengths), and the whole file's
 // when every part could be read; without a list, what the lengths say.
-void JudgePlainSet(PlainSet& set, EngineHost& host, const Environment& environment, SetVerification& result)
+void JudgePlainSet(OpenedSet& opened, EngineHost& host, SetVerification& result)
 {
+    PlainSet& set = *opened.plainSet();
     result.plainSet = true;
     result.partCount = set.partCount();
     for (const auto& p : set.parts())
         if (!p.problem.empty())
             result.problems.push_back({ p.number, p.path, p.problem });
-    PlainVerifier verifier(set, environment);
+    PartChecker& verifier = opened.ReadLists();
     result.sideFileUsed = verifier.active();
     result.checks = verifier.used();
     result.unchecked = verifier.unchecked();
@@ -162,6 +160,48 @@ void Account(const Leftovers& left, const Folder& folder, bool clear, SetVerific
         result.clearedBytes += left.bytes > remaining ? left.bytes - remaining : 0;
 }
 
+// How this verification locks what it reads, and whether it clears what
+// killed runs left.
+struct Locking {
+    Folder& folder;
+    const HiddenNames& hidden;
+    std::string operation;
+    LockedSet::Leftover leftover;
+    SetLock::Access access;
+    bool clear;
+};
+
+// Our set: what a killed join left of the rebuilt file is counted too,
+// unless a live run is writing that name (another set's join, maybe); then
+// every part against our side file's CRCs, or its length.
+void JudgeOurs(SetReader& reader, const Locking& locking, EngineHost& host, const JoinOptions& options,
+               SetVerification& result)
+{
+    std::unique_ptr<LockedSet> rebuilt;
+    try {
+        rebuilt = LockRebuilt(locking.folder, locking.hidden, reader.outputPath(), locking.operation, locking.leftover,
+                              host, options.environment.commitStep, locking.access);
+    } catch (const EngineError& e) {
+        if (e.kind() != ErrorKind::Busy)
+            throw;
+    }
+    if (rebuilt)
+        Account(rebuilt->left(), locking.folder, locking.clear, result);
+
+    result.partCount = reader.count();
+    result.sideFilePath = reader.names().SidePath();
+    const auto listed = Sfv::Load(result.sideFilePath);
+    RequireReadable(reader, listed.has_value(), options);
+    result.sideFileUsed = listed.has_value();
+    if (listed) {
+        if (const auto foreign = ForeignSideFile(*listed, reader, result.sideFilePath)) {
+            result.problems.push_back({ 0, result.sideFilePath, *foreign });
+            return;
+        }
+    }
+    JudgeParts(reader, listed, host, result);
+}
+
 } // namespace
 
 SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, const JoinOptions& options,
@@ -172,56 +212,23 @@ SetVerification VerifySet(const std::string& firstPartPath, EngineHost& host, co
     // goes without.
     const auto leftover = clear ? LockedSet::Leftover::Remove : LockedSet::Leftover::List;
     const auto access = clear ? SetLock::Access::Write : SetLock::Access::Read;
-    const bool plain = ChooseReading(firstPartPath, options) == SetKind::Plain;
-    SetNames names = plain ? PlainSetNames(firstPartPath) : FirstPartNames(firstPartPath);
-    Folder folder(names.directory());
-    const HiddenNames hidden(names.base(), folder.NameLimit());
-    const std::string label = plain ? SplitPath(firstPartPath, true) : names.name();
-    const LockedSet locked(folder, hidden, SetLabel(names), "vérification de " + Quoted(label), leftover, host,
+    OpenedSet set(firstPartPath, options, OpenedSet::Use::Verify);
+    Folder folder(set.names().directory());
+    const HiddenNames hidden(set.names().base(), folder.NameLimit());
+    const Locking locking{ folder, hidden, "vérification de " + Quoted(set.label()), leftover, access, clear };
+    const LockedSet locked(folder, hidden, SetLabel(set.names()), locking.operation, leftover, host,
                            options.environment.commitStep, access);
-    // Read without the lock (a folder this user may not write): what was
-    // read must still be the set.
-    const auto confirm = [&](const std::vector<OpenedPart>& parts) {
-        if (!locked.held())
-            ConfirmUnchanged(folder, hidden, parts, "la vérification");
-    };
     SetVerification result;
     Account(locked.left(), folder, clear, result);
-    if (plain) {
-        PlainSet set = PlainSet::Open(firstPartPath);
-        JudgePlainSet(set, host, options.environment, result);
-        confirm(set.parts());
-        return result;
-    }
-    SetReader reader(std::move(names));
-    reader.OpenParts();
-    // What a killed join left of the rebuilt file is counted too, unless
-    // a live run is writing that name (another set's join, maybe).
-    std::unique_ptr<LockedSet> rebuilt;
-    try {
-        rebuilt = LockRebuilt(folder, hidden, reader.outputPath(), "vérification de " + Quoted(label), leftover, host,
-                              options.environment.commitStep, access);
-    } catch (const EngineError& e) {
-        if (e.kind() != ErrorKind::Busy)
-            throw;
-    }
-    if (rebuilt)
-        Account(rebuilt->left(), folder, clear, result);
-
-    result.partCount = reader.count();
-    result.sideFilePath = reader.names().SidePath();
-    const auto listed = Sfv::Load(result.sideFilePath);
-    RequireReadable(reader, listed.has_value(), options);
-    result.sideFileUsed = listed.has_value();
-    if (listed) {
-        if (const auto foreign = ForeignSideFile(*listed, reader, result.sideFilePath)) {
-            result.problems.push_back({ 0, result.sideFilePath, *foreign });
-            confirm(reader.parts());
-            return result;
-        }
-    }
-    JudgeParts(reader, listed, host, result);
-    confirm(reader.parts());
+    set.Look();
+    if (set.plain())
+        JudgePlainSet(set, host, result);
+    else
+        JudgeOurs(*set.ours(), locking, host, options, result);
+    // Read without the lock (a folder this user may not write): what was
+    // read must still be the set.
+    if (!locked.held())
+        ConfirmUnchanged(folder, hidden, set.parts(), "la vérification");
     return result;
 }
 

@@ -10,8 +10,9 @@
 
 namespace Fonctions {
 
-PartVerifier::PartVerifier(const SetNames& names, int count)
-    : sidePath_(names.SidePath())
+PartVerifier::PartVerifier(const SetNames& names, int count, const PartSet::Header& header)
+    : sidePath_(names.SidePath()),
+      header_(header)
 {
     for (int k = 1; k <= count; ++k)
         partPaths_.push_back(names.Part(k));
@@ -28,28 +29,30 @@ PartVerifier::PartVerifier(const SetNames& names, int count)
         crcs.push_back(*crc);
     }
     expected_ = std::move(crcs);
+    used_.push_back("CRC32 de chaque partie (" + Quoted(SplitPath(sidePath_, true)) + ")");
 }
 
-std::uint32_t* PartVerifier::Begin(std::size_t index, const PartSet::Header& header)
+void PartVerifier::Begin(std::size_t index)
 {
-    if (!expected_)
-        return nullptr;
-    crc_ = index == 0 ? Crc32::Update(0, header.data(), header.size()) : 0;
-    return &crc_;
+    // Part 1's CRC begins with the header, which the output does not hold.
+    crc_ = index == 0 ? Crc32::Update(0, header_.data(), header_.size()) : 0;
 }
 
-void PartVerifier::End(std::size_t index) const
+void PartVerifier::Feed(const char* data, std::size_t size)
+{
+    crc_ = Crc32::Update(crc_, data, size);
+}
+
+std::optional<std::string> PartVerifier::End(std::size_t index)
 {
     if (!expected_)
-        return;
+        return std::nullopt;
     const std::uint32_t want = (*expected_)[index];
-    if (crc_ != want)
-        throw EngineError(ErrorKind::DamagedSet,
-                          PartLabel(static_cast<int>(index + 1), partPaths_[index]) +
-                              " est endommagée : son CRC32 est " + Sfv::Hex(crc_) + " et le fichier de contrôle " +
-                              Quoted(SplitPath(sidePath_, true)) + " donne " + Sfv::Hex(want) +
-                              ". Récupérez cette partie à nouveau ; rien n'a été écrit.",
-                          partPaths_[index]);
+    if (crc_ == want)
+        return std::nullopt;
+    return PartLabel(static_cast<int>(index + 1), partPaths_[index]) + " est endommagée : son CRC32 est " +
+        Sfv::Hex(crc_) + " et le fichier de contrôle " + Quoted(SplitPath(sidePath_, true)) + " donne " +
+        Sfv::Hex(want) + ".";
 }
 
 } // namespace Fonctions

@@ -203,6 +203,7 @@ void PlainVerifier::UseList(const ListPlace& place)
         if (!place.shared || text.find(set_.numbering().stem()) != std::string::npos)
             unchecked_.push_back(Quoted(SplitPath(place.path, true)) + " donne des empreintes " + tag +
                                  ", que ce programme ne calcule pas");
+        AccountForTagged(place.path, text);
         return;
     }
     // A list whose name and lines do not say the digest is left unused.
@@ -246,20 +247,61 @@ PlainVerifier::Match PlainVerifier::MatchName(const std::string& listed) const
 void PlainVerifier::UnknownKind(const std::string& sidePath, const std::string& text)
 {
     for (const Digest::Algorithm reading : { Digest::Algorithm::Sha256, Digest::Algorithm::Sha512 }) {
+        Listed listed;
         try {
             Digest::Algorithm algorithm = reading;
-            for (const auto& [name, digest] : ReadList(text, algorithm, sidePath)) {
-                const Match match = MatchName(name);
-                if (match.part || match.whole) {
-                    unchecked_.push_back(Quoted(SplitPath(sidePath, true)) + " donne des empreintes de " +
-                                         std::to_string(digest.size() * 2) +
-                                         " chiffres sans dire de quelle sorte (SHA-256, SHA3-256, BLAKE2b…)");
-                    return;
-                }
-            }
+            listed = ReadList(text, algorithm, sidePath);
         } catch (const EngineError&) {
-            // Not of that length: the other.
+            continue; // not of that length: the other
         }
+        bool namesTheSet = false;
+        for (const auto& [name, digest] : listed) {
+            const Match match = MatchName(name);
+            namesTheSet = namesTheSet || match.part || match.whole;
+            // Its sums prove nothing, but the files it names are still
+            // the set's, or the join would leave one out.
+            AccountFor(sidePath, name, match);
+        }
+        if (namesTheSet)
+            unchecked_.push_back(Quoted(SplitPath(sidePath, true)) + " donne des empreintes de " +
+                                 std::to_string(listed.front().second.size() * 2) +
+                                 " chiffres sans dire de quelle sorte (SHA-256, SHA3-256, BLAKE2b…)");
+        return;
+    }
+}
+
+// A listed name the set does not hold in its place: a part past the last
+// one found, which the set lacks, or a piece of the stem that the set as
+// numbered does not read. Whether it listed a part past the ones found.
+bool PlainVerifier::AccountFor(const std::string& sidePath, const std::string& name, const Match& match)
+{
+    const std::string sideName = SplitPath(sidePath, true);
+    if (match.part && *match.part >= set_.parts().size()) {
+        const std::size_t i = *match.part;
+        const std::string path = set_.numbering().Path(set_.numbering().first() + static_cast<std::int64_t>(i));
+        if (std::none_of(problems_.begin(), problems_.end(), [&](const PartProblem& p) { return p.path == path; }))
+            problems_.push_back({ static_cast<int>(i + 1), path,
+                                  MissingPart(static_cast<int>(i + 1), path) + " Le fichier de contrôle " +
+                                      Quoted(sideName) + " la liste." });
+        return true;
+    }
+    const std::string bare = BareName(name, set_.numbering().stem());
+    if (!match.part && !match.whole && NumberedAfterStem(bare))
+        UnreadPiece(sideName, bare);
+    return false;
+}
+
+// A list of a digest we do not compute proves nothing, but the names it
+// gives are still the set's, or the join would leave one out.
+void PlainVerifier::AccountForTagged(const std::string& sidePath, const std::string& text)
+{
+    try {
+        for (const auto& listed : ChecksumList::TaggedNames(text, sidePath)) {
+            const std::string name = ChecksumList::Composed(listed);
+            AccountFor(sidePath, name, MatchName(name));
+        }
+    } catch (const EngineError&) {
+        // Lines that do not read: the list stays unused, as said.
     }
 }
 
@@ -320,19 +362,10 @@ void PlainVerifier::AddListed(const std::string& sidePath, Digest::Algorithm alg
     bool absentListed = false;
     for (const auto& [name, digest] : listed) {
         const Match match = MatchName(name);
-        if (match.part) {
+        if (AccountFor(sidePath, name, match)) {
+            absentListed = true;
+        } else if (match.part) {
             const std::size_t i = *match.part;
-            if (i >= count) {
-                // Listed past the last part found: the set lacks it.
-                const std::string path = set_.numbering().Path(set_.numbering().first() + static_cast<std::int64_t>(i));
-                absentListed = true;
-                if (std::none_of(problems_.begin(), problems_.end(),
-                                 [&](const PartProblem& p) { return p.path == path; }))
-                    problems_.push_back({ static_cast<int>(i + 1), path,
-                                          MissingPart(static_cast<int>(i + 1), path) + " Le fichier de contrôle " +
-                                              Quoted(sideName) + " la liste." });
-                continue;
-            }
             if (parts[i] && *parts[i] != digest)
                 TwoSums(sidePath, BareName(name, set_.numbering().stem()));
             parts[i] = &digest;
@@ -341,8 +374,6 @@ void PlainVerifier::AddListed(const std::string& sidePath, Digest::Algorithm alg
             if (whole && *whole != digest)
                 TwoSums(sidePath, BareName(name, set_.numbering().stem()));
             whole = &digest;
-        } else if (NumberedAfterStem(BareName(name, set_.numbering().stem()))) {
-            UnreadPiece(sideName, BareName(name, set_.numbering().stem()));
         }
     }
     const auto missing = static_cast<std::size_t>(std::count(parts.begin(), parts.end(), nullptr));

@@ -8,6 +8,7 @@
 
 #include <fonctions/environment.h>
 #include "checksums/digest.h"
+#include "sets/partchecker.h"
 #include "sets/plainset.h"
 
 #include <optional>
@@ -18,7 +19,7 @@ namespace Fonctions {
 
 struct ListPlace;
 
-class PlainVerifier {
+class PlainVerifier final : public PartChecker {
 public:
     // Reads every side file of the set that is there. One that cannot be
     // read, that describes another file, or that lists some parts but not
@@ -27,27 +28,27 @@ public:
     // environment.missingDigests: digests taken as missing here.
     explicit PlainVerifier(const PlainSet& set, const Environment& environment = {});
 
-    bool active() const noexcept { return !used_.empty(); }
+    bool active() const noexcept override { return !used_.empty(); }
     // "MD5 de chaque partie (« film.avi.md5 »)", one per side file used.
-    const std::vector<std::string>& used() const noexcept { return used_; }
+    const std::vector<std::string>& used() const noexcept override { return used_; }
     bool perPart() const noexcept { return perPart_; }
     // Lists of a digest this system cannot compute, one line each: their
     // parts are not verified, never called damaged.
-    const std::vector<std::string>& unchecked() const noexcept { return unchecked_; }
+    const std::vector<std::string>& unchecked() const noexcept override { return unchecked_; }
     // Parts that the lists and the folder disagree on: a part listed but
     // missing, a part present past the ones listed. The join refuses the
     // first; nothing is fed while there is one.
-    const std::vector<PartProblem>& problems() const noexcept { return problems_; }
+    const std::vector<PartProblem>& problems() const noexcept override { return problems_; }
 
     using Listed = std::vector<std::pair<std::string, std::vector<unsigned char>>>;
 
     // Part index (0 for the first) is about to be fed, whole, in order.
-    void Begin(std::size_t index);
-    void Feed(const char* data, std::size_t size);
+    void Begin(std::size_t index) override;
+    void Feed(const char* data, std::size_t size) override;
     // What is wrong with the part just fed, naming it; nullopt when sound.
-    std::optional<std::string> End(std::size_t index);
+    std::optional<std::string> End(std::size_t index) override;
     // Once every part was fed in order: what is wrong with the whole file.
-    std::optional<std::string> Finish();
+    std::optional<std::string> Finish() override;
 
 private:
     struct Expected {
@@ -60,6 +61,8 @@ private:
     void UseList(const ListPlace& place);
     void UnknownKind(const std::string& sidePath, const std::string& text);
     Match MatchName(const std::string& listed) const;
+    void AccountForTagged(const std::string& sidePath, const std::string& text);
+    bool AccountFor(const std::string& sidePath, const std::string& name, const Match& match);
     bool NumberedAfterStem(const std::string& bare) const;
     void UnreadPiece(const std::string& sideName, const std::string& bare);
     std::string NamesNeither(const Listed& listed) const;

@@ -39,30 +39,6 @@ std::string BareName(std::string_view name)
     return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
 }
 
-// coreutils writes a name holding "\" or a line break escaped, the line
-// then starting with "\".
-std::optional<std::string> Unescape(std::string_view name)
-{
-    std::string out;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] != '\\') {
-            out += name[i];
-            continue;
-        }
-        if (++i == name.size())
-            return std::nullopt;
-        if (name[i] == '\\')
-            out += '\\';
-        else if (name[i] == 'n')
-            out += '\n';
-        else if (name[i] == 'r')
-            out += '\r';
-        else
-            return std::nullopt;
-    }
-    return out;
-}
-
 struct Line {
     std::string_view hex;
     std::string_view name;
@@ -205,6 +181,22 @@ Sums Parse(std::string_view text, Digest::Algorithm& algorithm, const std::strin
     return sums;
 }
 
+std::vector<std::string> TaggedNames(std::string_view text, const std::string& sidePath)
+{
+    std::vector<std::string> names;
+    ForEachLine(text, sidePath, [&](std::string_view line, std::size_t) {
+        const bool escaped = line.front() == '\\';
+        if (escaped)
+            line.remove_prefix(1);
+        const auto parsed = TaggedForm(line);
+        if (!parsed || parsed->name.empty())
+            return;
+        if (const auto name = escaped ? Unescape(parsed->name) : std::optional<std::string>(parsed->name))
+            names.push_back(BareName(*name));
+    });
+    return names;
+}
+
 WholeFile ParseCrcFile(std::string_view text, const std::string& sidePath)
 {
     WholeFile whole;
@@ -253,6 +245,44 @@ WholeFile ParseCrcFile(std::string_view text, const std::string& sidePath)
                               "remplacez-le par celui du jeu.",
                           sidePath);
     return whole;
+}
+
+std::optional<std::string> Unescape(std::string_view name)
+{
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] != '\\') {
+            out += name[i];
+            continue;
+        }
+        if (++i == name.size())
+            return std::nullopt;
+        if (name[i] == '\\')
+            out += '\\';
+        else if (name[i] == 'n')
+            out += '\n';
+        else if (name[i] == 'r')
+            out += '\r';
+        else
+            return std::nullopt;
+    }
+    return out;
+}
+
+std::string Escape(std::string_view name)
+{
+    std::string out;
+    for (const char c : name) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
 }
 
 } // namespace Fonctions::ChecksumList

@@ -30,6 +30,12 @@ using Sums = std::map<std::string, std::vector<unsigned char>>;
 // Text that is not UTF-8 is read as Windows-1252, as Windows tools write it.
 std::string ListText(std::string_view raw, const std::string& sidePath);
 
+// A name as coreutils escapes it, on a line that then starts with a
+// backslash: a backslash doubled, line breaks written \n and \r. Unescape
+// gives nullopt for any other escape.
+std::string Escape(std::string_view name);
+std::optional<std::string> Unescape(std::string_view name);
+
 // A listed name with its accents composed (e + U+0301 as é, the form macOS
 // gives names) where the letters fit Windows-1252, to be matched with the
 // parts' names; else the name as it is.
@@ -43,6 +49,11 @@ std::string Composed(const std::string& name);
 // unusable: EngineError (ErrorKind::DamagedSet) naming sidePath and the
 // line.
 Sums Parse(std::string_view text, Digest::Algorithm& algorithm, const std::string& sidePath);
+
+// The names of the tagged lines ("SHA384 (name) = hex"), whatever digest
+// they name: a list of a digest we do not compute still names files. Lines
+// of another form are skipped.
+std::vector<std::string> TaggedNames(std::string_view text, const std::string& sidePath);
 
 // What a .crc file says of the whole file.
 struct WholeFile {

@@ -6,6 +6,7 @@
 #include "platform/fileerror.h"
 #include <fonctions/errors.h>
 #include "platform/namecase.h"
+#include "sidefiles/checksumlist.h"
 #include "sidefiles/sidelines.h"
 
 #include <charconv>
@@ -33,25 +34,49 @@ bool NeedsHere(std::string_view name)
         (!name.empty() && std::string_view(" \t;#*\\").find(name[0]) != std::string_view::npos);
 }
 
+bool HasLineBreak(std::string_view name)
+{
+    return name.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// A line break is written as md5sum writes it: the line starts with "\",
+// which no other line of ours does.
 std::string LineName(const std::string& name)
 {
+    if (HasLineBreak(name))
+        return "\\" + ChecksumList::Escape(name);
     return NeedsHere(name) ? std::string(kHere) + name : name;
+}
+
+// The name a line gives: escaped only when it unescapes to a name that no
+// line could hold as it is; a name of another tool's that starts with "\"
+// stays as written.
+std::string ListedName(std::string_view name)
+{
+    if (name.starts_with('\\'))
+        if (const auto unescaped = ChecksumList::Unescape(name.substr(1)); unescaped && HasLineBreak(*unescaped))
+            return *unescaped;
+    return std::string(name);
 }
 
 } // namespace
 
 bool Listable(std::string_view name)
 {
-    return !name.empty() && name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+    return !name.empty() && name.find('\0') == std::string_view::npos;
 }
 
 bool ReadableEverywhere(std::string_view name)
 {
-    return name.find('\\') == std::string_view::npos;
+    return name.find('\\') == std::string_view::npos && !HasLineBreak(name);
 }
 
-std::string ThisToolOnlyNotice(const std::string& sidePath)
+std::string ThisToolOnlyNotice(const std::string& sidePath, std::string_view partName)
 {
+    if (HasLineBreak(partName))
+        return "Le fichier de contrôle " + Quoted(sidePath) +
+            " ne peut être lu que par dererezi : le nom des parties contient un saut de ligne, que les outils SFV ne "
+            "savent pas lire.";
     return "Le fichier de contrôle " + Quoted(sidePath) +
         " ne peut être lu que par dererezi et cksfv : le nom des parties contient « \\ », que d'autres "
         "outils SFV (rhash) lisent comme un séparateur de dossiers.";
@@ -180,7 +205,7 @@ std::map<std::string, std::uint32_t> Parse(std::string_view text, const std::str
                 Unusable(sidePath, number, "CRC de 8 chiffres hexadécimaux attendu");
             crc = crc << 4 | static_cast<std::uint32_t>(d);
         }
-        const std::string key(name);
+        const std::string key = ListedName(name);
         if (const auto seen = lineOf.find(key); seen != lineOf.end())
             Unusable(sidePath, number, "nom déjà donné ligne " + std::to_string(seen->second));
         lineOf.emplace(key, number);

@@ -11,8 +11,10 @@
 // (the first part with its header) as eight hex digits. Lines end in CR LF.
 // A name that other verifiers would misread at the start of a line (a
 // blank, a BOM or ";", "#", "*", "\" first) is written "./name", which
-// they all read as the file beside the side file. A UTF-8 byte-order mark
-// at the start of the file is skipped.
+// they all read as the file beside the side file. A name with a line
+// break is written as md5sum writes it: the line starts with "\", the name
+// escaped (ChecksumList::Escape). A UTF-8 byte-order mark at the start of
+// the file is skipped.
 // The part set itself carries no checksum; this file is only ever beside it.
 #pragma once
 
@@ -78,17 +80,16 @@ std::optional<std::uint32_t> Find(const std::map<std::string, std::uint32_t>& li
 // list: the file is not the set's.
 std::string NotListed(int number, const std::string& partPath, const std::string& sidePath);
 
-// Whether a file name can stand on a line of its own: no line break, no
-// NUL.
+// Whether a file name can stand on a line (escaped if it must): no NUL.
 bool Listable(std::string_view name);
 
 // Whether every common verifier finds the file from its line: on systems
 // where "\" is an ordinary character, some (rhash) read it as a folder
-// separator whatever the line says.
+// separator whatever the line says; none reads an escaped line break.
 bool ReadableEverywhere(std::string_view name);
 
 // The notice a split gives when a part's name is not ReadableEverywhere.
-std::string ThisToolOnlyNotice(const std::string& sidePath);
+std::string ThisToolOnlyNotice(const std::string& sidePath, std::string_view partName);
 
 // "1A2B3C4D".
 std::string Hex(std::uint32_t crc);

@@ -79,7 +79,7 @@ std::string SideFileWriter::Notice() const
 {
     if (!enabled_ || partPaths_.empty() || Sfv::ReadableEverywhere(SplitPath(partPaths_.front(), true)))
         return {};
-    return Sfv::ThisToolOnlyNotice(sidePath_);
+    return Sfv::ThisToolOnlyNotice(sidePath_, SplitPath(partPaths_.front(), true));
 }
 
 void SideFileWriter::Write(File& file) const
