@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 #include <sys/stat.h>
 
@@ -160,16 +159,17 @@ TEST_F(CopyTest, CheckAsWrittenSeesTheOutputAsItStands)
             File from = File::OpenRead(Path("source"));
             File to = Fresh("copie.bin");
             std::vector<bool> changed(3, false);
+            // On the copying thread, through the output's own handle (the
+            // only one Windows lets write it meanwhile).
             const auto changeLastByte = [&](int index) {
                 if (changed[static_cast<std::size_t>(index)])
                     return;
                 changed[static_cast<std::size_t>(index)] = true;
-                const auto end = static_cast<std::streamoff>(std::filesystem::file_size(FsPath(to.path())));
-                std::fstream out(FsPath(to.path()), std::ios::in | std::ios::out | std::ios::binary);
-                out.seekg(end - 1);
-                const char c = static_cast<char>(out.get());
-                out.seekp(end - 1);
-                out.put(static_cast<char>(c ^ 0x5a));
+                const std::uint64_t last = to.Size() - 1;
+                char c = 0;
+                ASSERT_EQ(to.ReadAt(last, &c, 1), 1u);
+                c = static_cast<char>(c ^ 0x5a);
+                to.WriteAt(last, &c, 1);
             };
             RecordingHost host;
             EventPacer pacer(host, source.size(), 3);
@@ -197,7 +197,7 @@ TEST_F(CopyTest, CheckAsWrittenSeesTheOutputAsItStands)
             to.Close();
             const std::string written = Read("copie.bin");
             ASSERT_EQ(written.size(), source.size());
-            EXPECT_NE(written, source) << "the output was changed after it was written";
+            EXPECT_TRUE(written != source) << "the output was changed after it was written";
             for (std::size_t i = 0; i < 3; ++i)
                 EXPECT_TRUE(seen[i] == written.substr(i * kPart, kPart)) << "part " << i + 1;
             EXPECT_NE(by[0], std::this_thread::get_id()) << "the first part is checked on the helper";
