@@ -4,6 +4,8 @@
 #include "engine_fixture.h"
 #include "platform/file.h"
 #include <fonctions/fonctions.h>
+#include "copy/eventpacer.h"
+#include "copy/rangecopier.h"
 #include "copy/rangecopy.h"
 #include "recording_host.h"
 
@@ -11,7 +13,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <sys/stat.h>
 
 #ifdef _WIN32
@@ -137,6 +141,71 @@ TEST_F(CopyTest, SplitAndJoinRoundTripOnTheBufferedPath)
     EXPECT_EQ(Read("film_Qorvan.avi"), data);
     EXPECT_EQ(Read("film.001").substr(0, 8), "avi  004");
     EXPECT_EQ(host.messages.size(), 2u);
+}
+
+// A check of Pace::AsWritten is handed the bytes as they stand in the
+// output once written, not as the copy read them: a byte changed there
+// after its chunk landed shows. Whether the check runs on the helper (as
+// fast as the copy: part 1 always starts so) or, once proven slower, on
+// the calling thread for the parts that follow.
+TEST_F(CopyTest, CheckAsWrittenSeesTheOutputAsItStands)
+{
+    constexpr std::uint64_t kPart = (std::uint64_t{ 8 } << 20) + 4097; // three parts: past RangeCopier::kJudgedBytes
+    const std::string source = RandomBytes(3 * kPart, 31);
+    Write("source", source);
+    for (const bool slow : { false, true }) {
+        for (const bool buffered : { false, true }) {
+            SCOPED_TRACE(std::string(slow ? "slow check" : "fast check") + (buffered ? ", buffered" : ", in kernel"));
+            File from = File::OpenRead(Path("source"));
+            File to = Fresh("copie.bin");
+            std::vector<bool> changed(3, false);
+            // On the copying thread, through the output's own handle (the
+            // only one Windows lets write it meanwhile).
+            const auto changeLastByte = [&](int index) {
+                if (changed[static_cast<std::size_t>(index)])
+                    return;
+                changed[static_cast<std::size_t>(index)] = true;
+                const std::uint64_t last = to.Size() - 1;
+                char c = 0;
+                ASSERT_EQ(to.ReadAt(last, &c, 1), 1u);
+                c = static_cast<char>(c ^ 0x5a);
+                to.WriteAt(last, &c, 1);
+            };
+            RecordingHost host;
+            EventPacer pacer(host, source.size(), 3);
+            RangeCopier copier(pacer, { .portableCopy = buffered }, changeLastByte);
+            std::vector<std::string> seen(3);
+            std::vector<std::thread::id> by(3);
+            copier.CopyParts(
+                3,
+                [&](int i, const RangeCopier::CopyFunction& copy) {
+                    copy(from, static_cast<std::uint64_t>(i) * kPart, to, static_cast<std::uint64_t>(i) * kPart, kPart);
+                },
+                [&](int i, const RangeCopier::Report& report) {
+                    const auto index = static_cast<std::size_t>(i);
+                    by[index] = std::this_thread::get_id();
+                    copier.HashWritten(
+                        i, to, index * kPart, kPart,
+                        [&](const char* data, std::size_t size) {
+                            seen[index].append(data, size);
+                            if (slow)
+                                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        },
+                        report);
+                },
+                RangeCopier::Pace::AsWritten);
+            to.Close();
+            const std::string written = Read("copie.bin");
+            ASSERT_EQ(written.size(), source.size());
+            EXPECT_TRUE(written != source) << "the output was changed after it was written";
+            for (std::size_t i = 0; i < 3; ++i)
+                EXPECT_TRUE(seen[i] == written.substr(i * kPart, kPart)) << "part " << i + 1;
+            EXPECT_NE(by[0], std::this_thread::get_id()) << "the first part is checked on the helper";
+            if (slow) {
+                EXPECT_EQ(by[2], std::this_thread::get_id()) << "a slow check goes back beside the copy";
+            }
+        }
+    }
 }
 
 TEST_F(CopyTest, NestedOperationFromAPumpInMidCopyIsRefused)

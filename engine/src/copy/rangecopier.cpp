@@ -14,6 +14,9 @@ namespace {
 // How often the calling thread looks at the helper's progress; the pacer
 // decides from there whether the host is due.
 constexpr std::chrono::milliseconds kPoll{ 2 };
+// The calls of a copy read back as it goes: small enough that what one
+// wrote is still in the processor's cache when it is read.
+constexpr std::size_t kFedCall = std::size_t{ 256 } << 10;
 
 struct Cancelled { };
 // The helper failed: this thread stops what it does alongside and throws
@@ -113,10 +116,60 @@ std::uint64_t RangeCopier::Landed(int index, std::uint64_t offset, std::uint64_t
     return end > offset ? std::min(end - offset, length) : 0;
 }
 
+void RangeCopier::CopyPartFed(int index, File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
+                              std::uint64_t length, const AfterChunk& afterChunk,
+                              const std::function<void(const char* data, std::size_t size)>& consume)
+{
+    CopySettings settings = settings_;
+    settings.largestCall = kFedCall;
+    std::uint64_t end = toOffset;
+    const auto start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration checking{ 0 };
+    CopyRange(
+        from, fromOffset, to, toOffset, length, buffer_,
+        [&](std::uint64_t bytes) {
+            const std::uint64_t at = end;
+            end += bytes;
+            if (afterWrite_)
+                afterWrite_(index);
+            written_.store(end);
+            const auto before = std::chrono::steady_clock::now();
+            HashRange(to, at, bytes, consume, hashBuffer_, [](std::uint64_t) {});
+            checking += std::chrono::steady_clock::now() - before;
+            afterChunk(bytes);
+        },
+        settings);
+    // A digest slower than the copy runs beside it from the next part on,
+    // judged over enough bytes that a pause of this thread does not count.
+    fedBytes_ += length;
+    fedChecking_ += checking;
+    fedTime_ += std::chrono::steady_clock::now() - start;
+    slowCheck_ = fedBytes_ >= kJudgedBytes && 2 * fedChecking_ > fedTime_;
+}
+
 void RangeCopier::HashWritten(int index, File& to, std::uint64_t offset, std::uint64_t length,
                               const std::function<void(const char* data, std::size_t size)>& consume,
                               const Report& report)
 {
+    if (std::this_thread::get_id() == helper_.get_id() && fused_.index == index && !fused_.copied) {
+        // Called from alongside(index) on the helper: the copy happens here.
+        fused_.copied = true;
+        bool fed = false;
+        (*fused_.step)(index, [&](File& from, std::uint64_t fromOffset, File& dest, std::uint64_t toOffset,
+                                  std::uint64_t size) {
+            if (&dest == &to && toOffset == offset && size == length && !fed) {
+                fed = true;
+                CopyPartFed(index, from, fromOffset, dest, toOffset, size, *fused_.afterChunk, consume);
+            } else {
+                CopyPart(index, from, fromOffset, dest, toOffset, size, *fused_.afterChunk);
+            }
+        });
+        // A step that wrote elsewhere than asked: what stands there now is
+        // read back whole.
+        if (!fed)
+            HashRange(to, offset, length, consume, hashBuffer_, [](std::uint64_t) {});
+        return;
+    }
     while (length > 0) {
         std::uint64_t ready;
         while ((ready = Landed(index, offset, length)) == 0) {
@@ -145,27 +198,55 @@ void RangeCopier::CopyPartsHere(int count, const PartStep& step, const Alongside
     }
 }
 
-void RangeCopier::CopyParts(int count, const PartStep& step, const Alongside& alongside, Pace pace)
+int RangeCopier::CopyPartsFused(int count, const PartStep& step, const Alongside& alongside, int& started)
 {
-    written_.store(0);
-    partsBegun_.store(0);
-    partsDone_.store(0);
-    partsChecked_.store(0);
-    if (!helper_.joinable())
-        return CopyPartsHere(count, step, alongside);
-
-    // The first part starts here, before the helper touches anything: the
-    // host hears of the operation before a byte moves.
-    const bool after = alongside && pace == Pace::AfterCopy;
-    partsBegun_.store(1);
-    int started = 0;
-    if (count > 0) {
-        pacer_.PartStart();
-        started = 1;
-    }
+    int stopped = count;
+    slowCheck_ = false;
+    fedBytes_ = 0;
+    fedChecking_ = fedTime_ = {};
     Hand(
         [&](const AfterChunk& afterChunk) {
             for (int i = 0; i < count; ++i) {
+                afterChunk(0); // a cancel stops the helper between parts too
+                if (slowCheck_) {
+                    stopped = i;
+                    break;
+                }
+                written_.store(0);
+                partsBegun_.store(i + 1);
+                fused_ = { i, &step, &afterChunk, false };
+                alongside(i, [&afterChunk] { afterChunk(0); });
+                const bool copied = fused_.copied;
+                fused_ = {};
+                if (!copied) // a check that did not ask for this part's bytes
+                    step(i, [&](File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
+                                std::uint64_t length) { CopyPart(i, from, fromOffset, to, toOffset, length, afterChunk); });
+                partsDone_.store(i + 1);
+                partsChecked_.store(i + 1);
+            }
+            return CopyTally{};
+        },
+        {}, StartParts(started));
+    return stopped;
+}
+
+RangeCopier::Report RangeCopier::StartParts(int& started)
+{
+    // Every part the helper has begun starts in the pacer, in order.
+    return [this, &started] {
+        const int begun = partsBegun_.load(std::memory_order_relaxed);
+        for (; started < begun; ++started)
+            pacer_.PartStart();
+    };
+}
+
+void RangeCopier::CopyPartsBeside(int first, int count, const PartStep& step, const Alongside& alongside, Pace pace,
+                                  int& started)
+{
+    const bool after = alongside && pace == Pace::AfterCopy;
+    Hand(
+        [&](const AfterChunk& afterChunk) {
+            for (int i = first; i < count; ++i) {
                 afterChunk(0); // a cancel stops the helper between parts too
                 while (after && i - partsChecked_.load() >= kAhead) {
                     std::this_thread::sleep_for(kPoll);
@@ -184,7 +265,7 @@ void RangeCopier::CopyParts(int count, const PartStep& step, const Alongside& al
         [&](const Report& report) {
             if (!alongside)
                 return;
-            for (int i = 0; i < count; ++i) {
+            for (int i = first; i < count; ++i) {
                 while (after && partsDone_.load() <= i) {
                     report();
                     std::this_thread::sleep_for(kPoll);
@@ -193,12 +274,33 @@ void RangeCopier::CopyParts(int count, const PartStep& step, const Alongside& al
                 partsChecked_.store(i + 1);
             }
         },
-        [&] {
-            // Every part the helper has begun starts in the pacer, in order.
-            const int begun = partsBegun_.load(std::memory_order_relaxed);
-            for (; started < begun; ++started)
-                pacer_.PartStart();
-        });
+        StartParts(started));
+}
+
+void RangeCopier::CopyParts(int count, const PartStep& step, const Alongside& alongside, Pace pace)
+{
+    written_.store(0);
+    partsBegun_.store(0);
+    partsDone_.store(0);
+    partsChecked_.store(0);
+    fused_ = {};
+    if (!helper_.joinable())
+        return CopyPartsHere(count, step, alongside);
+
+    // The first part starts here, before the helper touches anything: the
+    // host hears of the operation before a byte moves.
+    partsBegun_.store(1);
+    int started = 0;
+    if (count > 0) {
+        pacer_.PartStart();
+        started = 1;
+    }
+    int first = 0;
+    if (alongside && pace == Pace::AsWritten)
+        first = CopyPartsFused(count, step, alongside, started);
+    // What is left once a check proved slower than the copy.
+    if (first < count)
+        CopyPartsBeside(first, count, step, alongside, pace, started);
     // Parts without a byte to copy may end before this thread looked.
     for (; started < count; ++started)
         pacer_.PartStart();

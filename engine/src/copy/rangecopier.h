@@ -15,6 +15,7 @@
 #include <fonctions/environment.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -48,7 +49,8 @@ public:
                                             std::uint64_t length)>;
     // One part of CopyParts on the helper: opens (or has), copies, closes.
     using PartStep = std::function<void(int index, const CopyFunction& copy)>;
-    // What the calling thread does with a part meanwhile (hashing it).
+    // What is done with a part meanwhile (hashing it): on the calling
+    // thread, or for Pace::AsWritten on the helper (see CopyParts).
     using Alongside = std::function<void(int index, const Report& report)>;
     // Work for Run.
     using Work = std::function<void(const Checkpoint& checkpoint)>;
@@ -56,11 +58,17 @@ public:
     // When alongside(i) may run: once step(i) is over (it reads what the
     // step wrote; the helper stays at most kAhead parts ahead, so that it
     // is still in memory), or while step(i) copies, reading with
-    // HashWritten only what the copy has written so far. There the helper
-    // is never held back: a check slower than the copy (a digest) reads
-    // what the disk already has, and the final flush finds nothing left.
+    // HashWritten only what the copy has written so far. There, a check
+    // as fast as the copy (a CRC) runs on the helper itself, each small
+    // chunk read back the moment it is written, while the processor's
+    // cache holds it, which spares reading the whole output from memory
+    // again; once the check has proven slower than the copy over
+    // kJudgedBytes (a digest), the parts that follow go back to this
+    // thread, and the helper is never held back: the check reads what
+    // the disk already has, and the final flush finds nothing left.
     enum class Pace { AfterCopy, AsWritten };
     static constexpr int kAhead = 4;
+    static constexpr std::uint64_t kJudgedBytes = std::uint64_t{ 16 } << 20;
 
     // The parts of a whole set handed to the helper at once: it runs
     // step(0, copy) .. step(count - 1, copy) in a row, with no hand-over
@@ -80,7 +88,8 @@ public:
 
     // For alongside(index) of Pace::AsWritten: hands consume, in order,
     // length bytes of to at offset as the copy of part index writes them
-    // there, read back through to. A step of that pace writes its part
+    // there, read back through to (on the helper: the copy itself, run
+    // from here). A step of that pace writes its part
     // with one call of copy, front to back from offset, so that what is
     // checked is what landed in to, whatever happens to the source.
     void HashWritten(int index, File& to, std::uint64_t offset, std::uint64_t length,
@@ -109,6 +118,23 @@ private:
     void CopyPart(int index, File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
                   std::uint64_t length, const AfterChunk& afterChunk);
     void CopyPartsHere(int count, const PartStep& step, const Alongside& alongside);
+    // Pace::AsWritten on the helper: alongside(i) runs there, and its
+    // HashWritten copies part i itself, each small chunk read back as soon
+    // as it is written, while the processor's cache still holds it. Stops
+    // before the part that follows one whose check took longer than its
+    // copy (a digest: it runs best beside the copy); returns where.
+    // started: the parts started in the pacer so far.
+    int CopyPartsFused(int count, const PartStep& step, const Alongside& alongside, int& started);
+    // Parts first .. count - 1 copied on the helper, alongside running on
+    // this thread.
+    void CopyPartsBeside(int first, int count, const PartStep& step, const Alongside& alongside, Pace pace,
+                         int& started);
+    // For Hand's beforeReport: starts in the pacer the parts begun.
+    Report StartParts(int& started);
+    // The copy of CopyPart, each chunk handed to consume once written.
+    void CopyPartFed(int index, File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
+                     std::uint64_t length, const AfterChunk& afterChunk,
+                     const std::function<void(const char* data, std::size_t size)>& consume);
     // beforeReport runs first in every report (CopyParts starts parts there).
     CopyTally Hand(Job job, const Meanwhile& meanwhile = {}, const Report& beforeReport = {});
     void Start(Job job);
@@ -121,6 +147,19 @@ private:
     AfterWrite afterWrite_;
     std::vector<char> buffer_; // only if the kernel cannot copy by itself
     std::vector<char> hashBuffer_;
+    // The part CopyPartsFused is at, for HashWritten on the helper.
+    struct Fused {
+        int index = -1;
+        const PartStep* step = nullptr;
+        const AfterChunk* afterChunk = nullptr;
+        bool copied = false;
+    };
+    Fused fused_;
+    // How the check kept pace with the copy in CopyPartsFused (helper only).
+    bool slowCheck_ = false;
+    std::uint64_t fedBytes_ = 0;
+    std::chrono::steady_clock::duration fedChecking_{ 0 };
+    std::chrono::steady_clock::duration fedTime_{ 0 };
 
     std::mutex mutex_;
     std::condition_variable wake_;     // a job or the end, for the helper

@@ -26,6 +26,9 @@ constexpr std::size_t kFirstChunk = std::size_t{ 32 } << 20;
 // Measured: 256 KiB slices hash and copy several times faster than 4 MiB
 // ones, which leave the cache before the second pass over them.
 constexpr std::size_t kHashSlice = std::size_t{ 256 } << 10;
+// The write-back is started for this much at a time, however small the
+// calls.
+constexpr std::uint64_t kWriteBackStep = std::uint64_t{ 4 } << 20;
 
 std::size_t NextChunk(std::size_t chunk, std::size_t moved, Clock::duration took)
 {
@@ -84,7 +87,9 @@ CopyTally CopyRange(File& from, std::uint64_t fromOffset, File& to, std::uint64_
 {
     CopyTally tally;
     bool inKernel = !settings.portableCopy;
-    std::size_t chunk = kFirstChunk;
+    const std::size_t largest = settings.largestCall > 0 ? settings.largestCall : kMaxChunk;
+    std::size_t chunk = std::min(kFirstChunk, largest);
+    std::uint64_t unstarted = toOffset; // where the write-back has not begun
     while (length > 0) {
         if (settings.copyCallDelay.count() > 0)
             std::this_thread::sleep_for(settings.copyCallDelay);
@@ -112,12 +117,15 @@ CopyTally CopyRange(File& from, std::uint64_t fromOffset, File& to, std::uint64_
             to.WriteAt(toOffset, buffer.data(), moved);
             tally.buffered += moved;
         }
-        chunk = NextChunk(chunk, moved, Clock::now() - start);
-        // The disk writes this chunk while the next one is copied.
-        to.StartWriteBack(toOffset, moved);
+        chunk = std::min(NextChunk(chunk, moved, Clock::now() - start), largest);
         fromOffset += moved;
         toOffset += moved;
         length -= moved;
+        // The disk writes this chunk while the next one is copied.
+        if (toOffset - unstarted >= kWriteBackStep || length == 0) {
+            to.StartWriteBack(unstarted, toOffset - unstarted);
+            unstarted = toOffset;
+        }
         afterChunk(moved);
     }
     return tally;

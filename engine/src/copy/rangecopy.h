@@ -21,6 +21,9 @@ struct CopySettings {
     bool portableCopy = false;
     // A pause before each call, so that a watcher sees the copy at work.
     std::chrono::microseconds copyCallDelay{ 0 };
+    // The most one call moves (0: as long as a call should take), for a
+    // copy whose every chunk is read back while the cache still holds it.
+    std::size_t largestCall = 0;
 };
 
 // Bytes that went through each path, for the tests and the curious.
@@ -32,8 +35,8 @@ struct CopyTally {
 // Copies length bytes of from, starting at fromOffset, to to at toOffset.
 // The kernel copies file to file where it can (copy_file_range); where it
 // declines, or always with settings.portableCopy, the bytes go through
-// buffer, grown on first use to at most kCopyBuffer. The write-back of each
-// chunk starts as soon as it is copied (File::StartWriteBack). Each call is
+// buffer, grown on first use to at most kCopyBuffer. The write-back starts
+// as the chunks are copied, a few MiB at a time (File::StartWriteBack). Each call is
 // sized to take a few milliseconds, after settings.copyCallDelay; afterChunk
 // hears of the bytes it moved and may throw to stop the copy. A source that
 // ends early is an error naming it.
