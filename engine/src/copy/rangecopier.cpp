@@ -155,15 +155,15 @@ void RangeCopier::HashWritten(int index, File& to, std::uint64_t offset, std::ui
         // Called from alongside(index) on the helper: the copy happens here.
         fused_.copied = true;
         bool fed = false;
-        (*fused_.step)(index, [&](File& from, std::uint64_t fromOffset, File& dest, std::uint64_t toOffset,
-                                  std::uint64_t size) {
-            if (&dest == &to && toOffset == offset && size == length && !fed) {
-                fed = true;
-                CopyPartFed(index, from, fromOffset, dest, toOffset, size, *fused_.afterChunk, consume);
-            } else {
-                CopyPart(index, from, fromOffset, dest, toOffset, size, *fused_.afterChunk);
-            }
-        });
+        (*fused_.step)(
+            index, [&](File& from, std::uint64_t fromOffset, File& dest, std::uint64_t toOffset, std::uint64_t size) {
+                if (&dest == &to && toOffset == offset && size == length && !fed) {
+                    fed = true;
+                    CopyPartFed(index, from, fromOffset, dest, toOffset, size, *fused_.afterChunk, consume);
+                } else {
+                    CopyPart(index, from, fromOffset, dest, toOffset, size, *fused_.afterChunk);
+                }
+            });
         // A step that wrote elsewhere than asked: what stands there now is
         // read back whole.
         if (!fed)
@@ -219,8 +219,10 @@ int RangeCopier::CopyPartsFused(int count, const PartStep& step, const Alongside
                 const bool copied = fused_.copied;
                 fused_ = {};
                 if (!copied) // a check that did not ask for this part's bytes
-                    step(i, [&](File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
-                                std::uint64_t length) { CopyPart(i, from, fromOffset, to, toOffset, length, afterChunk); });
+                    step(
+                        i,
+                        [&](File& from, std::uint64_t fromOffset, File& to, std::uint64_t toOffset,
+                            std::uint64_t length) { CopyPart(i, from, fromOffset, to, toOffset, length, afterChunk); });
                 partsDone_.store(i + 1);
                 partsChecked_.store(i + 1);
             }
