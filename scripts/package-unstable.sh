@@ -23,7 +23,10 @@ mapfile -t files < <(dcmd "$dsc")
 # shellcheck disable=SC2016
 # An index is taken as valid past its Valid-Until date: a mirror that
 # serves a snapshot, or a machine's clock ahead, would refuse it.
-mmdebstrap --variant=buildd --include=ca-certificates,fakeroot \
+# In a mount namespace of its own: the root's /proc, /sys and /dev go with
+# it even when it is stopped mid-way (a time limit), never left mounted on
+# the host.
+unshare --mount --propagation private mmdebstrap --variant=buildd --include=ca-certificates,fakeroot \
   --aptopt='Acquire::Check-Valid-Until "false"' \
   --customize-hook='useradd --root "$1" --create-home --home-dir /home/builder builder' \
   --customize-hook="mkdir -p \"\$1/home/builder/pkg\"" \

@@ -41,7 +41,7 @@ cleanup() {
   # What runs in the background stops with the script.
   local pid
   for pid in ${bookworm_pid:-} ${unstable_pid:-}; do
-    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    { kill "$pid" && wait "$pid"; } 2>/dev/null || true
   done
   rm -rf "$work"
   [[ -z $created_user ]] || userdel "$build_user" 2>/dev/null || true
@@ -137,7 +137,10 @@ build_varied() {
 # index is taken as valid past its Valid-Until date: a mirror that serves
 # a snapshot, or a machine's clock ahead, would refuse it.
 make_bookworm_root() {
-  mmdebstrap --variant=apt --include=ca-certificates --aptopt='Acquire::Check-Valid-Until "false"' \
+  # Its own mount namespace and temporary folder (in $work), so that a
+  # stop mid-way leaves nothing mounted or behind (see package-unstable.sh).
+  mkdir -p "$work/tmp"
+  TMPDIR=$work/tmp unshare --mount --propagation private mmdebstrap --variant=apt --include=ca-certificates --aptopt='Acquire::Check-Valid-Until "false"' \
     --skip=cleanup/apt/lists bookworm "$work/bookworm.tar" \
     "deb $mirror bookworm main" "deb $mirror bookworm-updates main" \
     "deb http://deb.debian.org/debian-security bookworm-security main" >"$work/mmdebstrap.log" 2>&1
@@ -172,7 +175,8 @@ start_unstable() {
     echo "construction dans unstable sautée : $((budget / 60)) min restantes avant la limite"
   else
     # timeout passes a stop on to the build.
-    timeout "$budget" bash scripts/package-unstable.sh "$dsc" "$out/unstable" >"$out/unstable.log" 2>&1 &
+    mkdir -p "$work/tmp"
+    TMPDIR=$work/tmp timeout "$budget" bash scripts/package-unstable.sh "$dsc" "$out/unstable" >"$out/unstable.log" 2>&1 &
     unstable_pid=$!
     unstable_began=$SECONDS
   fi

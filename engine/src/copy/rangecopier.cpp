@@ -342,11 +342,17 @@ void RangeCopier::Follow(const Meanwhile& meanwhile, const Report& report)
             }
         }
         for (;;) {
+            // A plain sleep between looks, not a timed wait on finished_:
+            // some clock shims (libfaketime, which the package build's
+            // reproducibility run uses) turn a timed wait into one that
+            // lasts until the helper is done, and the window would freeze.
             bool done;
             {
-                std::unique_lock lock(mutex_);
-                done = finished_.wait_for(lock, kPoll, [this] { return jobDone_; });
+                std::lock_guard lock(mutex_);
+                done = jobDone_;
             }
+            if (!done)
+                std::this_thread::sleep_for(kPoll);
             try {
                 report();
             } catch (const HelperFailed&) {
