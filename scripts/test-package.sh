@@ -53,9 +53,13 @@ fail() { echo "ÉCHEC : $*" >&2; failures=$((failures + 1)); }
 die() { echo "ÉCHEC : $*" >&2; exit 1; }
 stage_start=$SECONDS
 stages=()
+row() { # row NAME SECONDS, padded by characters (printf counts bytes)
+  local LC_ALL=C.UTF-8
+  printf '%s%*s %3d:%02d' "$1" $((36 - ${#1})) "" $(($2 / 60)) $(($2 % 60))
+}
 stage() { # ends the running stage: its name and minutes:seconds
   local s=$((SECONDS - stage_start))
-  stages+=("$(printf '%-34s %3d:%02d' "$1" $((s / 60)) $((s % 60)))")
+  stages+=("$(row "$1" "$s")")
   echo "== $1 : $((s / 60)) min $((s % 60)) s"
   stage_start=$SECONDS
 }
@@ -193,7 +197,7 @@ finish_unstable() {
     fail "construction dans unstable : $(tail -n 40 "$out/unstable.log")"
   fi
   s=$((SECONDS - unstable_began))
-  stages+=("$(printf '%-34s %3d:%02d' "construction (unstable, à côté)" $((s / 60)) $((s % 60)))")
+  stages+=("$(row "construction (unstable, à côté)" "$s")")
 }
 
 bash scripts/deps.sh dpkg-dev debhelper devscripts lintian autopkgtest mmdebstrap uidmap \
