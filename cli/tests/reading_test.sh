@@ -242,6 +242,16 @@ done
 
 # A name with a backslash: our plain split's list reads back through our
 # check and join and through cksfv; md5sum's escaped lines read too.
+# read_back NAME LABEL: the source NAME gone, check --plain verifies its
+# parts against the list and join --plain gives its bytes back.
+read_back() {
+  rm "$work/$1"
+  run 0 check --plain "$1.001"
+  grep -q "Contenu vérifié" "$io/out" || fail "$2 : rien de vérifié : $(cat "$io/out")"
+  run 0 join --plain "$1.001"
+  cmp -s "$work/$1" "$io/source" || fail "$2 : join --plain différent"
+}
+
 for list in ours md5sum sha256sum-tag; do
   fresh
   head -c 250000 /dev/urandom >"$work/a\\b.avi"
@@ -254,11 +264,7 @@ for list in ours md5sum sha256sum-tag; do
   sha256sum-tag) (cd "$work" && split -b 100000 -a 3 --numeric-suffixes=1 'a\b.avi' 'a\b.avi.' &&
     sha256sum --tag 'a\b.avi.'0* >'a\b.avi.sha256') ;;
   esac
-  rm "$work/a\\b.avi"
-  run 0 check --plain 'a\b.avi.001'
-  grep -q "Contenu vérifié" "$io/out" || fail "'a\b.avi' ($list) : rien de vérifié : $(cat "$io/out")"
-  run 0 join --plain 'a\b.avi.001'
-  cmp -s "$work/a\\b.avi" "$io/source" || fail "'a\b.avi' ($list) : join --plain différent"
+  read_back 'a\b.avi' "'a\b.avi' ($list)"
 done
 
 # A name with a line break: our lists write it as md5sum does (the line
@@ -275,11 +281,7 @@ for list in ours md5sum; do
     grep -q '^\\a\\nb.avi.001 ' "$work/$nl.sfv" || fail "saut de ligne : ligne non échappée : $(cat -A "$work/$nl.sfv")" ;;
   md5sum) (cd "$work" && split -b 100000 -a 3 --numeric-suffixes=1 "$nl" "$nl." && md5sum "$nl."0* >"$nl.md5") ;;
   esac
-  rm "$work/$nl"
-  run 0 check --plain "$nl.001"
-  grep -q "Contenu vérifié" "$io/out" || fail "saut de ligne ($list) : rien de vérifié : $(cat "$io/out")"
-  run 0 join --plain "$nl.001"
-  cmp -s "$work/$nl" "$io/source" || fail "saut de ligne ($list) : join --plain différent"
+  read_back "$nl" "saut de ligne ($list)"
 done
 
 # Lists whose lines name their digest, b2sum's own lists and a list named
