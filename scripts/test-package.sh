@@ -142,9 +142,10 @@ build_varied() {
 # a snapshot, or a machine's clock ahead, would refuse it.
 make_bookworm_root() {
   # Its own mount namespace and temporary folder (in $work), so that a
-  # stop mid-way leaves nothing mounted or behind (see package-unstable.sh).
+  # stop mid-way leaves nothing mounted or behind (see package-unstable.sh);
+  # run by timeout, which passes a stop on to every process of the step.
   mkdir -p "$work/tmp"
-  TMPDIR=$work/tmp unshare --mount --propagation private mmdebstrap --variant=apt --include=ca-certificates --aptopt='Acquire::Check-Valid-Until "false"' \
+  TMPDIR=$work/tmp exec timeout 1h unshare --mount --propagation private mmdebstrap --variant=apt --include=ca-certificates --aptopt='Acquire::Check-Valid-Until "false"' \
     --skip=cleanup/apt/lists bookworm "$work/bookworm.tar" \
     "deb $mirror bookworm main" "deb $mirror bookworm-updates main" \
     "deb http://deb.debian.org/debian-security bookworm-security main" >"$work/mmdebstrap.log" 2>&1
@@ -178,9 +179,12 @@ start_unstable() {
   elif ((budget < 25 * 60)); then
     echo "construction dans unstable sautée : $((budget / 60)) min restantes avant la limite"
   else
-    # timeout passes a stop on to the build.
     mkdir -p "$work/tmp"
-    TMPDIR=$work/tmp timeout "$budget" bash scripts/package-unstable.sh "$dsc" "$out/unstable" >"$out/unstable.log" 2>&1 &
+    (
+      trap - EXIT
+      # timeout passes a stop on to every process of the build.
+      TMPDIR=$work/tmp exec timeout "$budget" bash scripts/package-unstable.sh "$dsc" "$out/unstable"
+    ) >"$out/unstable.log" 2>&1 &
     unstable_pid=$!
     unstable_began=$SECONDS
   fi
@@ -205,7 +209,12 @@ bash scripts/deps.sh dpkg-dev debhelper devscripts lintian autopkgtest mmdebstra
 bash scripts/locale-fr.sh
 stage "outils"
 # The root for the autopkgtests is made while the packages build.
-make_bookworm_root &
+# (The background steps drop the EXIT trap: a stopped one must not clean
+# up the script's files under it.)
+(
+  trap - EXIT
+  make_bookworm_root
+) &
 bookworm_pid=$!
 caller_options=${DEB_BUILD_OPTIONS:-}
 export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-nocheck} # the suite ran already
