@@ -242,6 +242,13 @@ done
 
 # A name with a backslash: our plain split's list reads back through our
 # check and join and through cksfv; md5sum's escaped lines read too.
+# new_source NAME: a fresh folder holding the source NAME, its bytes kept.
+new_source() {
+  fresh
+  head -c 250000 /dev/urandom >"$work/$1"
+  cp "$work/$1" "$io/source"
+}
+
 # read_back NAME LABEL: the source NAME gone, check --plain verifies its
 # parts against the list and join --plain gives its bytes back.
 read_back() {
@@ -253,9 +260,7 @@ read_back() {
 }
 
 for list in ours md5sum sha256sum-tag; do
-  fresh
-  head -c 250000 /dev/urandom >"$work/a\\b.avi"
-  cp "$work/a\\b.avi" "$io/source"
+  new_source 'a\b.avi'
   case $list in
   ours)
     run 0 split --plain --size 100 'a\b.avi'
@@ -272,9 +277,7 @@ done
 # as they read md5sum's own.
 nl=$'a\nb.avi'
 for list in ours md5sum; do
-  fresh
-  head -c 250000 /dev/urandom >"$work/$nl"
-  cp "$work/$nl" "$io/source"
+  new_source "$nl"
   case $list in
   ours)
     run 0 split --plain --size 100 "$nl"
